@@ -1,0 +1,25 @@
+# Everything comes from Debian's archive; ./run installs the packages.
+find_package(SDL2 REQUIRED CONFIG)
+find_package(nlohmann_json 3 REQUIRED CONFIG)
+find_package(glm REQUIRED CONFIG)
+find_package(SQLite3 REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+
+# Debian's BulletConfig.cmake points at paths that do not exist; CMake's own module works.
+find_package(Bullet REQUIRED MODULE)
+if(NOT TARGET tv::bullet)
+  add_library(tv::bullet INTERFACE IMPORTED)
+  target_include_directories(tv::bullet INTERFACE ${BULLET_INCLUDE_DIRS})
+  target_link_libraries(tv::bullet INTERFACE ${BULLET_LIBRARIES})
+endif()
+
+if(TV_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(TV_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

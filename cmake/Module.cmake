@@ -1,0 +1,31 @@
+# One static library per engine module, so a module's backend headers stay private to it
+# and a broken module does not stop the others from building.
+function(tv_platform_module name)
+  cmake_parse_arguments(M "" "" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(tv_${name} STATIC ${srcs})
+  target_include_directories(tv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(tv_${name} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  target_compile_definitions(tv_${name} PRIVATE TV_CONTENT_DIR="${TV_CONTENT_DIR}")
+  set_property(GLOBAL APPEND PROPERTY TV_PLATFORM_MODULES tv_${name})
+endfunction()
+
+# A GoogleTest executable registered with CTest.
+function(tv_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE TV_CONTENT_DIR="${TV_CONTENT_DIR}"
+                                             TV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+endfunction()
+
+# A benchmark executable; `./run bench NAME` runs bench_NAME.
+function(tv_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${name} ${B_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_compile_definitions(bench_${name} PRIVATE TV_CONTENT_DIR="${TV_CONTENT_DIR}")
+endfunction()

@@ -1,0 +1,121 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace tv {
+
+class Scene;
+
+// Set-up of one engine instance.
+struct EngineDesc {
+    bool headless = true;
+    double fixedStep = 0.02;
+    double maxOwed = 1.0 / 3.0;
+    bool developmentBuild = false;
+    std::string contentDir;  // where scenes/, prefabs/ and build.json live
+    std::string dataDir;     // where the store lives
+};
+
+// Engine-wide machinery that outlives scenes (input, audio device, window, store).
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    // Frame step 1: platform events into input state.
+    virtual void beginFrame() {}
+    // After the frame's render (present, audio update).
+    virtual void endFrame() {}
+    // A new scene became active (the old one is already gone).
+    virtual void sceneChanged(Scene& scene) { (void)scene; }
+};
+
+// One row of the scene table.
+struct SceneEntry {
+    int buildIndex = -1;
+    std::string name;
+    std::string file;  // relative to the content folder
+};
+
+class Engine {
+public:
+    explicit Engine(EngineDesc desc = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineDesc& desc() const { return desc_; }
+    TypeRegistry& types() { return types_; }
+    const TypeRegistry& types() const { return types_; }
+    AssetRegistry& assets() { return assets_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    bool isDevelopmentBuild() const { return time_.developmentBuild; }
+
+    template <class T>
+    T* service() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T& addService(std::unique_ptr<T> s) {
+        T& ref = *s;
+        serviceOrder_.push_back(s.get());
+        services_[typeid(T)] = std::move(s);
+        return ref;
+    }
+
+    // ---- scenes ----
+    Scene* scene() const { return scene_.get(); }
+    std::string activeSceneName() const;
+    // Replaces the current scene at once with an empty live one (tests, tools).
+    Scene& newScene(std::string name, int buildIndex = -1);
+    // Replaces the current scene at once with a built one and activates it.
+    Scene& setScene(std::unique_ptr<Scene> scene);
+
+    using SceneLoader = std::function<std::unique_ptr<Scene>(Engine&, const SceneEntry&, LoadResult&)>;
+    void setSceneLoader(SceneLoader loader) { loader_ = std::move(loader); }
+    void setSceneTable(std::vector<SceneEntry> table) { table_ = std::move(table); }
+    const std::vector<SceneEntry>& sceneTable() const { return table_; }
+    const SceneEntry* sceneEntry(int buildIndex) const;
+    const SceneEntry* sceneEntry(std::string_view name) const;
+
+    // Asks for a scene to replace the current one at the end of this frame. False (and a log
+    // line) when the table has no such scene.
+    bool loadScene(int buildIndex);
+    bool loadScene(std::string_view name);
+    // Loads at once; on failure the current scene stays and the error is returned.
+    LoadResult loadSceneNow(const SceneEntry& entry);
+
+    // ---- frames ----
+    // One frame of `dt` seconds of wall time, in the engine's fixed order.
+    void frame(double dt);
+    void runFrames(int count, double dt);
+
+    // Calls every behaviour's quit hook once, then asks the frame loop to stop.
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    EngineDesc desc_;
+    TypeRegistry types_;
+    AssetRegistry assets_;
+    Time time_;
+    double owed_ = 0;
+    std::map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<EngineService*> serviceOrder_;
+    std::unique_ptr<Scene> scene_;
+    SceneLoader loader_;
+    std::vector<SceneEntry> table_;
+    const SceneEntry* pendingLoad_ = nullptr;
+    bool quitRequested_ = false;
+};
+
+}  // namespace tv

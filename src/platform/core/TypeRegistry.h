@@ -1,0 +1,52 @@
+#pragma once
+// The list of component types a scene may name. Each folder registers its own types in one
+// explicit function; nothing registers itself from a static initialiser.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Reflect.h"
+
+namespace tv {
+
+class Behaviour;
+
+class TypeRegistry {
+public:
+    // Registers T under `name`; one class may be registered under several names (families with
+    // identical content). Registering a name twice replaces nothing and returns the first.
+    template <class T>
+    TypeInfo& add(std::string name) {
+        if (const TypeInfo* existing = find(name)) return const_cast<TypeInfo&>(*existing);
+        auto info = std::make_unique<TypeInfo>();
+        info->name = std::move(name);
+        info->cppType = typeid(T);
+        info->isBehaviour = std::is_base_of_v<Behaviour, T>;
+        info->make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+        Describe<T> d(*info);
+        if constexpr (requires { T::describe(d); }) T::describe(d);
+        info->index();
+        return insert(std::move(info));
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    // The first name a C++ type was registered under.
+    const TypeInfo* find(std::type_index type) const;
+    template <class T>
+    const TypeInfo* find() const { return find(typeid(T)); }
+    const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
+
+    // Text of `tillverra --types`: one type per line, then its fields and handlers with their kinds.
+    std::string referenceCard() const;
+
+private:
+    TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+}  // namespace tv
