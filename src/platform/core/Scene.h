@@ -26,6 +26,8 @@ public:
     virtual void beforeFixedSteps() {}
     // Frame step 3, after every fixed-update hook of the step: the physics step and its events.
     virtual void fixedStep(double dt) { (void)dt; }
+    // Once per frame after the fixed-step loop; alpha = owed time / fixed step, for interpolation.
+    virtual void afterFixedSteps(double alpha) { (void)alpha; }
     // Frame step 7.
     virtual void render() {}
     // Just before the scene's objects are deleted.
@@ -95,6 +97,7 @@ public:
     void runFixedUpdate();
     void runSystemsBeforeFixed();
     void runSystemsFixedStep(double dt);
+    void runSystemsAfterFixed(double alpha);
     void runUpdate();
     void runLateUpdate();
     void runRender();

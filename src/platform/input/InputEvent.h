@@ -1,0 +1,38 @@
+#pragma once
+// Platform events in a backend-neutral form. The window backend translates its events into these
+// and hands them to the Input service; tests and automation scripts inject them directly.
+// Screen positions are pixels with the origin at the bottom-left of the window.
+#include <cstdint>
+
+#include "platform/core/Math.h"
+
+namespace tv {
+
+enum class InputEventType : uint8_t {
+    FingerDown,
+    FingerMove,
+    FingerUp,
+    FingerCancel,
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    MouseWheel,
+    KeyDown,
+    KeyUp,
+    Accelerometer,
+    GamepadAxis,
+    GamepadButtonDown,
+    GamepadButtonUp,
+    WindowResized,
+    Quit,
+};
+
+struct InputEvent {
+    InputEventType type;
+    int64_t id = 0;       // finger id, mouse button, key code (SDL keycode values), gamepad axis/button
+    Vec2 position{0};     // pixels, bottom-left origin (fingers, mouse)
+    Vec2 delta{0};        // mouse/finger motion in pixels; wheel x/y
+    Vec3 value{0};        // accelerometer in g; gamepad axis value in x (-1..1)
+};
+
+}  // namespace tv
