@@ -2,7 +2,9 @@
 
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -102,6 +104,12 @@ bool moveAside(const std::string& path, std::string* aside, std::string* error) 
                 return false;
             }
         }
+    }
+    // Make the renames themselves survive a power cut, so the old file is findable afterwards.
+    const std::string folder = fs::path(path).parent_path().string();
+    if (int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
     *aside = target;
     return true;
