@@ -53,6 +53,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false;  // onEnable delivered and not yet onDisable
+    bool queuedStart_ = false;
 };
 
 }  // namespace tv

@@ -100,7 +100,10 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
     void refreshActive(bool parentActive);
+    void parentChanged();
+    void enterScene();
     Scene& scene_;
     std::string name_;
     std::string tag_ = "Untagged";

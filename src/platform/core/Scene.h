@@ -115,7 +115,7 @@ public:
     // ---- bookkeeping (used by GameObject) ----
     void registerComponent(Component& c);
     void componentActivityChanged(Component& c, bool objectChange);
-    void objectActivated(GameObject& o);
+    void reparented(GameObject& o);
 
 private:
     friend class GameObject;

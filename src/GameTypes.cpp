@@ -1,0 +1,9 @@
+#include "GameTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+
+namespace tv {
+
+void registerGameTypes(TypeRegistry& registry) { (void)registry; }
+
+}  // namespace tv

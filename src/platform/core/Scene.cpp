@@ -1,0 +1,449 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace tv {
+
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
+    behaviours_.reserve(256);
+    pendingStart_.reserve(256);
+    routines_.reserve(64);
+}
+
+Scene::~Scene() {
+    unloading_ = true;
+    for (SceneSystem* s : systemOrder_) s->sceneUnloading();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    // Components leave their systems while the systems still exist.
+    for (auto& o : objects_)
+        for (auto& c : o->components_)
+            if (c->live_) {
+                c->live_ = false;
+                c->onDisable();
+            }
+    for (auto& o : objects_)
+        for (auto& c : o->components_) c->onDestroy();
+    behaviours_.clear();
+    roots_.clear();
+    objects_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+}
+
+void Scene::addSystem(std::type_index t, std::unique_ptr<SceneSystem> s) {
+    SceneSystem* raw = s.get();
+    systems_[t] = std::move(s);
+    auto pos = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), raw,
+                                [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+    systemOrder_.insert(pos, raw);
+}
+
+GameObject* Scene::createObject(std::string name, GameObject* parent) {
+    auto o = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = o.get();
+    raw->id_ = nextId_++;
+    objects_.push_back(std::move(o));
+    if (parent) {
+        raw->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&raw->transform_);
+    } else {
+        roots_.push_back(raw);
+    }
+    if (live_ && (!parent || parent->inScene_)) {
+        raw->inScene_ = true;
+        raw->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    }
+    return raw;
+}
+
+void Scene::reparented(GameObject& o) {
+    bool isRoot = o.transform_.parent() == nullptr;
+    auto it = std::find(roots_.begin(), roots_.end(), &o);
+    if (isRoot && it == roots_.end()) roots_.push_back(&o);
+    if (!isRoot && it != roots_.end()) roots_.erase(it);
+}
+
+namespace {
+class CloneRemap : public RefRemap {
+public:
+    std::unordered_map<const GameObject*, GameObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+    GameObject* map(GameObject* o) const override {
+        auto it = objects.find(o);
+        return it == objects.end() ? o : it->second;
+    }
+    Component* map(Component* c) const override {
+        auto it = components.find(c);
+        return it == components.end() ? c : it->second;
+    }
+};
+}  // namespace
+
+GameObject* Scene::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    CloneRemap remap;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    // Build the copy outside the scene's hooks, then wake it whole.
+    struct Builder {
+        Scene& scene;
+        CloneRemap& remap;
+        std::vector<std::pair<const Component*, Component*>>& pairs;
+        GameObject* copy(const GameObject& src, GameObject* parent) {
+            auto o = std::make_unique<GameObject>(scene, src.name());
+            GameObject* dst = o.get();
+            dst->id_ = scene.nextId_++;
+            dst->tag_ = src.tag_;
+            dst->activeSelf_ = src.activeSelf_;
+            dst->transform_.localPosition_ = src.transform_.localPosition_;
+            dst->transform_.localRotation_ = src.transform_.localRotation_;
+            dst->transform_.localScale_ = src.transform_.localScale_;
+            scene.objects_.push_back(std::move(o));
+            if (parent) {
+                dst->transform_.parent_ = &parent->transform_;
+                parent->transform_.children_.push_back(&dst->transform_);
+            }
+            remap.objects[&src] = dst;
+            for (auto& c : src.components_) {
+                if (!c->type()) {
+                    logWarning("instantiate: skipped an unregistered component on " + src.path());
+                    continue;
+                }
+                auto nc = c->type()->create();
+                Component* raw = nc.get();
+                raw->owner_ = dst;
+                raw->enabled_ = c->enabled_;
+                dst->components_.push_back(std::move(nc));
+                scene.registerComponent(*raw);
+                remap.components[c.get()] = raw;
+                pairs.emplace_back(c.get(), raw);
+            }
+            for (Transform* ch : src.transform_.children()) copy(ch->gameObject(), dst);
+            return dst;
+        }
+    } builder{*this, remap, pairs};
+
+    GameObject* root = builder.copy(original, nullptr);
+    for (auto& [src, dst] : pairs)
+        for (const FieldInfo& f : src->type()->fields) f.copy(*dst, *src, remap);
+    if (parent) {
+        root->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&root->transform_);
+    } else {
+        roots_.push_back(root);
+    }
+    root->transform_.setPosition(position);
+    root->transform_.setRotation(rotation);
+    if (live_) {
+        root->enterScene();
+        root->refreshActive(parent ? parent->activeInHierarchy_ : true);
+    }
+    return root;
+}
+
+void Scene::destroy(GameObject* o) {
+    if (!o || o->destroyed_) return;
+    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), o) == pendingDestroy_.end())
+        pendingDestroy_.push_back(o);
+}
+
+void Scene::flushDestroys() {
+    // Destroying may queue more (onDestroy hooks); loop until quiet.
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(pendingDestroy_);
+        for (GameObject* o : batch)
+            if (!o->destroyed_) destroyNow(*o);
+    }
+    if (routinesDirty_) compactRoutines();
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+void Scene::destroyNow(GameObject& o) {
+    // Children first, as their hooks may still look at the parent.
+    while (!o.transform_.children_.empty()) {
+        GameObject& child = o.transform_.children_.back()->gameObject();
+        destroyNow(child);
+    }
+    if (o.inScene_ && o.activeInHierarchy_) {
+        o.activeInHierarchy_ = false;
+        for (auto& c : o.components_) componentActivityChanged(*c, true);
+    }
+    for (auto& c : o.components_) {
+        c->onDestroy();
+        unlinkComponent(*c);
+    }
+    o.destroyed_ = true;
+    if (Transform* p = o.transform_.parent_) {
+        auto& v = p->children_;
+        v.erase(std::remove(v.begin(), v.end(), &o.transform_), v.end());
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+    }
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &o; });
+    if (it != objects_.end()) objects_.erase(it);
+}
+
+void Scene::unlinkComponent(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        stopAllRoutines(*b);
+        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+    }
+}
+
+GameObject* Scene::findPath(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (GameObject* r : roots_) {
+        if (r->name() != first) continue;
+        if (slash == std::string_view::npos) return r;
+        if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+namespace {
+GameObject* findActiveByName(GameObject& o, std::string_view name) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (o.name() == name) return &o;
+    for (Transform* c : o.transform().children())
+        if (GameObject* f = findActiveByName(c->gameObject(), name)) return f;
+    return nullptr;
+}
+}  // namespace
+
+GameObject* Scene::find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        GameObject* o = findPath(nameOrPath);
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    for (GameObject* r : roots_)
+        if (GameObject* f = findActiveByName(*r, nameOrPath)) return f;
+    return nullptr;
+}
+
+void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        fn(o);
+        for (Transform* c : o.transform().children()) walk(c->gameObject());
+    };
+    for (GameObject* r : roots_) walk(*r);
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+std::vector<Component*> Scene::allComponents() const {
+    std::vector<Component*> out;
+    forEachObject([&](GameObject& o) {
+        for (auto& c : o.components()) out.push_back(c.get());
+    });
+    return out;
+}
+
+// ---- lifecycle ----
+
+void Scene::registerComponent(Component& c) {
+    c.id_ = nextId_++;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+}
+
+void Scene::componentActivityChanged(Component& c, bool objectChange) {
+    GameObject& o = c.gameObject();
+    if (!o.inScene_) return;
+    bool active = o.activeInHierarchy_;
+    if (active && !c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    bool want = active && c.enabled_ && !o.destroyed_;
+    if (want && !c.live_) {
+        c.live_ = true;
+        c.onEnable();
+        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_ && !c.queuedStart_) {
+            c.queuedStart_ = true;
+            pendingStart_.push_back(b);
+        }
+    } else if (!want && c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+    // Hiding an object stops the routines under it; disabling a behaviour does not.
+    if (objectChange && !active)
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) stopAllRoutines(*b);
+}
+
+void Scene::activate() {
+    if (live_) return;
+    live_ = true;
+    for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->enterScene();
+    for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->refreshActive(true);
+}
+
+void Scene::runStarts() {
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Behaviour* b = pendingStart_[i];
+        if (!b) continue;
+        b->queuedStart_ = false;
+        if (!b->started_ && b->isActiveAndEnabled()) {
+            b->started_ = true;
+            b->start();
+        }
+    }
+    pendingStart_.clear();
+}
+
+void Scene::runFixedUpdate() {
+    runStarts();
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+    }
+}
+
+void Scene::runUpdate() {
+    runStarts();
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->update();
+    }
+}
+
+void Scene::runLateUpdate() {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
+    }
+}
+
+void Scene::runSystemsBeforeFixed() {
+    for (SceneSystem* s : systemOrder_) s->beforeFixedSteps();
+}
+void Scene::runSystemsFixedStep(double dt) {
+    for (SceneSystem* s : systemOrder_) s->fixedStep(dt);
+}
+void Scene::runSystemsAfterFixed(double alpha) {
+    for (SceneSystem* s : systemOrder_) s->afterFixedSteps(alpha);
+}
+void Scene::runRender() {
+    for (SceneSystem* s : systemOrder_) s->render();
+}
+
+void Scene::sendApplicationQuit() {
+    for (Behaviour* b : behaviours_)
+        if (b && b->isActiveAndEnabled()) b->onApplicationQuit();
+}
+
+// ---- routines ----
+
+RoutineHandle Scene::startRoutine(Behaviour& owner, std::string_view name, Routine r) {
+    Routine::Handle h = r.release();
+    if (!h) return {};
+    if (unloading_ || !owner.gameObject().activeInHierarchy()) {
+        // Inactive objects cannot run routines.
+        h.destroy();
+        return {};
+    }
+    uint64_t id = nextRoutineId_++;
+    routines_.push_back({h, &owner, std::string(name), id, WaitKind::None, 0, engine_.time().frameCount, false});
+    advanceRoutine(routines_.size() - 1);
+    return {id};
+}
+
+void Scene::advanceRoutine(size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    h.resume();
+    // The vector may have grown during resume.
+    RoutineEntry& e = routines_[index];
+    if (e.dead || h.done()) {
+        e.dead = true;
+        routinesDirty_ = true;
+        return;
+    }
+    auto& p = h.promise();
+    e.wait = p.wait;
+    e.frame = engine_.time().frameCount;
+    e.resumeAt = engine_.time().time + p.seconds;
+}
+
+void Scene::resumeRoutines(WaitKind phase) {
+    const Time& t = engine_.time();
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.dead) continue;
+        bool due = false;
+        if (phase == WaitKind::EndOfFrame) {
+            due = e.wait == WaitKind::EndOfFrame;
+        } else if (e.frame < t.frameCount) {
+            if (e.wait == WaitKind::NextFrame || e.wait == WaitKind::None) due = true;
+            else if (e.wait == WaitKind::Seconds) due = t.time + Time::kEpsilon >= e.resumeAt;
+        }
+        if (due) advanceRoutine(i);
+    }
+    if (routinesDirty_) compactRoutines();
+}
+
+void Scene::compactRoutines() {
+    for (auto& e : routines_)
+        if (e.dead && e.handle) {
+            e.handle.destroy();
+            e.handle = nullptr;
+        }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e.dead; }), routines_.end());
+    routinesDirty_ = false;
+}
+
+void Scene::stopRoutine(RoutineHandle h) {
+    for (auto& e : routines_)
+        if (e.id == h.id && !e.dead) {
+            e.dead = true;
+            routinesDirty_ = true;
+        }
+}
+
+void Scene::stopRoutines(Behaviour& owner, std::string_view name) {
+    for (auto& e : routines_)
+        if (e.owner == &owner && !e.dead && e.name == name) {
+            e.dead = true;
+            routinesDirty_ = true;
+        }
+}
+
+void Scene::stopAllRoutines(Behaviour& owner) {
+    for (auto& e : routines_)
+        if (e.owner == &owner && !e.dead) {
+            e.dead = true;
+            routinesDirty_ = true;
+        }
+}
+
+size_t Scene::routineCount() const {
+    size_t n = 0;
+    for (auto& e : routines_) n += e.dead ? 0 : 1;
+    return n;
+}
+
+}  // namespace tv
