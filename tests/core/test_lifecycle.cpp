@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+using namespace tv;
+
+namespace {
+std::vector<std::string> g_log;
+
+struct Recorder : Behaviour {
+    std::string label = "r";
+    GameObject* other = nullptr;
+    Recorder* peer = nullptr;
+    int counter = 0;
+    static void describe(Describe<Recorder>& d) {
+        FIELD(d, label);
+        FIELD(d, other);
+        FIELD(d, peer);
+        FIELD(d, counter);
+    }
+    void awake() override { g_log.push_back(label + ".awake"); }
+    void onEnable() override { g_log.push_back(label + ".enable"); }
+    void onDisable() override { g_log.push_back(label + ".disable"); }
+    void start() override { g_log.push_back(label + ".start"); }
+    void fixedUpdate() override { g_log.push_back(label + ".fixed"); }
+    void update() override { g_log.push_back(label + ".update"); }
+    void lateUpdate() override { g_log.push_back(label + ".late"); }
+    void onDestroy() override { g_log.push_back(label + ".destroy"); }
+};
+
+struct LifecycleTest : testing::Test {
+    Engine engine{EngineDesc{.headless = true}};
+    Scene* scene = nullptr;
+    void SetUp() override {
+        g_log.clear();
+        engine.types().add<Recorder>("Recorder");
+        scene = &engine.newScene("t");
+    }
+    Recorder* make(const char* label, GameObject* parent = nullptr) {
+        GameObject* o = scene->createObject(label, parent);
+        auto* r = o->addComponent<Recorder>();
+        r->label = label;
+        return r;
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, FrameRunsHooksInTheDocumentedOrder) {
+    g_log.clear();
+    Recorder* r = make("a");
+    g_log.clear();
+    // 1/60 s frames at a 0.02 s step: the first frame owes less than a step, the second one step.
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.start", "a.update", "a.late"}));
+    g_log.clear();
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.fixed", "a.update", "a.late"}));
+    (void)r;
+}
+
+TEST_F(LifecycleTest, FiftyFixedStepsPerSecondAtSixtyFrames) {
+    Recorder* r = make("a");
+    engine.runFrames(60, 1.0 / 60);
+    int fixed = 0;
+    for (auto& l : g_log) fixed += l == "a.fixed";
+    EXPECT_EQ(fixed, 50);
+    // A long stall catches up at most a third of a second.
+    g_log.clear();
+    engine.frame(5.0);
+    fixed = 0;
+    for (auto& l : g_log) fixed += l == "a.fixed";
+    EXPECT_EQ(fixed, 16);
+    (void)r;
+}
+
+TEST_F(LifecycleTest, AwakeOnceWhenFirstActiveAndHooksOnlyWhileActiveAndEnabled) {
+    GameObject* parent = scene->createObject("panel");
+    parent->setActive(false);
+    Recorder* r = make("child", parent);
+    EXPECT_TRUE(g_log.empty()) << "nothing wakes under an inactive parent";
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(g_log.empty());
+
+    parent->setActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child.awake", "child.enable"}));
+    g_log.clear();
+    parent->setActive(false);
+    parent->setActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child.disable", "child.enable"}));
+    g_log.clear();
+
+    r->setEnabled(false);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child.disable"})) << "no start or update while disabled";
+    g_log.clear();
+    r->setEnabled(true);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child.enable", "child.start", "child.fixed", "child.update", "child.late"}));
+}
+
+TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrame) {
+    Recorder* r = make("a");
+    Recorder* kid = make("kid", &r->gameObject());
+    engine.frame(1.0 / 60);
+    g_log.clear();
+    scene->destroy(&r->gameObject());
+    EXPECT_NE(scene->find("a"), nullptr) << "still there until the frame ends";
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(scene->find("a"), nullptr);
+    EXPECT_EQ(scene->find("kid"), nullptr);
+    // It still took part in the frame it was destroyed in... (destroy was asked before it)
+    std::vector<std::string> expected{"a.update", "kid.update", "a.late", "kid.late",
+                                      "kid.disable", "kid.destroy", "a.disable", "a.destroy"};
+    // the first frame after asking has a fixed step too
+    g_log.erase(std::remove_if(g_log.begin(), g_log.end(), [](auto& s) { return s.ends_with(".fixed"); }), g_log.end());
+    EXPECT_EQ(g_log, expected);
+    (void)kid;
+}
+
+TEST_F(LifecycleTest, LookupsSeeOnlyActiveObjectsAndMatchTagsExactly) {
+    Recorder* a = make("Tractor");
+    a->gameObject().setTag("Player");
+    Recorder* hidden = make("Hidden");
+    hidden->gameObject().setTag("Player");
+    hidden->gameObject().setActive(false);
+    Recorder* child = make("Wheel", &a->gameObject());
+
+    EXPECT_EQ(scene->find("Tractor"), &a->gameObject());
+    EXPECT_EQ(scene->find("Tractor/Wheel"), &child->gameObject());
+    EXPECT_EQ(scene->find("Hidden"), nullptr);
+    EXPECT_EQ(scene->findPath("Hidden"), &hidden->gameObject());
+    EXPECT_EQ(scene->findWithTag("Player"), &a->gameObject());
+    EXPECT_EQ(scene->findWithTag("player"), nullptr);
+    EXPECT_EQ(scene->findAllWithTag("Player").size(), 1u);
+    EXPECT_EQ(child->gameObject().getComponentInParent<Recorder>(), child);
+    EXPECT_EQ(a->gameObject().getComponentInChildren<Recorder>(), a);
+    a->setEnabled(false);
+    EXPECT_EQ(scene->findObjectOfType<Recorder>(), child) << "first active and enabled";
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesFieldsRemapsInnerReferencesAndWakesAtOnce) {
+    Recorder* templ = make("Template");
+    Recorder* part = make("Part", &templ->gameObject());
+    Recorder* outside = make("Outside");
+    templ->gameObject().setTag("Player");
+    templ->counter = 7;
+    templ->other = &part->gameObject();
+    templ->peer = outside;
+    part->peer = templ;
+    g_log.clear();
+
+    GameObject* copy = scene->instantiate(templ->gameObject(), {1, 2, 3}, fromEuler({0, 90, 0}));
+    auto* c = copy->getComponent<Recorder>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c, templ);
+    EXPECT_EQ(c->counter, 7);
+    EXPECT_EQ(copy->tag(), "Player");
+    ASSERT_EQ(copy->transform().childCount(), 1);
+    GameObject* copiedPart = &copy->transform().child(0)->gameObject();
+    EXPECT_EQ(c->other, copiedPart) << "a reference inside the copy points at the copy";
+    EXPECT_EQ(c->peer, outside) << "a reference outside stays";
+    EXPECT_EQ(copiedPart->getComponent<Recorder>()->peer, c);
+    EXPECT_NEAR(copy->transform().position().z, 3.f, 1e-5f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Template.awake", "Template.enable", "Part.awake", "Part.enable"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedAtRunTimeWakesImmediately) {
+    GameObject* o = scene->createObject("o");
+    auto* r = o->addComponent<Recorder>();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"r.awake", "r.enable"}));
+    ASSERT_NE(r->type(), nullptr);
+    EXPECT_EQ(r->type()->name, "Recorder");
+}
+
+TEST(EngineScenes, UnknownSceneIsRefusedAndCurrentStays) {
+    Engine e;
+    e.setSceneTable({{0, "Home", "scenes/home.json"}});
+    e.setSceneLoader([](Engine& en, const SceneEntry& entry, LoadResult& res) -> std::unique_ptr<Scene> {
+        if (entry.name == "Home") return std::make_unique<Scene>(en, entry.name, entry.buildIndex);
+        res = LoadResult::fail(LoadCode::MissingFile, "none");
+        return nullptr;
+    });
+    e.newScene("Start");
+    EXPECT_FALSE(e.loadScene(5));
+    EXPECT_FALSE(e.loadScene("Nowhere"));
+    e.frame(1.0 / 60);
+    EXPECT_EQ(e.activeSceneName(), "Start");
+    EXPECT_TRUE(e.loadScene(0));
+    EXPECT_EQ(e.activeSceneName(), "Start") << "loads happen at the end of the frame";
+    e.frame(1.0 / 60);
+    EXPECT_EQ(e.activeSceneName(), "Home");
+}
