@@ -1,0 +1,5 @@
+#pragma once
+namespace tv {
+class TypeRegistry;
+void registerGameFlowTypes(TypeRegistry& registry);
+}  // namespace tv
