@@ -1,0 +1,10 @@
+#include "platform/input/RegisterInput.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/input/virtual/AxisButton.h"
+
+namespace tv {
+
+void registerInputTypes(TypeRegistry& types) { types.add<AxisButton>("AxisButton"); }
+
+}  // namespace tv
