@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Engine.h"
+
 namespace tv {
 
 // Maps text keys to a 32-bit integer or a 32-bit float.
@@ -22,7 +24,7 @@ namespace tv {
 // Reads come from an in-memory copy loaded at open; each write goes through to SQLite before it
 // returns (WAL, synchronous=FULL), so a write that returned survives a crash or a kill.
 // Not thread-safe: use one store from one thread.
-class KeyValueStore {
+class KeyValueStore : public EngineService {
 public:
     // Opens (creating when missing) the store file in `dir`, creating `dir` as well. A file that
     // is not a valid store is renamed aside with a timestamp suffix, one warning is logged naming
