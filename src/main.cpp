@@ -1,1 +1,212 @@
-int main() { return 0; }
+// Tillverra: the desktop and headless entry point.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameTypes.h"
+#include "platform/automation/Script.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/setup/ContentSetup.h"
+#include "platform/setup/PlatformSetup.h"
+#include "platform/storage/DataDir.h"
+
+#ifndef TV_CONTENT_DIR
+#define TV_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+constexpr int kBadInput = 2;
+
+struct Options {
+    tv::PlatformOptions platform;
+    std::string scene;  // name or build index; empty = build index 0
+    long frames = -1;   // -1 = until quit
+    double dt = 1.0 / 60.0;
+    std::string dataDirFlag;
+    std::string script;
+    std::string contentDir = TV_CONTENT_DIR;
+    bool dump = false;
+    bool dev = false;
+    bool types = false;
+    bool validate = false;
+    bool help = false;
+};
+
+const char* kUsage =
+    "usage: tillverra [--headless] [--scene NAME|INDEX] [--frames N] [--dt S] [--data-dir D]\n"
+    "                 [--script FILE] [--dump] [--dev] [--windowed] [--screenshot FILE.png]\n"
+    "                 [--no-mouse-touch] [--ads fill|fail|off] [--content DIR] [--types] [--validate]\n";
+
+bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "flag " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.platform.headless = true;
+        else if (a == "--windowed") o.platform.windowed = true;
+        else if (a == "--no-mouse-touch") o.platform.mouseAsTouch = false;
+        else if (a == "--dump") o.dump = true;
+        else if (a == "--dev") o.dev = true;
+        else if (a == "--types") o.types = true;
+        else if (a == "--validate") o.validate = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDirFlag)) return false;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.platform.screenshot)) return false;
+        } else if (a == "--ads") {
+            if (!value(v)) return false;
+            if (v != "fill" && v != "fail" && v != "off") {
+                error = "--ads takes fill, fail or off, not '" + v + "'";
+                return false;
+            }
+            o.platform.ads = v;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            o.frames = std::strtol(v.c_str(), &end, 10);
+            if (!end || *end || o.frames < 0) {
+                error = "--frames needs a whole number of at least 0, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--dt") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            o.dt = std::strtod(v.c_str(), &end);
+            if (!end || *end || !(o.dt > 0 && o.dt <= 1)) {
+                error = "--dt needs seconds between 0 and 1, not '" + v + "'";
+                return false;
+            }
+        } else {
+            error = "unknown flag '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+const tv::SceneEntry* pickScene(tv::Engine& engine, const std::string& scene) {
+    if (scene.empty()) return engine.sceneEntry(0);
+    char* end = nullptr;
+    long index = std::strtol(scene.c_str(), &end, 10);
+    if (end && *end == '\0') return engine.sceneEntry(int(index));
+    return engine.sceneEntry(scene);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!parseArgs(argc, argv, opt, error)) {
+        std::cerr << "tillverra: " << error << "\n" << kUsage;
+        return kBadInput;
+    }
+    if (opt.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+#ifdef TV_DEV_BUILD
+    opt.dev = true;
+#endif
+
+    tv::EngineDesc desc;
+    desc.headless = opt.platform.headless;
+    desc.developmentBuild = opt.dev;
+    desc.contentDir = opt.contentDir;
+    tv::Engine engine(desc);
+    tv::registerPlatformTypes(engine.types());
+    tv::registerGameTypes(engine.types());
+
+    if (opt.types) {
+        std::cout << engine.types().referenceCard();
+        return 0;
+    }
+    if (!tv::installContent(engine, opt.contentDir, error)) {
+        std::cerr << "tillverra: " << error << "\n";
+        return kBadInput;
+    }
+    if (opt.validate) return tv::validateContent(engine, std::cout) ? 0 : 1;
+
+    // Everything the command line names is checked before the store is touched.
+    const tv::SceneEntry* first = pickScene(engine, opt.scene);
+    if (!first) {
+        std::cerr << "tillverra: no scene '" << (opt.scene.empty() ? "0" : opt.scene) << "' in the scene table\n";
+        return kBadInput;
+    }
+    tv::ScriptHooks hooks = tv::platformScriptHooks(engine);
+    std::optional<tv::Script> script;
+    if (!opt.script.empty()) {
+        script = tv::Script::load(opt.script, hooks, error);
+        if (!script) {
+            std::cerr << "tillverra: " << error << "\n";
+            return kBadInput;
+        }
+    }
+
+    opt.platform.dataDir = tv::resolveDataDir(opt.dataDirFlag);
+    if (!tv::installPlatformServices(engine, opt.platform, error)) {
+        std::cerr << "tillverra: " << error << "\n";
+        return 1;
+    }
+    tv::LoadResult loaded = engine.loadSceneNow(*first);
+    if (!loaded.ok()) {
+        std::cerr << "tillverra: scene '" << first->name << "' failed to load: " << tv::loadCodeName(loaded.code) << ": "
+                  << loaded.message << "\n";
+        return 1;
+    }
+
+    int exitCode = 0;
+    const bool fixedFrames = opt.platform.headless || opt.frames >= 0;
+    auto last = std::chrono::steady_clock::now();
+    for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+        if (script) {
+            auto st = script->step(engine, std::cout, std::cerr);
+            if (st == tv::Script::Status::Failed) {
+                exitCode = 1;
+                break;
+            }
+            if (st == tv::Script::Status::BadInput) {
+                exitCode = kBadInput;
+                break;
+            }
+            if (st == tv::Script::Status::Done && opt.frames < 0) break;
+        }
+        double dt = opt.dt;
+        if (!fixedFrames) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.frame(dt);
+        if (engine.quitRequested() || tv::platformQuitRequested(engine)) break;
+    }
+    if (!engine.quitRequested()) engine.quit();
+    if (opt.dump && engine.scene()) {
+        for (tv::GameObject* root : engine.scene()->roots()) std::cout << tv::dumpObject(engine, root->path()) << "\n";
+    }
+    if (!opt.platform.screenshot.empty() && !tv::saveScreenshot(engine, opt.platform.screenshot) && exitCode == 0)
+        exitCode = 1;
+    return exitCode;
+}

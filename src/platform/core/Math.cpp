@@ -18,7 +18,7 @@ float wrapAngle360(float a) {
     float r = std::fmod(a, 360.f);
     if (r < 0) r += 360.f;
     if (r >= 360.f) r -= 360.f;
-    return r;
+    return r == 0.f ? 0.f : r;  // no -0 in dumps
 }
 
 Vec3 toEuler(const Quat& qIn) {

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "platform/automation/Script.h"
+
+namespace tv {
+
+class Engine;
+class TypeRegistry;
+
+// What the command line decides about the platform.
+struct PlatformOptions {
+    bool headless = false;
+    bool windowed = false;
+    bool mouseAsTouch = true;
+    std::string ads = "fill";        // fill | fail | off
+    std::string screenshot;          // save the last frame here
+    std::string dataDir;             // resolved store folder
+};
+
+// Every engine component type a scene may name.
+void registerPlatformTypes(TypeRegistry& registry);
+
+// Store, input, audio, window and adverts for this run. False with `error` set when something
+// the run cannot do without fails (the store's folder cannot be made, say).
+bool installPlatformServices(Engine& engine, const PlatformOptions& options, std::string& error);
+
+// Script commands that need input, UI or adverts.
+ScriptHooks platformScriptHooks(Engine& engine);
+
+// True when the platform asked to stop (window closed).
+bool platformQuitRequested(Engine& engine);
+
+// Saves the last rendered frame; false headless or on failure.
+bool saveScreenshot(Engine& engine, const std::string& path);
+
+}  // namespace tv
