@@ -1,0 +1,112 @@
+// Scene load, steady-state frame and allocations per frame, printed as `name: value unit`.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/scene_io/ContentSource.h"
+#include "platform/scene_io/SceneFileLoader.h"
+
+// Counts every allocation, so the frame figure is exact.
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct Spinner : tv::Behaviour {
+    float speed = 1;
+    float angle = 0;
+    tv::GameObject* target = nullptr;
+    static void describe(tv::Describe<Spinner>& d) {
+        FIELD(d, speed);
+        FIELD(d, target);
+    }
+    void update() override {
+        angle += speed * float(time().deltaTime);
+        if (angle > 360) angle -= 360;
+    }
+};
+
+// 2000 objects in 100 rigs of 20, 600 behaviours; `active` of them enabled.
+std::string makeScene(int behaviours, int activeBehaviours) {
+    std::string s = R"({"name": "Bench", "objects": [)";
+    int b = 0;
+    for (int rig = 0; rig < 100; ++rig) {
+        if (rig) s += ",";
+        s += R"({"name": "Rig)" + std::to_string(rig) + R"(", "position": [1, 0, 2], "children": [)";
+        for (int k = 0; k < 19; ++k) {
+            if (k) s += ",";
+            s += R"({"name": "Part)" + std::to_string(k) + R"(", "position": [0, 1, 0], "rotation": [0, 10, 0])";
+            if (k % 3 == 0 && b < behaviours) {
+                bool on = b < activeBehaviours;
+                s += R"(, "components": [{"type": "Spinner", "enabled": )" + std::string(on ? "true" : "false") +
+                     R"(, "fields": {"speed": 2.5, "target": {"ref": "Rig)" + std::to_string(rig) + R"("}}}])";
+                ++b;
+            }
+            s += "}";
+        }
+        s += "]}";
+    }
+    s += "]}";
+    return s;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+}  // namespace
+
+int main() {
+    tv::Engine engine;
+    engine.types().add<Spinner>("Spinner");
+    tv::MemoryContent content;
+    const std::string text = makeScene(600, 500);
+
+    std::vector<double> loads;
+    for (int i = 0; i < 15; ++i) {
+        tv::SceneFileLoader loader(engine, content);
+        std::vector<tv::LoadError> errors;
+        auto t0 = Clock::now();
+        auto scene = loader.loadText(text, "bench.json", "Bench", -1, errors);
+        auto t1 = Clock::now();
+        if (!scene) {
+            std::fprintf(stderr, "bench scene failed: %s\n", errors.empty() ? "?" : errors[0].text().c_str());
+            return 1;
+        }
+        loads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::printf("scene.load2000: %.2f ms\n", median(loads));
+
+    tv::SceneFileLoader loader(engine, content);
+    std::vector<tv::LoadError> errors;
+    engine.setScene(loader.loadText(text, "bench.json", "Bench", -1, errors));
+    engine.runFrames(120, 1.0 / 60);  // past starts and first-frame growth
+
+    const int kFrames = 2000;
+    std::vector<double> frames;
+    frames.reserve(kFrames);
+    long allocBefore = g_allocations.load();
+    for (int i = 0; i < kFrames; ++i) {
+        auto t0 = Clock::now();
+        engine.frame(1.0 / 60);
+        frames.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    long allocs = g_allocations.load() - allocBefore;
+    std::printf("frame.behaviours500: %.2f us\n", median(frames));
+    std::printf("frame.allocations: %.2f count\n", double(allocs) / kFrames);
+    return 0;
+}
