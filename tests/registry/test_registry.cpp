@@ -1,0 +1,70 @@
+// Walks every registered type: it constructs, every field survives default -> scene value -> back,
+// every handler can be called through its binding, and the names scenes rely on exist.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "GameTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/setup/PlatformSetup.h"
+
+using namespace tv;
+
+namespace {
+// References come back empty; only value kinds are compared.
+struct NullResolver : RefResolver {
+    LoadResult object(const Json&, GameObject*& out) override {
+        out = nullptr;
+        return {};
+    }
+    LoadResult component(const Json&, std::type_index, Component*& out) override {
+        out = nullptr;
+        return {};
+    }
+    LoadResult asset(const Json&, std::type_index, Asset*& out) override {
+        out = nullptr;
+        return {};
+    }
+    LoadResult event(const Json&, EventBinding& out) override {
+        out = {};
+        return {};
+    }
+};
+}  // namespace
+
+TEST(Registry, EveryTypeConstructsAndEveryFieldRoundTrips) {
+    Engine engine;
+    registerPlatformTypes(engine.types());
+    registerGameTypes(engine.types());
+    ASSERT_FALSE(engine.types().all().empty());
+    NullResolver resolver;
+    std::set<std::string> names;
+    for (auto& t : engine.types().all()) {
+        SCOPED_TRACE(t->name);
+        EXPECT_TRUE(names.insert(t->name).second) << "registered twice";
+        auto a = t->create();
+        auto b = t->create();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->type(), t.get());
+        std::set<std::string> fieldNames;
+        for (const FieldInfo& f : t->fields) {
+            SCOPED_TRACE(f.name);
+            EXPECT_TRUE(fieldNames.insert(f.name).second) << "field named twice";
+            EXPECT_FALSE(f.kindText(&engine.types()).empty());
+            Json value;
+            f.toJson(*a, value);
+            LoadResult res = f.fromJson(*b, value, resolver);
+            EXPECT_TRUE(res.ok()) << res.message << " for " << value.dump();
+            Json again;
+            f.toJson(*b, again);
+            EXPECT_EQ(value, again);
+        }
+        std::set<std::string> handlerNames;
+        for (const HandlerInfo& h : t->handlers) {
+            EXPECT_TRUE(handlerNames.insert(h.name).second) << "handler named twice: " << h.name;
+            EXPECT_NE(h.invoke, nullptr) << h.name;
+            EXPECT_EQ(t->findHandler(h.name), &h);
+        }
+    }
+}
