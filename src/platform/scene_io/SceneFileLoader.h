@@ -1,0 +1,57 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/scene_io/ContentSource.h"
+#include "platform/scene_io/LoadError.h"
+
+namespace tv {
+
+// Builds scenes from their JSON files (format in FORMAT.md). Two passes: the whole object tree with
+// default components first, then every field, so references may point forwards. The scene comes
+// back not yet live; Engine::setScene activates it. Any fault means no scene: every fault found is
+// appended to `errors` and the result is null. Malformed input of any kind is a fault, never a crash.
+//
+// One loader may build many scenes; it keeps the prefab files it has read.
+class SceneFileLoader {
+public:
+    SceneFileLoader(Engine& engine, const ContentSource& content);
+    ~SceneFileLoader();
+    SceneFileLoader(const SceneFileLoader&) = delete;
+    SceneFileLoader& operator=(const SceneFileLoader&) = delete;
+
+    // The scene file of a table row.
+    std::unique_ptr<Scene> load(const SceneEntry& entry, std::vector<LoadError>& errors);
+    // Scene text given directly; `file` names it in faults. Prefabs still come from the content.
+    std::unique_ptr<Scene> loadText(std::string_view text, const std::string& file, const std::string& sceneName,
+                                    int buildIndex, std::vector<LoadError>& errors);
+    // One prefab on its own, as the only root of a scratch scene (validation of unused prefabs).
+    std::unique_ptr<Scene> loadPrefab(std::string_view name, std::vector<LoadError>& errors);
+
+    // "prefabs/NAME.json"
+    static std::string prefabPath(std::string_view name);
+
+    // Limits that keep hostile files from exhausting stack or memory.
+    static constexpr int kMaxObjectDepth = 100;
+    static constexpr int kMaxPrefabDepth = 16;
+    static constexpr size_t kMaxElements = 200000;  // objects plus components in one scene
+    // Lowers the element limit (tests of the limit itself).
+    void setElementLimit(size_t n) { elementLimit_ = n; }
+
+private:
+    struct Build;
+    struct CachedFile;
+    const CachedFile& prefabFile(std::string_view name);
+
+    Engine& engine_;
+    const ContentSource& content_;
+    std::map<std::string, std::unique_ptr<CachedFile>, std::less<>> prefabs_;
+    size_t elementLimit_ = kMaxElements;
+};
+
+}  // namespace tv
