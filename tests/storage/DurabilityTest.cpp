@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,12 +51,11 @@ TEST(Durability, EveryReturnedWriteSurvivesSigkill) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    // Every other run dies within its first few milliseconds, while opening or creating the file;
-    // the others get well into the write loop.
-    std::uniform_int_distribution<int> earlyUs(0, 3000), lateUs(0, 25000);
+    // Every other run dies within its first few milliseconds after the fork, typically while
+    // opening or creating the file; the others die at a random point of the write loop.
+    std::uniform_int_distribution<int> earlyUs(0, 3000), lateUs(0, 20000);
 
     auto model = KeyValueStore::openInMemory();
-    int runsWithWrites = 0;
     for (int run = 0; run < 16; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int fds[2];
@@ -67,20 +67,34 @@ TEST(Durability, EveryReturnedWriteSurvivesSigkill) {
             childWriter(dir.path(), run, fds[1]);
         }
         close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(run % 2 ? earlyUs(rng) : lateUs(rng)));
+        std::int32_t next = 0, got = 0;
+        auto takeReport = [&] {
+            if (read(fds[0], &got, sizeof got) != sizeof got) return false;
+            EXPECT_EQ(got, next) << "reports out of order";
+            applyStep(*model, run, next++);
+            return true;
+        };
+        const bool early = run % 2 == 1;
+        if (!early) {
+            // Wait for the first completed write, so a busy machine cannot turn this into an early kill.
+            pollfd pfd{fds[0], POLLIN, 0};
+            if (poll(&pfd, 1, 10000) != 1 || !takeReport()) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                close(fds[0]);
+                FAIL() << "child wrote nothing within 10 s";
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(early ? earlyUs(rng) : lateUs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exited on its own with " << WEXITSTATUS(status);
 
         // Whatever the child reported before dying is still in the pipe.
-        std::int32_t next = 0, got = 0;
-        while (read(fds[0], &got, sizeof got) == sizeof got) {
-            ASSERT_EQ(got, next) << "reports out of order";
-            applyStep(*model, run, next++);
+        while (takeReport()) {
         }
         close(fds[0]);
-        if (next > 0) ++runsWithWrites;
 
         LogCapture log;
         std::string error;
@@ -93,8 +107,6 @@ TEST(Durability, EveryReturnedWriteSurvivesSigkill) {
             ASSERT_EQ(store->dump(), model->dump()) << "after " << next << " reported steps";
         }
     }
-    // The random delays must have let most children get some writes done, or this tested little.
-    EXPECT_GE(runsWithWrites, 5);
 }
 
 }  // namespace
