@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+#include "tractors/ModelTable.h"
+
+namespace tv {
+
+// The rear lamps of all eighteen models, the shared rear light sources and the rear-light button.
+class BackLights : public Behaviour {
+public:
+    GameObject* BackLight = nullptr;
+    GameObject* BackLightONbutton = nullptr;
+    GameObject* BackLightOFFbutton = nullptr;
+    // lights stem + "BackLightsOff" / "BackLightsOn", model by model.
+    ModelPairs lamps{};
+
+    static void describe(Describe<BackLights>& d);
+
+    void BackLightsON();
+    void BackLightsOFF();
+};
+
+}  // namespace tv
