@@ -131,10 +131,11 @@ struct SceneFileLoader::Build : RefResolver {
         errors.push_back(std::move(e));
     }
 
-    bool spend(const Ctx& ctx, const std::string& where) {
+    // `parent` and `name` say where, only when the limit is hit.
+    bool spend(const Ctx& ctx, const GameObject* parent, std::string_view name) {
         if (++elements <= loader.elementLimit_) return true;
         if (!overBudget)
-            fault(LoadCode::WrongValueType, ctx, where, "",
+            fault(LoadCode::WrongValueType, ctx, name.empty() && parent ? parent->path() : childPath(parent, name), "",
                   "more than " + std::to_string(loader.elementLimit_) + " objects and components in one scene");
         overBudget = true;
         return false;
@@ -220,7 +221,7 @@ struct SceneFileLoader::Build : RefResolver {
                 fault(LoadCode::UnknownType, ctx, o.path(), where, "no component type named '" + typeName + "'");
                 continue;
             }
-            if (!spend(ctx, o.path())) return;
+            if (!spend(ctx, &o, {})) return;
             Component* c = o.addComponent(*type);
             for (auto it = cj.begin(); it != cj.end(); ++it) {
                 const std::string& k = it.key();
@@ -275,7 +276,7 @@ struct SceneFileLoader::Build : RefResolver {
             name = n->get<std::string>();
         }
         if (rename) name = *rename;
-        if (!spend(ctx, childPath(parent, name))) return nullptr;
+        if (!spend(ctx, parent, name)) return nullptr;
         GameObject* o = scene.createObject(name, parent);
         if (prefabRoot) ctx.root = o;
         for (auto it = j.begin(); it != j.end(); ++it) {
