@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/virtual/VirtualAxisSystem.h"
@@ -11,6 +13,11 @@ std::optional<EngineAxis> engineAxisFromName(std::string_view name) {
     if (name == "Mouse Y") return EngineAxis::MouseY;
     if (name == "Mouse ScrollWheel") return EngineAxis::MouseScrollWheel;
     return std::nullopt;
+}
+
+void pointerHandlerGone(Component& handler) {
+    if (Input* in = handler.engine().service<Input>())
+        if (PointerTargetListener* l = in->pointerTargetListener()) l->pointerTargetGone(handler.gameObject());
 }
 
 Input::Input() {

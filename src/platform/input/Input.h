@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputEvent.h"
+#include "platform/input/PointerEventData.h"
 #include "platform/input/Keys.h"
 #include "platform/input/Touch.h"
 #include "platform/input/virtual/VirtualInput.h"
@@ -91,6 +92,10 @@ public:
     VirtualAxis* virtualAxis(std::string_view name) { return virtual_.axis(name); }
     void setAxis(std::string_view name, float value) { virtual_.setAxis(name, value); }
 
+    // The UI listens for pointer handlers going away (see pointerHandlerGone).
+    void setPointerTargetListener(PointerTargetListener* l) { targetListener_ = l; }
+    PointerTargetListener* pointerTargetListener() const { return targetListener_; }
+
     static constexpr int kMaxContacts = 16;
 
 private:
@@ -138,6 +143,7 @@ private:
     Vec2 screen_{1280, 720};
     bool quitSeen_ = false;
     VirtualInput virtual_;
+    PointerTargetListener* targetListener_ = nullptr;
 };
 
 }  // namespace tv

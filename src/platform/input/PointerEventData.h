@@ -3,6 +3,7 @@
 
 namespace tv {
 
+class Component;
 class GameObject;
 
 // The pointer event a UI handler is reacting to. Handlers bound from a scene take at most one simple
@@ -30,5 +31,15 @@ public:
     virtual bool handlesPointer(PointerEventKind kind) const = 0;
     virtual void onPointerEvent(PointerEventKind kind, const PointerEventData& event) = 0;
 };
+
+// Told when a pointer handler's object stops taking events (disabled, hidden or destroyed), so
+// presses held on it are dropped rather than kept pointing at it.
+class PointerTargetListener {
+public:
+    virtual ~PointerTargetListener() = default;
+    virtual void pointerTargetGone(GameObject& object) = 0;
+};
+// Handlers call this from onDisable and onDestroy.
+void pointerHandlerGone(Component& handler);
 
 }  // namespace tv

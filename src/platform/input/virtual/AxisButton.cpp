@@ -41,6 +41,9 @@ void AxisButton::onPointerEvent(PointerEventKind kind, const PointerEventData&) 
 void AxisButton::onDisable() {
     if (presses_ > 0 && axis_) axis_->release(this);
     presses_ = 0;
+    pointerHandlerGone(*this);
 }
+
+void AxisButton::onDestroy() { onDisable(); }
 
 }  // namespace tv

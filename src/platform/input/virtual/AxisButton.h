@@ -26,6 +26,7 @@ public:
     bool handlesPointer(PointerEventKind kind) const override;
     void onPointerEvent(PointerEventKind kind, const PointerEventData& e) override;
     void onDisable() override;
+    void onDestroy() override;
 
 private:
     VirtualAxis* axis_ = nullptr;

@@ -1,0 +1,361 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/KeyBinding.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiPointerFilter.h"
+
+namespace tv {
+
+namespace {
+
+bool objectHandles(const GameObject& o, PointerEventKind kind) {
+    if (!o.activeInHierarchy()) return false;
+    for (const auto& c : o.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<const PointerHandler*>(c.get()); h && h->handlesPointer(kind)) return true;
+    }
+    return false;
+}
+
+// The nearest object from `hit` up its parents that takes `kind`.
+GameObject* handlerUp(GameObject* hit, PointerEventKind kind) {
+    for (GameObject* o = hit; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
+        if (objectHandles(*o, kind)) return o;
+    return nullptr;
+}
+
+template <class T>
+void addOnce(std::vector<T*>& v, T* p) {
+    if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Scene& scene) : scene_(scene), input_(&Input::of(scene.engine())) {
+    canvases_.reserve(16);
+    keyBindings_.reserve(32);
+    filters_.reserve(4);
+    input_->setPointerTargetListener(this);
+    scene.system<RenderSystem>().addOverlay(this);
+    registered_ = true;
+}
+
+UiSystem::~UiSystem() {
+    if (input_->pointerTargetListener() == this) input_->setPointerTargetListener(nullptr);
+}
+
+void UiSystem::sceneUnloading() {
+    // Components leave after this; nothing of theirs should reach a system that is going away.
+    if (input_->pointerTargetListener() == this) input_->setPointerTargetListener(nullptr);
+    if (registered_)
+        if (auto* rs = scene_.findSystem<RenderSystem>()) rs->removeOverlay(this);
+    registered_ = false;
+    for (PointerState& p : pointers_) p = PointerState{};
+}
+
+Vec2 UiSystem::screenSizeOf(Scene& scene) {
+    if (auto* rs = scene.engine().service<RenderService>()) return rs->screenSize();
+    return Input::of(scene.engine()).screenSize();
+}
+
+Vec2 UiSystem::screenSize() const { return screenSizeOf(scene_); }
+
+// ---- membership ----
+
+void UiSystem::addCanvas(Canvas* c) { addOnce(canvases_, c); }
+void UiSystem::removeCanvas(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
+
+void UiSystem::addKeyBinding(KeyBinding* k) { addOnce(keyBindings_, k); }
+
+void UiSystem::removeKeyBinding(KeyBinding* k) {
+    // Cleared, not erased: this may run while dispatchKeys walks the list.
+    for (KeyBinding*& p : keyBindings_)
+        if (p == k) p = nullptr;
+    if (PointerState* st = findKey(k)) end(*st, st->position, false);
+}
+
+void UiSystem::addPointerFilter(UiPointerFilter* f) { addOnce(filters_, f); }
+void UiSystem::removePointerFilter(UiPointerFilter* f) {
+    filters_.erase(std::remove(filters_.begin(), filters_.end(), f), filters_.end());
+}
+
+void UiSystem::pointerTargetGone(GameObject& o) {
+    for (PointerState& p : pointers_) {
+        if (!p.active) continue;
+        if (p.press == &o) p.press = nullptr;
+        if (p.click == &o) p.click = nullptr;
+        if (p.drag == &o) {
+            p.drag = nullptr;
+            p.dragging = false;
+        }
+    }
+}
+
+bool UiSystem::filtersActive() const {
+    for (const UiPointerFilter* f : filters_)
+        if (f->filterActive()) return true;
+    return false;
+}
+
+// ---- hit testing ----
+
+void UiSystem::sortCanvases() {
+    // Insertion sort: stable (equal orders stay in the order they came) and never allocates.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
+            std::swap(canvases_[j], canvases_[j - 1]);
+}
+
+GameObject* UiSystem::hitWalk(GameObject& o, const UiFrame& frame, Vec2 p) const {
+    if (!o.activeInHierarchy()) return nullptr;
+    // Later siblings draw over earlier ones and children over their parent, so they are hit first.
+    const auto& kids = o.transform().children();
+    for (size_t i = kids.size(); i-- > 0;) {
+        GameObject& child = kids[i]->gameObject();
+        if (GameObject* hit = hitWalk(child, childFrame(frame, child), p)) return hit;
+    }
+    for (const auto& c : o.components()) {
+        auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (g && g->raycastTarget && g->isActiveAndEnabled() && frame.contains(p)) return &o;
+    }
+    return nullptr;
+}
+
+GameObject* UiSystem::raycast(Vec2 screen) const {
+    const_cast<UiSystem*>(this)->sortCanvases();
+    const Vec2 size = screenSize();
+    for (size_t i = canvases_.size(); i-- > 0;) {
+        Canvas* c = canvases_[i];
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        GameObject& o = c->gameObject();
+        if (GameObject* hit = hitWalk(o, frameOf(o, size), screen)) return hit;
+    }
+    return nullptr;
+}
+
+Vec2 UiSystem::centreOf(const GameObject& o) const {
+    const UiFrame f = frameOf(o, screenSize());
+    return f.toScreenPoint((f.min + f.max) * 0.5f);
+}
+
+// ---- pointers ----
+
+UiSystem::PointerState* UiSystem::find(int id) {
+    for (PointerState& p : pointers_)
+        if (p.active && p.id == id) return &p;
+    return nullptr;
+}
+const UiSystem::PointerState* UiSystem::find(int id) const { return const_cast<UiSystem*>(this)->find(id); }
+
+UiSystem::PointerState* UiSystem::findKey(const KeyBinding* k) {
+    for (PointerState& p : pointers_)
+        if (p.active && p.fromKey && p.binding == k) return &p;
+    return nullptr;
+}
+
+bool UiSystem::pointerHeld(int id) const { return find(id) != nullptr; }
+
+int UiSystem::heldPointerCount() const {
+    int n = 0;
+    for (const PointerState& p : pointers_) n += p.active ? 1 : 0;
+    return n;
+}
+
+PointerEventData UiSystem::eventFor(const PointerState& st, Vec2 pos, Vec2 delta) const {
+    PointerEventData ev;
+    ev.pointerId = st.id;
+    ev.position = pos;
+    ev.delta = delta;
+    ev.pressPosition = st.pressPosition;
+    ev.pointerPress = st.press;
+    ev.pointerDrag = st.drag;
+    ev.dragging = st.dragging;
+    ev.fromKey = st.fromKey;
+    return ev;
+}
+
+void UiSystem::deliver(GameObject* target, PointerEventKind kind, const PointerEventData& ev) {
+    if (!target || !target->activeInHierarchy()) return;
+    const PointerEventData* saved = current_;
+    current_ = &ev;
+    // By index: a handler may add components.
+    const auto& comps = target->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<PointerHandler*>(c); h && h->handlesPointer(kind)) h->onPointerEvent(kind, ev);
+    }
+    current_ = saved;
+}
+
+UiSystem::PointerState* UiSystem::begin(int id, GameObject* hit, Vec2 pos, bool fromKey, const KeyBinding* binding) {
+    PointerState* st = nullptr;
+    for (PointerState& p : pointers_)
+        if (!p.active) {
+            st = &p;
+            break;
+        }
+    if (!st) {
+        logWarning("ui: too many pointers held at once; ignoring a press");
+        return nullptr;
+    }
+    *st = PointerState{};
+    st->active = true;
+    st->id = id;
+    st->fromKey = fromKey;
+    st->binding = binding;
+    st->pressPosition = st->position = pos;
+    st->press = handlerUp(hit, PointerEventKind::Down);
+    st->click = handlerUp(hit, PointerEventKind::Click);
+    if (!st->press) st->press = st->click;
+    if (!fromKey) {
+        st->drag = handlerUp(hit, PointerEventKind::Drag);
+        if (!st->drag) st->drag = handlerUp(hit, PointerEventKind::BeginDrag);
+    }
+    PointerEventData ev = eventFor(*st, pos, Vec2(0));
+    ev.hovered = hit;
+    deliver(st->press, PointerEventKind::Down, ev);
+    return st;
+}
+
+void UiSystem::move(PointerState& st, Vec2 pos) {
+    const Vec2 delta = pos - st.position;
+    st.position = pos;
+    if (!st.drag) return;
+    if (!st.dragging) {
+        st.dragging = true;
+        deliver(st.drag, PointerEventKind::BeginDrag, eventFor(st, pos, delta));
+    }
+    // The begin-drag handler may have hidden the target.
+    if (st.active && st.drag) deliver(st.drag, PointerEventKind::Drag, eventFor(st, pos, delta));
+}
+
+void UiSystem::end(PointerState& st, Vec2 pos, bool allowClick) {
+    const Vec2 delta = pos - st.position;
+    st.position = pos;
+    PointerEventData ev = eventFor(st, pos, delta);
+    GameObject* press = st.press;
+    GameObject* click = st.click;
+    GameObject* drag = st.dragging ? st.drag : nullptr;
+    const bool fromKey = st.fromKey;
+    // Free the slot first: handlers may press again or make this pointer's targets go away.
+    st = PointerState{};
+
+    if (!fromKey) ev.hovered = raycast(pos);
+    deliver(press, PointerEventKind::Up, ev);
+    if (allowClick && click) {
+        GameObject* over = fromKey ? click : handlerUp(ev.hovered, PointerEventKind::Click);
+        if (over == click) deliver(click, PointerEventKind::Click, ev);
+    }
+    if (drag) deliver(drag, PointerEventKind::EndDrag, ev);
+}
+
+void UiSystem::dispatch(const PointerSample& s) {
+    PointerState* st = find(s.pointerId);
+    for (UiPointerFilter* f : filters_) {
+        if (!f->filterActive() || !f->filterPointer(s)) continue;
+        // A press held from before the cover came up ends without a click.
+        if (st && (s.action == PointerAction::Up || s.action == PointerAction::Cancel)) end(*st, s.position, false);
+        return;
+    }
+    switch (s.action) {
+        case PointerAction::Down:
+            if (st) end(*st, s.position, false);
+            begin(s.pointerId, raycast(s.position), s.position, false, nullptr);
+            break;
+        case PointerAction::Move:
+            if (st) move(*st, s.position);
+            break;
+        case PointerAction::Up:
+            if (st) end(*st, s.position, true);
+            break;
+        case PointerAction::Cancel:
+            if (st) end(*st, s.position, false);
+            break;
+    }
+}
+
+void UiSystem::dispatchKeys() {
+    const bool blocked = filtersActive();
+    // Bindings enabled by this frame's clicks wait for the next frame, so one key tap never presses
+    // the button that replaced the one it pressed.
+    const size_t n = keyBindings_.size();
+    for (size_t i = 0; i < n; ++i) {
+        KeyBinding* k = keyBindings_[i];
+        if (!k) continue;
+        PointerState* st = findKey(k);
+        if (blocked) {
+            if (st) end(*st, st->position, false);
+            continue;
+        }
+        const int key = k->keyCode(), pad = k->gamepadCode();
+        const bool down = (key && input_->getKeyDown(key)) || (pad >= 0 && input_->gamepadButtonDown(pad));
+        const bool held = (key && input_->getKey(key)) || (pad >= 0 && input_->gamepadButton(pad));
+        if (!st && down) {
+            GameObject& o = k->gameObject();
+            st = begin(kKeyPointerBase + int(k->id()), &o, centreOf(o), true, k);
+        }
+        if (st && st->active && st->binding == k && !held) end(*st, st->position, true);
+    }
+    keyBindings_.erase(std::remove(keyBindings_.begin(), keyBindings_.end(), nullptr), keyBindings_.end());
+}
+
+void UiSystem::beforeFixedSteps() {
+    for (const PointerSample& s : input_->pointerSamples()) dispatch(s);
+    dispatchKeys();
+}
+
+// ---- automation ----
+
+int UiSystem::press(GameObject& target) {
+    const int id = kScriptPointerBase + (nextScriptPointer_++ % (1 << 20));
+    PointerState* st = begin(id, &target, centreOf(target), true, nullptr);
+    return st ? id : -1;
+}
+
+void UiSystem::release(int pointerId, bool click) {
+    if (PointerState* st = find(pointerId)) end(*st, st->position, click);
+}
+
+void UiSystem::tap(GameObject& target) {
+    const int id = press(target);
+    if (id >= 0) release(id, true);
+}
+
+// ---- drawing ----
+
+void UiSystem::paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter) {
+    if (!o.activeInHierarchy()) return;
+    const auto& comps = o.components();
+    // Widgets first, so a slider moves its fill and a button tints its graphic before they draw.
+    for (const auto& c : comps)
+        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) s->refreshVisuals();
+    for (const auto& c : comps)
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) g->paint(painter, frame);
+    for (Transform* t : o.transform().children()) {
+        GameObject& child = t->gameObject();
+        paintWalk(child, childFrame(frame, child), painter);
+    }
+}
+
+void UiSystem::paint(Painter2D& painter) {
+    sortCanvases();
+    const Vec2 size = painter.screenSize();
+    for (Canvas* c : canvases_) {
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        GameObject& o = c->gameObject();
+        paintWalk(o, frameOf(o, size), painter);
+    }
+}
+
+}  // namespace tv

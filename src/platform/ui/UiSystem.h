@@ -1,0 +1,108 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/input/PointerEventData.h"
+#include "platform/input/Touch.h"
+#include "platform/render/Painter2D.h"
+#include "platform/ui/RectTransform.h"
+
+namespace tv {
+
+class Canvas;
+class Input;
+class KeyBinding;
+class UiPointerFilter;
+
+// The scene's UI: delivers this frame's pointers to widgets (frame step 2) and paints the canvases
+// over the 3D view (it is one of the scene render system's overlays).
+//
+// Each pointer (finger, mouse, bound key, automation press) is tracked on its own. A press goes to the
+// nearest object, from the topmost raycast target upwards, that takes pointer downs; it gets the
+// pointer's up wherever that happens, and a click when the pointer comes up over the same clickable
+// object it went down on. Moves are drags for the nearest object that takes drags.
+class UiSystem : public SceneSystem, public OverlayDrawer, public PointerTargetListener {
+public:
+    explicit UiSystem(Scene& scene);
+    ~UiSystem() override;
+    int order() const override { return -100; }
+    void beforeFixedSteps() override;
+    void sceneUnloading() override;
+
+    // ---- drawing ----
+    void paint(Painter2D& painter);
+    void drawOverlay(Painter2D& painter) override { paint(painter); }
+
+    // The screen the UI lays out on: the render service's, else the input's.
+    Vec2 screenSize() const;
+    static Vec2 screenSizeOf(Scene& scene);
+
+    // The pointer event being delivered to a handler now; null outside a delivery.
+    const PointerEventData* currentPointerEvent() const { return current_; }
+    // The topmost raycast target under a screen point, or null.
+    GameObject* raycast(Vec2 screen) const;
+
+    // ---- automation: press a UI object as a finger on its centre would, without hit testing ----
+    // Returns the pointer id to release with, or -1 when the object is not on a canvas.
+    int press(GameObject& target);
+    void release(int pointerId, bool click = true);
+    void tap(GameObject& target);
+    bool pointerHeld(int pointerId) const;
+    int heldPointerCount() const;
+
+    // ---- membership (the components call these) ----
+    void addCanvas(Canvas* c);
+    void removeCanvas(Canvas* c);
+    void addKeyBinding(KeyBinding* k);
+    void removeKeyBinding(KeyBinding* k);
+    void addPointerFilter(UiPointerFilter* f);
+    void removePointerFilter(UiPointerFilter* f);
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+
+    void pointerTargetGone(GameObject& object) override;
+
+    static constexpr int kMaxPointers = 32;
+    static constexpr int kKeyPointerBase = 1 << 20;
+    static constexpr int kScriptPointerBase = 1 << 21;
+
+private:
+    struct PointerState {
+        bool active = false;
+        bool fromKey = false;
+        bool dragging = false;
+        int id = 0;
+        const KeyBinding* binding = nullptr;
+        GameObject* press = nullptr;
+        GameObject* click = nullptr;
+        GameObject* drag = nullptr;
+        Vec2 pressPosition{0}, position{0};
+    };
+    PointerState* find(int pointerId);
+    const PointerState* find(int pointerId) const;
+    PointerState* findKey(const KeyBinding* k);
+    PointerState* begin(int pointerId, GameObject* hit, Vec2 pos, bool fromKey, const KeyBinding* binding);
+    void move(PointerState& st, Vec2 pos);
+    void end(PointerState& st, Vec2 pos, bool allowClick);
+    void dispatch(const PointerSample& s);
+    void dispatchKeys();
+    void deliver(GameObject* target, PointerEventKind kind, const PointerEventData& ev);
+    PointerEventData eventFor(const PointerState& st, Vec2 pos, Vec2 delta) const;
+    bool filtersActive() const;
+    void sortCanvases();
+    GameObject* hitWalk(GameObject& o, const UiFrame& frame, Vec2 p) const;
+    void paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter);
+    Vec2 centreOf(const GameObject& o) const;
+
+    Scene& scene_;
+    Input* input_;
+    std::vector<Canvas*> canvases_;
+    std::vector<KeyBinding*> keyBindings_;
+    std::vector<UiPointerFilter*> filters_;
+    std::array<PointerState, kMaxPointers> pointers_{};
+    const PointerEventData* current_ = nullptr;
+    int nextScriptPointer_ = 0;
+    bool registered_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,87 @@
+#include "UiFixture.h"
+
+namespace tv::test {
+namespace {
+
+void expectCorners(const std::array<Vec2, 4>& got, const std::array<Vec2, 4>& want) {
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[size_t(i)].x, want[size_t(i)].x, 1e-3) << "corner " << i;
+        EXPECT_NEAR(got[size_t(i)].y, want[size_t(i)].y, 1e-3) << "corner " << i;
+    }
+}
+
+TEST(CanvasScale, FollowsTheReferenceResolutionAndMatch) {
+    struct Case {
+        Vec2 screen;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 0.5f, 1.f},        {{2560, 1440}, 0.5f, 2.f},      {{1920, 1080}, 0.f, 1.5f},
+        {{1280, 1024}, 0.f, 1.f},        {{1280, 1024}, 1.f, 1.422222f}, {{1280, 1024}, 0.5f, 1.192570f},
+        {{640, 720}, 0.5f, 0.707107f},   {{640, 720}, 3.f, 1.f},  // match is clamped to 0...1
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas.scaleFactor(c.screen), c.scale, 1e-5) << c.screen.x << "x" << c.screen.y << " m" << c.match;
+    }
+    Canvas broken;
+    broken.referenceResolution = Vec2(0);
+    EXPECT_EQ(broken.scaleFactor({1280, 720}), 1.f);
+}
+
+TEST_F(UiFixture, CornersAreScreenPixelsFromAnchorsPivotAndSize) {
+    setScreen({2560, 1440});
+    GameObject* o = rect(canvas, "TopRight", {-20, -10}, {200, 100}, Vec2(1), Vec2(1));
+    auto* rt = o->getComponent<RectTransform>();
+    expectCorners(rt->frame().corners(), {Vec2(2120, 1220), Vec2(2120, 1420), Vec2(2520, 1420), Vec2(2520, 1220)});
+
+    const std::array<Vec3, 4> w = rt->getWorldCorners();
+    EXPECT_EQ(w[0].z, 0.f);
+    EXPECT_EQ(worldToScreenPoint(w[2]), Vec2(2520, 1420));
+
+    // Resizing the screen moves it with the canvas; nothing is cached.
+    setScreen({1280, 720});
+    expectCorners(rt->frame().corners(), {Vec2(1060, 610), Vec2(1060, 710), Vec2(1260, 710), Vec2(1260, 610)});
+}
+
+TEST_F(UiFixture, StretchedAndNestedRectanglesFollowTheirParents) {
+    GameObject* inset = rect(canvas, "Inset", {0, 0}, {-40, -20});
+    auto* rt = inset->getComponent<RectTransform>();
+    rt->anchorMin = Vec2(0);
+    rt->anchorMax = Vec2(1);
+    expectCorners(rt->frame().corners(), {Vec2(20, 10), Vec2(20, 710), Vec2(1260, 710), Vec2(1260, 10)});
+
+    GameObject* panel = rect(canvas, "Panel", {100, 50}, {400, 200}, Vec2(0), Vec2(0));
+    GameObject* knob = rect(panel, "Knob", {0, 0}, {50, 50}, Vec2(1));
+    expectCorners(knob->getComponent<RectTransform>()->frame().corners(),
+                  {Vec2(475, 225), Vec2(475, 275), Vec2(525, 275), Vec2(525, 225)});
+
+    // An object without a rectangle shares its parent's, so its children lay out as if it were absent.
+    GameObject* group = scene->createObject("Group", panel);
+    GameObject* inner = rect(group, "Inner", {0, 0}, {50, 50}, Vec2(1));
+    expectCorners(inner->getComponent<RectTransform>()->frame().corners(),
+                  knob->getComponent<RectTransform>()->frame().corners());
+}
+
+TEST_F(UiFixture, RotationAndScaleComeFromTheTransform) {
+    GameObject* wheel = rect(canvas, "Wheel", {0, 0}, {200, 100});
+    auto* rt = wheel->getComponent<RectTransform>();
+    wheel->transform().setLocalEulerAngles({0, 0, 90});
+    // A positive turn about z is anticlockwise on screen.
+    expectCorners(rt->frame().corners(), {Vec2(690, 260), Vec2(590, 260), Vec2(590, 460), Vec2(690, 460)});
+    const auto w = rt->getWorldCorners();
+    const Vec2 centre = (worldToScreenPoint(w[0]) + worldToScreenPoint(w[2])) * 0.5f;
+    EXPECT_NEAR(centre.x, 640, 1e-3);
+    EXPECT_NEAR(centre.y, 360, 1e-3);
+
+    wheel->transform().setLocalEulerAngles({0, 0, 0});
+    wheel->transform().setLocalScale({2, 1, 1});
+    expectCorners(rt->frame().corners(), {Vec2(440, 310), Vec2(440, 410), Vec2(840, 410), Vec2(840, 310)});
+    EXPECT_NEAR(rt->frame().scale(), 2.f, 1e-6);
+    EXPECT_EQ(rt->rectSize(), Vec2(200, 100));  // the rectangle itself is not scaled
+}
+
+}  // namespace
+}  // namespace tv::test
