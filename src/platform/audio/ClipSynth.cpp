@@ -283,7 +283,7 @@ Buffer crash() {
     Rng rng(0xC2A54ull);
     const size_t n = samplesFor(1.8);
     Buffer out(n, 0.0), crunch(n, 0.0), roar(n, 0.0);
-    addThump(out, 0, 35, 55, 0.04, 0.18, 1.0);
+    addThump(out, 0, 35, 55, 0.04, 0.18, 0.8);
     addThump(out, 0.16, 45, 40, 0.03, 0.10, 0.5);
     for (size_t i = 0; i < n; ++i) {
         const double t = double(i) / R;
@@ -298,12 +298,12 @@ Buffer crash() {
     mix(out, crunch, 1.0);
     constexpr std::array<std::array<double, 3>, 6> partials{{
         {287, 0.50, 0.50}, {651, 0.40, 0.40}, {1133, 0.35, 0.35}, {1720, 0.25, 0.30}, {2466, 0.20, 0.25}, {3311, 0.15, 0.20}}};
-    for (auto& p : partials) addRing(out, 0, p[0] * (1 + 0.01 * rng.bipolar()), p[2], p[1] * 0.6);
+    for (auto& p : partials) addRing(out, 0, p[0] * (1 + 0.01 * rng.bipolar()), p[2], p[1]);
     for (int k = 0; k < 30; ++k) {
         const double u = rng.uniform();
         const double t = 0.05 + 0.9 * u * u;  // debris thins out as it settles
         addNoiseBurst(out, rng, t, rng.range(1500, 6000), 3.0, rng.range(0.002, 0.006),
-                      rng.range(0.15, 0.4) * (1 - t / 1.2));
+                      rng.range(0.25, 0.6) * (1 - t / 1.2));
     }
     normalisePeak(out, 1.0);
     softClip(out, 1.5);
