@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+
+namespace tv {
+
+class GameObject;
+
+// Shows a "loading" text beside a scene-loading handler on the same button.
+class LoadingShowing : public Behaviour {
+public:
+    GameObject* LoadingText = nullptr;
+
+    static void describe(auto& d) {
+        FIELD(d, LoadingText);
+        HANDLER(d, OnLevelsPressed);
+    }
+
+    void OnLevelsPressed();
+};
+
+}  // namespace tv

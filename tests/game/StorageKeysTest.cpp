@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/StorageKeys.h"
+#include "platform/core/Log.h"
+#include "platform/storage/KeyValueStore.h"
+
+using namespace tv;
+
+TEST(StorageKeys, CompositeKeysHaveNoSeparatorAndTheHornKeyPutsTheIndexFirst) {
+    struct Case {
+        StoreKey key;
+        int index;
+        const char* text;
+    } cases[] = {
+        {StoreKey::Level, 12, "Level12"},     {StoreKey::Level, 0, "Level0"},
+        {StoreKey::Truck, 7, "Truck7"},       {StoreKey::TruckColor, 3, "TruckColor3"},
+        {StoreKey::Engine, 10, "Engine10"},   {StoreKey::Speed, 1, "Speed1"},
+        {StoreKey::Fuel, 2, "Fuel2"},         {StoreKey::Minutes, 4, "Minutes4"},
+        {StoreKey::Seconds, 19, "Seconds19"}, {StoreKey::HornID, 0, "0HornID"},
+        {StoreKey::HornID, 15, "15HornID"},   {StoreKey::Coins, -1, "Coins"},
+        {StoreKey::Controll, -1, "Controll"}, {StoreKey::FirstRun, 5, "FirstRun"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(storeKeyText(c.key, c.index), c.text);
+}
+
+TEST(StorageKeys, TextsAreDistinctAndEveryMissingReadIsZero) {
+    std::set<std::string_view> texts;
+    for (const StoreKeyInfo& k : kStoreKeys) {
+        EXPECT_TRUE(texts.insert(k.text).second) << k.text;
+        EXPECT_EQ(k.missing, 0.0f) << k.text;
+    }
+    EXPECT_EQ(texts.size(), 25u);
+    auto kv = KeyValueStore::openInMemory();
+    GameStore store(*kv);
+    EXPECT_EQ(store.getInt(StoreKey::Coins), 0);
+    EXPECT_EQ(store.getFloat(StoreKey::ViewDistance), 0.0f);
+    EXPECT_EQ(store.getFloat(StoreKey::Minutes, 3), 0.0f);
+    EXPECT_FALSE(store.isOn(StoreKey::Level, 0));
+}
+
+TEST(StorageKeys, FlagsAreOnOnlyAtThree) {
+    auto kv = KeyValueStore::openInMemory();
+    GameStore store(*kv);
+    for (int raw : {0, 1, 2, 4, -3, 30}) {
+        kv->setInt("Level4", raw);
+        EXPECT_FALSE(store.isOn(StoreKey::Level, 4)) << raw;
+    }
+    kv->setInt("Level4", 3);
+    EXPECT_TRUE(store.isOn(StoreKey::Level, 4));
+    store.setOn(StoreKey::Truck, true, 2);
+    EXPECT_EQ(kv->getInt("Truck2"), 3);
+    store.setOn(StoreKey::Truck, false, 2);
+    EXPECT_EQ(kv->getInt("Truck2"), 0);
+}
+
+TEST(StorageKeys, AWriteOfTheWrongKindIsRefusedWithALogLine) {
+    auto kv = KeyValueStore::openInMemory();
+    GameStore store(*kv);
+    LogCapture log;
+    store.setInt(StoreKey::ViewDistance, 5);
+    store.setFloat(StoreKey::Coins, 5.5f);
+    EXPECT_FALSE(kv->hasKey("ViewDistance"));
+    EXPECT_FALSE(kv->hasKey("Coins"));
+    EXPECT_EQ(log.lines(), 2);
+    EXPECT_TRUE(log.contains("ViewDistance"));
+}
