@@ -16,8 +16,10 @@ struct World {
     tv::MemoryContent content;
     World() {
         tv::test::registerTestTypes(engine);
-        content.set("prefabs/wheel.json", R"({"name": "Wheel", "components": [{"type": "Wheel"}], "children": [{"name": "Hub"}]})");
-        content.set("prefabs/rig.json", R"({"name": "Rig", "components": [{"type": "Brakes", "fields": {"BLWC": {"ref": "W"}}}],
+        content.set("prefabs/wheel.json",
+                    R"({"name": "Wheel", "components": [{"type": "Wheel"}], "children": [{"name": "Hub"}]})");
+        content.set("prefabs/rig.json",
+                    R"({"name": "Rig", "components": [{"type": "Brakes", "fields": {"BLWC": {"ref": "W"}}}],
                                             "children": [{"prefab": "wheel", "name": "W"}]})");
         content.set("prefabs/loop.json", R"({"name": "L", "children": [{"prefab": "loop"}]})");
     }

@@ -82,8 +82,8 @@ TEST(JsonTextTest, LineAndColumnCountFromOne) {
         size_t byte;
         int line, column;
     } cases[] = {
-        {"abc", 0, 1, 1}, {"abc", 2, 1, 3}, {"abc", 3, 1, 4}, {"a\nbc", 2, 2, 1}, {"a\nbc", 3, 2, 2},
-        {"a\n\n", 2, 2, 1}, {"a\n\n", 3, 3, 1}, {"", 0, 1, 1}, {"ab", 99, 1, 3},
+        {"abc", 0, 1, 1},   {"abc", 2, 1, 3},   {"abc", 3, 1, 4}, {"a\nbc", 2, 2, 1}, {"a\nbc", 3, 2, 2},
+        {"a\n\n", 2, 2, 1}, {"a\n\n", 3, 3, 1}, {"", 0, 1, 1},    {"ab", 99, 1, 3},
     };
     for (const Case& c : cases) {
         int line = 0, column = 0;

@@ -126,6 +126,10 @@ TEST_F(LoaderTest, ReferencesMayPointForwardAndFindSubclassComponents) {
     EXPECT_FLOAT_EQ(axle->radius, 1.25f);
     EXPECT_EQ(b->wheels, (std::vector<Wheel*>{axle, axle2, nullptr}));
     EXPECT_EQ(b->target, s.findPath("Back/Axle2"));
+    // The first component that is a Wheel, subclasses included, as getComponent<Wheel> finds it.
+    EXPECT_EQ(b->BRWC, s.findPath("Back/Pair")->getComponent<Wheel>());
+    ASSERT_TRUE(b->BRWC);
+    EXPECT_EQ(typeid(*b->BRWC), typeid(BigWheel));
     // "Back" holds a Wheel before its Radar; a Sensor field must skip the Wheel.
     EXPECT_EQ(b->sensor, componentAt<Radar>(s, "Back"));
     ASSERT_TRUE(b->sensor);

@@ -56,8 +56,24 @@ TEST_F(LoaderTest, RandomBytesAndMutatedFilesNeverCrash) {
         expectConsistent(s, errors);
     }
     // Small edits of real files reach deep into the loader rather than stopping at the parser.
-    const char* tokens[] = {"{", "}", "[", "]", ",", ":", "\"", "null", "1e38", "-1", "3000000000", "{\"ref\": \"\"}",
-                            "\"prefab\": \"rig\",", "\"rig\"", "[]", "{}", "true", "\"Brakes\""};
+    const char* tokens[] = {"{",
+                            "}",
+                            "[",
+                            "]",
+                            ",",
+                            ":",
+                            "\"",
+                            "null",
+                            "1e38",
+                            "-1",
+                            "3000000000",
+                            "{\"ref\": \"\"}",
+                            "\"prefab\": \"rig\",",
+                            "\"rig\"",
+                            "[]",
+                            "{}",
+                            "true",
+                            "\"Brakes\""};
     for (const char* file : {"scenes/showcase.json", "scenes/prefabs.json", "scenes/events.json"}) {
         const std::string base = readFixture(file);
         for (int i = 0; i < 400; ++i) {
@@ -66,9 +82,14 @@ TEST_F(LoaderTest, RandomBytesAndMutatedFilesNeverCrash) {
             for (int k = 0; k < edits && !m.empty(); ++k) {
                 size_t at = std::uniform_int_distribution<size_t>(0, m.size() - 1)(rng);
                 switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-                    case 0: m[at] = byte(); break;
-                    case 1: m.erase(at, std::uniform_int_distribution<size_t>(1, 12)(rng)); break;
-                    default: m.insert(at, tokens[std::uniform_int_distribution<size_t>(0, std::size(tokens) - 1)(rng)]);
+                    case 0:
+                        m[at] = byte();
+                        break;
+                    case 1:
+                        m.erase(at, std::uniform_int_distribution<size_t>(1, 12)(rng));
+                        break;
+                    default:
+                        m.insert(at, tokens[std::uniform_int_distribution<size_t>(0, std::size(tokens) - 1)(rng)]);
                 }
             }
             auto s = loadText(m);
@@ -80,9 +101,22 @@ TEST_F(LoaderTest, RandomBytesAndMutatedFilesNeverCrash) {
 // Well-formed JSON with one value swapped for another of any type, anywhere in the tree.
 TEST_F(LoaderTest, AnyValueReplacedByAnyOtherNeverCrashes) {
     std::mt19937 rng(77);
-    const Json replacements[] = {nullptr, 0, -1, 1e38, 3000000000LL, "x", "", Json::array(), Json::object(),
-                                 Json{1, 2, 3}, Json{{"ref", "Tractor"}}, Json{{"ref", ""}}, true,
-                                 Json{{"prefab", "rig"}}, Json{{"name", "N"}}, Json::array({Json::object()})};
+    const Json replacements[] = {nullptr,
+                                 0,
+                                 -1,
+                                 1e38,
+                                 3000000000LL,
+                                 "x",
+                                 "",
+                                 Json::array(),
+                                 Json::object(),
+                                 Json{1, 2, 3},
+                                 Json{{"ref", "Tractor"}},
+                                 Json{{"ref", ""}},
+                                 true,
+                                 Json{{"prefab", "rig"}},
+                                 Json{{"name", "N"}},
+                                 Json::array({Json::object()})};
     int loaded = 0, faulted = 0;
     for (const char* file : {"scenes/showcase.json", "scenes/prefabs.json", "scenes/events.json"}) {
         const Json base = Json::parse(readFixture(file));
@@ -148,8 +182,10 @@ TEST_F(LoaderTest, WrongShapesAnywhereAreFaults) {
         {R"({"objects": [{"prefab": "rig", "overrides": []}]})", LoadCode::WrongValueType},
         {R"({"objects": [{"prefab": "rig", "overrides": {"Lights": 1}}]})", LoadCode::WrongValueType},
         {R"({"objects": [{"prefab": "rig", "overrides": {"Lights": {"components": []}}}]})", LoadCode::WrongValueType},
-        {R"({"objects": [{"prefab": "rig", "overrides": {"": {"components": {"Brakes": 1}}}}]})", LoadCode::WrongValueType},
-        {R"({"objects": [{"prefab": "rig", "overrides": {"": {"enabled": {"Brakes": "no"}}}}]})", LoadCode::WrongValueType},
+        {R"({"objects": [{"prefab": "rig", "overrides": {"": {"components": {"Brakes": 1}}}}]})",
+         LoadCode::WrongValueType},
+        {R"({"objects": [{"prefab": "rig", "overrides": {"": {"enabled": {"Brakes": "no"}}}}]})",
+         LoadCode::WrongValueType},
         {R"({"objects": [{"prefab": "rig", "overrides": {"//": {}}}]})", LoadCode::DanglingReference},
         {deepArray, LoadCode::MalformedJson},
         {R"({"objects": [)" + deepObjects + "]}", LoadCode::WrongValueType},
@@ -194,8 +230,11 @@ TEST_F(LoaderTest, DISABLED_NumbersOutsideTheFieldsRangeAreFaults) {
         return R"({"objects": [{"name": "T", "components": [{"type": "Brakes", "fields": {")" + field + "\": " + value +
                "}}]}]}";
     };
-    for (auto [field, value] : {std::pair{"brake", "1e300"}, {"offset", "[0, -1e300, 0]"}, {"mode", "4294967296"},
-                                {"mode", "7"}, {"tint", "[1e39, 0, 0]"}}) {
+    for (auto [field, value] : {std::pair{"brake", "1e300"},
+                                {"offset", "[0, -1e300, 0]"},
+                                {"mode", "4294967296"},
+                                {"mode", "7"},
+                                {"tint", "[1e39, 0, 0]"}}) {
         SCOPED_TRACE(std::string(field) + " = " + value);
         auto s = loadText(withField(field, value));
         EXPECT_FALSE(s);

@@ -108,7 +108,8 @@ TEST_F(EngineLoadTest, AFaultySceneIsNotEnteredAndItsFaultsAreLogged) {
                                    {"index": 1, "name": "Bad", "file": "scenes/bad.json"},
                                    {"index": 2, "name": "Gone", "file": "scenes/gone.json"}])");
     content->set("scenes/home.json", R"({"objects": [{"name": "Keeper"}]})");
-    content->set("scenes/bad.json", R"({"objects": [{"name": "T", "components": [{"type": "Brakes", "fields": {"brak": 1}}]}]})");
+    content->set("scenes/bad.json",
+                 R"({"objects": [{"name": "T", "components": [{"type": "Brakes", "fields": {"brak": 1}}]}]})");
     ASSERT_TRUE(installSceneLoader(engine, content).ok());
     ASSERT_TRUE(engine.loadSceneNow(*engine.sceneEntry(0)).ok());
     Scene* home = engine.scene();
@@ -154,8 +155,10 @@ TEST_F(EngineLoadTest, ValidateAllReportsEveryFaultOfTheTableScenesAndPrefabs) {
     content.set("scenes/a.json", R"({"objects": [{"prefab": "used", "name": "U1"}, {"prefab": "used", "name": "U2"},
                                                  {"name": "X", "components": [{"type": "Nope"}]}]})");
     content.set("scenes/b.json", R"({"objects": []})");
-    content.set("prefabs/used.json", R"({"name": "Used", "components": [{"type": "Wheel", "fields": {"radius": "big"}}]})");
-    content.set("prefabs/unused.json", R"({"name": "Unused", "components": [{"type": "Brakes", "fields": {"BLWC": {"ref": "Gone"}}}]})");
+    content.set("prefabs/used.json",
+                R"({"name": "Used", "components": [{"type": "Wheel", "fields": {"radius": "big"}}]})");
+    content.set("prefabs/unused.json",
+                R"({"name": "Unused", "components": [{"type": "Brakes", "fields": {"BLWC": {"ref": "Gone"}}}]})");
     std::vector<LoadError> errors;
     EXPECT_FALSE(validateAll(engine, content, errors));
     auto has = [&](LoadCode code, const std::string& file, const std::string& object) {

@@ -5,6 +5,7 @@ namespace tv::test {
 void registerTestTypes(Engine& engine) {
     TypeRegistry& r = engine.types();
     r.add<Wheel>("Wheel");
+    r.add<BigWheel>("BigWheel");
     r.add<Radar>("Radar");
     r.add<Brakes>("Brakes");
     r.add<Button>("Button");

@@ -19,6 +19,11 @@ public:
     static void describe(Describe<Wheel>& d) { FIELD(d, radius); }
 };
 
+class BigWheel : public Wheel {
+public:
+    static void describe(Describe<BigWheel>& d) { FIELD(d, radius); }
+};
+
 // Fields are referenced through this unregistered base, so the loader has to find a subclass.
 class Sensor : public Behaviour {
 public:

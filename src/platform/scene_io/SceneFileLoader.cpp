@@ -171,25 +171,33 @@ struct SceneFileLoader::Build : RefResolver {
                 return;
             }
         } else if (readVec3(v, x)) {
-            if (key == "position") o.transform().setLocalPosition(x);
-            else if (key == "rotation") o.transform().setLocalEulerAngles(x);
-            else o.transform().setLocalScale(x);
+            if (key == "position")
+                o.transform().setLocalPosition(x);
+            else if (key == "rotation")
+                o.transform().setLocalEulerAngles(x);
+            else
+                o.transform().setLocalScale(x);
             return;
         }
         const char* want = key == "rotation" ? "[pitch, heading, roll] in degrees"
                            : key == "scale"  ? "[x, y, z] or one number"
                                              : "[x, y, z]";
-        fault(LoadCode::WrongValueType, ctx, o.path(), key, std::string("needs ") + want + " (finite numbers), got " + got(v));
+        fault(LoadCode::WrongValueType, ctx, o.path(), key,
+              std::string("needs ") + want + " (finite numbers), got " + got(v));
     }
 
     // Keys an object and a prefab instance share. False when `key` is none of them.
     bool readCommonKey(const std::string& key, const Json& v, GameObject& o, const Ctx& ctx) {
         if (key == "tag") {
-            if (v.is_string()) o.setTag(v.get<std::string>());
-            else fault(LoadCode::WrongValueType, ctx, o.path(), key, "needs a string, got " + got(v));
+            if (v.is_string())
+                o.setTag(v.get<std::string>());
+            else
+                fault(LoadCode::WrongValueType, ctx, o.path(), key, "needs a string, got " + got(v));
         } else if (key == "active") {
-            if (v.is_boolean()) o.setActive(v.get<bool>());
-            else fault(LoadCode::WrongValueType, ctx, o.path(), key, "needs true or false, got " + got(v));
+            if (v.is_boolean())
+                o.setActive(v.get<bool>());
+            else
+                fault(LoadCode::WrongValueType, ctx, o.path(), key, "needs true or false, got " + got(v));
         } else if (key == "position" || key == "rotation" || key == "scale") {
             readTransformKey(key, v, o, ctx);
         } else {
@@ -227,11 +235,17 @@ struct SceneFileLoader::Build : RefResolver {
                 const std::string& k = it.key();
                 if (k == "type" || isComment(k)) continue;
                 if (k == "enabled") {
-                    if (it->is_boolean()) c->setEnabled(it->get<bool>());
-                    else fault(LoadCode::WrongValueType, ctx, o.path(), typeName + ".enabled", "needs true or false, got " + got(*it));
+                    if (it->is_boolean())
+                        c->setEnabled(it->get<bool>());
+                    else
+                        fault(LoadCode::WrongValueType, ctx, o.path(), typeName + ".enabled",
+                              "needs true or false, got " + got(*it));
                 } else if (k == "fields") {
-                    if (it->is_object()) pending.push_back({c, &*it, ctx});
-                    else fault(LoadCode::WrongValueType, ctx, o.path(), typeName, "\"fields\" needs an object, got " + got(*it));
+                    if (it->is_object())
+                        pending.push_back({c, &*it, ctx});
+                    else
+                        fault(LoadCode::WrongValueType, ctx, o.path(), typeName,
+                              "\"fields\" needs an object, got " + got(*it));
                 } else {
                     fault(LoadCode::UnknownField, ctx, o.path(), typeName + "." + k,
                           "a component has \"type\", \"enabled\" and \"fields\"; unknown key '" + k + "'");
@@ -258,7 +272,8 @@ struct SceneFileLoader::Build : RefResolver {
 
     // `prefabRoot`: the object is the top of a prefab file, so paths inside it start from it.
     // `rename`: the instance's name, which replaces the prefab root's own.
-    GameObject* readObject(const Json& j, GameObject* parent, Ctx ctx, int depth, bool prefabRoot, const std::string* rename) {
+    GameObject* readObject(const Json& j, GameObject* parent, Ctx ctx, int depth, bool prefabRoot,
+                           const std::string* rename) {
         if (depth > kMaxObjectDepth) {
             fault(LoadCode::WrongValueType, ctx, parent ? parent->path() : std::string(), "children",
                   "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
@@ -269,8 +284,9 @@ struct SceneFileLoader::Build : RefResolver {
         std::string name;
         auto n = j.find("name");
         if (n == j.end() || !n->is_string() || !goodName(n->get_ref<const std::string&>())) {
-            fault(LoadCode::WrongValueType, ctx, childPath(parent, "?"), "name",
-                  n == j.end() ? "every object needs a \"name\"" : "needs a non-empty name without '/', got " + got(*n));
+            fault(
+                LoadCode::WrongValueType, ctx, childPath(parent, "?"), "name",
+                n == j.end() ? "every object needs a \"name\"" : "needs a non-empty name without '/', got " + got(*n));
             if (!rename) return nullptr;
         } else {
             name = n->get<std::string>();
@@ -282,9 +298,12 @@ struct SceneFileLoader::Build : RefResolver {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (k == "name" || isComment(k) || readCommonKey(k, *it, *o, ctx)) continue;
-            if (k == "components") readComponents(*it, *o, ctx, "components");
-            else if (k == "children") readChildren(*it, o, ctx, depth + 1, "children");
-            else fault(LoadCode::UnknownField, ctx, o->path(), k, "unknown key '" + k + "' on an object");
+            if (k == "components")
+                readComponents(*it, *o, ctx, "components");
+            else if (k == "children")
+                readChildren(*it, o, ctx, depth + 1, "children");
+            else
+                fault(LoadCode::UnknownField, ctx, o->path(), k, "unknown key '" + k + "' on an object");
         }
         return o;
     }
@@ -311,7 +330,8 @@ struct SceneFileLoader::Build : RefResolver {
                 renamed = true;
                 here = childPath(parent, rename);
             } else {
-                fault(LoadCode::WrongValueType, outer, here, "name", "needs a non-empty name without '/', got " + got(*n));
+                fault(LoadCode::WrongValueType, outer, here, "name",
+                      "needs a non-empty name without '/', got " + got(*n));
             }
         }
 
@@ -352,10 +372,14 @@ struct SceneFileLoader::Build : RefResolver {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (k == "prefab" || k == "name" || isComment(k) || readCommonKey(k, *it, *root, ctx)) continue;
-            if (k == "overrides") overrides = &*it;
-            else if (k == "components") readComponents(*it, *root, ctx, "components");
-            else if (k == "children") readChildren(*it, root, ctx, depth + 1, "children");
-            else fault(LoadCode::UnknownField, ctx, root->path(), k, "unknown key '" + k + "' on a prefab instance");
+            if (k == "overrides")
+                overrides = &*it;
+            else if (k == "components")
+                readComponents(*it, *root, ctx, "components");
+            else if (k == "children")
+                readChildren(*it, root, ctx, depth + 1, "children");
+            else
+                fault(LoadCode::UnknownField, ctx, root->path(), k, "unknown key '" + k + "' on a prefab instance");
         }
         if (overrides) applyOverrides(*overrides, *root, prefab, ctx, depth);
         return root;
@@ -380,17 +404,23 @@ struct SceneFileLoader::Build : RefResolver {
             }
             const Json& spec = *it;
             if (!spec.is_object()) {
-                fault(LoadCode::WrongValueType, ctx, target->path(), field, "needs an object of changes, got " + got(spec));
+                fault(LoadCode::WrongValueType, ctx, target->path(), field,
+                      "needs an object of changes, got " + got(spec));
                 continue;
             }
             for (auto s = spec.begin(); s != spec.end(); ++s) {
                 const std::string& k = s.key();
                 if (isComment(k) || readCommonKey(k, *s, *target, ctx)) continue;
-                if (k == "components") overrideFields(*s, *target, ctx);
-                else if (k == "enabled") overrideEnabled(*s, *target, ctx);
-                else if (k == "addComponents") readComponents(*s, *target, ctx, "addComponents");
-                else if (k == "addChildren") readChildren(*s, target, ctx, depth + 1, "addChildren");
-                else fault(LoadCode::UnknownField, ctx, target->path(), field, "unknown key '" + k + "' in an override");
+                if (k == "components")
+                    overrideFields(*s, *target, ctx);
+                else if (k == "enabled")
+                    overrideEnabled(*s, *target, ctx);
+                else if (k == "addComponents")
+                    readComponents(*s, *target, ctx, "addComponents");
+                else if (k == "addChildren")
+                    readChildren(*s, target, ctx, depth + 1, "addChildren");
+                else
+                    fault(LoadCode::UnknownField, ctx, target->path(), field, "unknown key '" + k + "' in an override");
             }
         }
     }
@@ -419,8 +449,11 @@ struct SceneFileLoader::Build : RefResolver {
             if (isComment(it.key())) continue;
             Component* c = overriddenComponent(it.key(), target, ctx, "components");
             if (!c) continue;
-            if (it->is_object()) pending.push_back({c, &*it, ctx});
-            else fault(LoadCode::WrongValueType, ctx, target.path(), it.key(), "needs an object of fields, got " + got(*it));
+            if (it->is_object())
+                pending.push_back({c, &*it, ctx});
+            else
+                fault(LoadCode::WrongValueType, ctx, target.path(), it.key(),
+                      "needs an object of fields, got " + got(*it));
         }
     }
 
@@ -434,8 +467,11 @@ struct SceneFileLoader::Build : RefResolver {
             if (isComment(it.key())) continue;
             Component* c = overriddenComponent(it.key(), target, ctx, "enabled");
             if (!c) continue;
-            if (it->is_boolean()) c->setEnabled(it->get<bool>());
-            else fault(LoadCode::WrongValueType, ctx, target.path(), it.key() + ".enabled", "needs true or false, got " + got(*it));
+            if (it->is_boolean())
+                c->setEnabled(it->get<bool>());
+            else
+                fault(LoadCode::WrongValueType, ctx, target.path(), it.key() + ".enabled",
+                      "needs true or false, got " + got(*it));
         }
     }
 
@@ -477,11 +513,14 @@ struct SceneFileLoader::Build : RefResolver {
     LoadResult refTarget(const Json& j, GameObject*& out, const Json** componentName) {
         out = nullptr;
         if (componentName) *componentName = nullptr;
-        if (!j.is_object()) return LoadResult::fail(LoadCode::WrongValueType, "needs {\"ref\": \"A/B\"} or null, got " + got(j));
+        if (!j.is_object())
+            return LoadResult::fail(LoadCode::WrongValueType, "needs {\"ref\": \"A/B\"} or null, got " + got(j));
         const Json* ref = nullptr;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "ref") ref = &*it;
-            else if (it.key() == "component" && componentName) *componentName = &*it;
+            if (it.key() == "ref")
+                ref = &*it;
+            else if (it.key() == "component" && componentName)
+                *componentName = &*it;
             else if (!isComment(it.key()))
                 return LoadResult::fail(LoadCode::UnknownField, "unknown key '" + it.key() + "' in a reference");
         }
@@ -489,8 +528,7 @@ struct SceneFileLoader::Build : RefResolver {
             return LoadResult::fail(LoadCode::WrongValueType, "a reference needs \"ref\": \"A/B\"");
         const std::string& path = ref->get_ref<const std::string&>();
         out = findFrom(cur, path);
-        if (!out)
-            return LoadResult::fail(LoadCode::DanglingReference, "no object '" + path + "' " + fromWhere(cur));
+        if (!out) return LoadResult::fail(LoadCode::DanglingReference, "no object '" + path + "' " + fromWhere(cur));
         return {};
     }
 
@@ -513,7 +551,8 @@ struct SceneFileLoader::Build : RefResolver {
         if (!res.ok()) return res;
         const std::string& path = j.find("ref")->get_ref<const std::string&>();
         if (named) {
-            if (!named->is_string()) return LoadResult::fail(LoadCode::WrongValueType, "\"component\" needs a type name");
+            if (!named->is_string())
+                return LoadResult::fail(LoadCode::WrongValueType, "\"component\" needs a type name");
             const std::string& n = named->get_ref<const std::string&>();
             const TypeInfo* t = engine.types().find(n);
             if (!t) return LoadResult::fail(LoadCode::UnknownType, "no component type named '" + n + "'");
@@ -521,21 +560,18 @@ struct SceneFileLoader::Build : RefResolver {
             if (!out) return LoadResult::fail(LoadCode::WrongComponentType, "'" + path + "' has no " + n);
             return {};
         }
+        // In component order, like GameObject::getComponent<T>: a candidate of another class may
+        // still derive from the field's class, which only the field's own cast can tell.
         const auto& comps = o->components();
-        for (auto& c : comps) {
-            Component& candidate = *c;
-            if (std::type_index(typeid(candidate)) == type) {
-                out = &candidate;
-                return {};
-            }
-        }
         if (skip.size() <= idx) skip.resize(idx + 1, 0);
         if (skip[idx] >= comps.size())
             return LoadResult::fail(LoadCode::WrongComponentType, "'" + path + "' has no " + typeName(type));
-        out = comps[skip[idx]].get();
-        lastCandidateCall = idx;
-        // The last candidate failing is the final word, and names the object rather than the field.
-        retryable = true;
+        Component& candidate = *comps[skip[idx]];
+        out = &candidate;
+        if (std::type_index(typeid(candidate)) != type) {
+            lastCandidateCall = idx;
+            retryable = true;
+        }
         return {};
     }
 
@@ -543,10 +579,12 @@ struct SceneFileLoader::Build : RefResolver {
         retryable = false;
         out = nullptr;
         if (j.is_null()) return {};
-        if (!j.is_string()) return LoadResult::fail(LoadCode::WrongValueType, "an asset is named by a string, got " + got(j));
+        if (!j.is_string())
+            return LoadResult::fail(LoadCode::WrongValueType, "an asset is named by a string, got " + got(j));
         const std::string& name = j.get_ref<const std::string&>();
         out = name.empty() ? nullptr : engine.assets().find(type, name);
-        if (!out) return LoadResult::fail(LoadCode::UnknownAsset, "no " + typeName(type) + " asset named '" + name + "'");
+        if (!out)
+            return LoadResult::fail(LoadCode::UnknownAsset, "no " + typeName(type) + " asset named '" + name + "'");
         return {};
     }
 
@@ -554,16 +592,22 @@ struct SceneFileLoader::Build : RefResolver {
         retryable = false;
         out = EventBinding{};
         if (!j.is_object())
-            return LoadResult::fail(LoadCode::WrongValueType,
-                                    "an event binding is {\"target\", \"component\", \"handler\", \"arg\"}, got " + got(j));
+            return LoadResult::fail(
+                LoadCode::WrongValueType,
+                "an event binding is {\"target\", \"component\", \"handler\", \"arg\"}, got " + got(j));
         const Json *target = nullptr, *comp = nullptr, *handler = nullptr, *arg = nullptr;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
-            if (k == "target") target = &*it;
-            else if (k == "component") comp = &*it;
-            else if (k == "handler") handler = &*it;
-            else if (k == "arg") arg = &*it;
-            else if (!isComment(k)) return LoadResult::fail(LoadCode::UnknownField, "unknown key '" + k + "' in an event binding");
+            if (k == "target")
+                target = &*it;
+            else if (k == "component")
+                comp = &*it;
+            else if (k == "handler")
+                handler = &*it;
+            else if (k == "arg")
+                arg = &*it;
+            else if (!isComment(k))
+                return LoadResult::fail(LoadCode::UnknownField, "unknown key '" + k + "' in an event binding");
         }
         if (!target || !target->is_string() || !comp || !comp->is_string() || !handler || !handler->is_string())
             return LoadResult::fail(LoadCode::WrongValueType,
@@ -572,7 +616,9 @@ struct SceneFileLoader::Build : RefResolver {
         const std::string& typeName = comp->get_ref<const std::string&>();
         const std::string& handlerName = handler->get_ref<const std::string&>();
         GameObject* o = findFrom(cur, path);
-        if (!o) return LoadResult::fail(LoadCode::DanglingReference, "event target '" + path + "' not found " + fromWhere(cur));
+        if (!o)
+            return LoadResult::fail(LoadCode::DanglingReference,
+                                    "event target '" + path + "' not found " + fromWhere(cur));
         const TypeInfo* type = engine.types().find(typeName);
         if (!type) return LoadResult::fail(LoadCode::UnknownType, "no component type named '" + typeName + "'");
         Component* c = o->getComponent(*type);
@@ -590,7 +636,8 @@ struct SceneFileLoader::Build : RefResolver {
                                                                         ", the binding gives " + got(*arg));
         };
         switch (h->arg) {
-            case ArgKind::None: return wrongArg("no argument");
+            case ArgKind::None:
+                return wrongArg("no argument");
             case ArgKind::Int: {
                 int v;
                 if (!readInt(*arg, v)) return wrongArg("an int");
@@ -627,18 +674,21 @@ struct SceneFileLoader::Build : RefResolver {
 
     void readScene(const Json& doc, const Ctx& ctx) {
         if (!doc.is_object()) {
-            fault(LoadCode::WrongValueType, ctx, "", "", "a scene file holds an object {\"name\", \"objects\"}, got " + got(doc));
+            fault(LoadCode::WrongValueType, ctx, "", "",
+                  "a scene file holds an object {\"name\", \"objects\"}, got " + got(doc));
             return;
         }
         for (auto it = doc.begin(); it != doc.end(); ++it) {
             const std::string& k = it.key();
             if (isComment(k)) continue;
             if (k == "name") {
-                if (!it->is_string()) fault(LoadCode::WrongValueType, ctx, "", "name", "needs a string, got " + got(*it));
+                if (!it->is_string())
+                    fault(LoadCode::WrongValueType, ctx, "", "name", "needs a string, got " + got(*it));
             } else if (k == "objects") {
                 readChildren(*it, nullptr, ctx, 0, "objects");
             } else {
-                fault(LoadCode::UnknownField, ctx, "", k, "a scene file has \"name\" and \"objects\"; unknown key '" + k + "'");
+                fault(LoadCode::UnknownField, ctx, "", k,
+                      "a scene file has \"name\" and \"objects\"; unknown key '" + k + "'");
             }
         }
     }

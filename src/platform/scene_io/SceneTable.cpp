@@ -42,17 +42,17 @@ bool readSceneTable(const ContentSource& content, std::vector<SceneEntry>& table
         return false;
     }
     if (!doc.is_array()) {
-        errors.push_back(tableFault(LoadCode::WrongValueType, "",
-                                    "the scene table is a list of {\"index\", \"name\", \"file\"}, got " +
-                                        std::string(doc.type_name())));
+        errors.push_back(tableFault(
+            LoadCode::WrongValueType, "",
+            "the scene table is a list of {\"index\", \"name\", \"file\"}, got " + std::string(doc.type_name())));
         return false;
     }
     for (size_t i = 0; i < doc.size(); ++i) {
         const Json& row = doc[i];
         const std::string at = "[" + std::to_string(i) + "]";
         if (!row.is_object()) {
-            errors.push_back(tableFault(LoadCode::WrongValueType, at, "needs {\"index\", \"name\", \"file\"}, got " +
-                                                                          std::string(row.type_name())));
+            errors.push_back(tableFault(LoadCode::WrongValueType, at,
+                                        "needs {\"index\", \"name\", \"file\"}, got " + std::string(row.type_name())));
             continue;
         }
         SceneEntry e;
@@ -73,7 +73,8 @@ bool readSceneTable(const ContentSource& content, std::vector<SceneEntry>& table
                 }
             } else if (k == "name") {
                 hasName = true;
-                if (it->is_string() && !it->get_ref<const std::string&>().empty()) e.name = it->get<std::string>();
+                if (it->is_string() && !it->get_ref<const std::string&>().empty())
+                    e.name = it->get<std::string>();
                 else {
                     errors.push_back(tableFault(LoadCode::WrongValueType, at + ".name", "needs a non-empty string"));
                     good = false;
@@ -88,7 +89,8 @@ bool readSceneTable(const ContentSource& content, std::vector<SceneEntry>& table
                     good = false;
                 }
             } else {
-                errors.push_back(tableFault(LoadCode::UnknownField, at + "." + k, "unknown key '" + k + "' in a table row"));
+                errors.push_back(
+                    tableFault(LoadCode::UnknownField, at + "." + k, "unknown key '" + k + "' in a table row"));
                 good = false;
             }
         }
@@ -107,7 +109,8 @@ bool readSceneTable(const ContentSource& content, std::vector<SceneEntry>& table
             } else if (other.name == e.name) {
                 errors.push_back(tableFault(LoadCode::DuplicateBuildIndex, at + ".name",
                                             "scene name \"" + e.name + "\" is both index " +
-                                                std::to_string(other.buildIndex) + " and " + std::to_string(e.buildIndex)));
+                                                std::to_string(other.buildIndex) + " and " +
+                                                std::to_string(e.buildIndex)));
                 duplicate = true;
             }
         }
@@ -156,7 +159,8 @@ bool validateAll(Engine& engine, const ContentSource& content, std::vector<LoadE
         bool hasHome = false;
         for (const SceneEntry& e : table) hasHome |= e.buildIndex == 0;
         if (!hasHome)
-            found.push_back(tableFault(LoadCode::UnknownScene, "", "no scene with build index 0, where the game starts"));
+            found.push_back(
+                tableFault(LoadCode::UnknownScene, "", "no scene with build index 0, where the game starts"));
     }
     SceneFileLoader loader(engine, content);
     for (const SceneEntry& e : table) loader.load(e, found);
