@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tv {
+
+class TypeRegistry;
+
+/// Animator and AnimTrack.
+void registerAnimTypes(TypeRegistry& registry);
+
+}  // namespace tv
