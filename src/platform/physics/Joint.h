@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace tv {
+
+class PhysicsWorld;
+class Rigidbody;
+namespace detail {
+struct JointRec;
+struct WorldImpl;
+}  // namespace detail
+
+// Base of the joints. A joint acts on the Rigidbody of its own object (it does nothing without
+// one) and ties it to `connectedBody`, or to the world when that is null. Changes to the fields
+// are picked up at the next physics step; connecting re-anchors the joint at the bodies' current
+// poses (see HingeJoint).
+class Joint : public Component {
+public:
+    Rigidbody* connectedBody = nullptr;
+    Vec3 anchor{0};                           // own object's local coordinates
+    bool autoConfigureConnectedAnchor = true; // take connectedAnchor from the poses when joining
+    Vec3 connectedAnchor{0};                  // connected body's coordinates (world without one)
+    bool enableCollision = false;             // may the two joined bodies collide?
+
+    void setConnectedBody(Rigidbody* rb) { connectedBody = rb; }
+    void setEnableCollision(bool e) { enableCollision = e; }
+    // The joint's force on this body in the last step, world, N.
+    Vec3 currentForce() const;
+    // Distance between the two anchors in world space, m (0 when the joint holds perfectly).
+    float anchorError() const;
+    // True once the constraint is in the world.
+    bool isConnected() const;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+protected:
+    const detail::JointRec* rec_internal() const { return rec_; }
+    template <class D>
+    static void describeJoint(D& d) {
+        FIELD(d, connectedBody);
+        FIELD(d, anchor);
+        FIELD(d, autoConfigureConnectedAnchor);
+        FIELD(d, connectedAnchor);
+        FIELD(d, enableCollision);
+    }
+
+private:
+    friend class PhysicsWorld;
+    friend struct detail::WorldImpl;
+    PhysicsWorld* world_ = nullptr;
+    detail::JointRec* rec_ = nullptr;
+};
+
+}  // namespace tv

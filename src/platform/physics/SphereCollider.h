@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace tv {
+
+// A sphere; its radius grows with the object's largest scale.
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+
+    static void describe(auto& d) {
+        describeCollider(d);
+        FIELD(d, radius);
+    }
+    ColliderShape shape() const override;
+};
+
+}  // namespace tv

@@ -1,0 +1,262 @@
+#pragma once
+// The physics module's own insides: records that pair each component with its Bullet objects, and
+// the world that owns them. Included only by the module's .cpp files (and its benchmark).
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/TerrainData.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/detail/ContactTracker.h"
+
+namespace tv {
+
+class HingeJoint;
+class Joint;
+class PhysicsWorld;
+class Rigidbody;
+class SpringJoint;
+class Scene;
+
+namespace detail {
+
+inline btVector3 toBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion toBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 toTv(const btVector3& v) { return Vec3(float(v.x()), float(v.y()), float(v.z())); }
+inline Quat toTv(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+
+// Position, rotation and scale of a frame relative to another; compose maps child to parent.
+struct Pose {
+    Vec3 p{0};
+    Quat q{1, 0, 0, 0};
+    Vec3 s{1};
+    bool operator==(const Pose&) const = default;
+};
+inline Pose compose(const Pose& parent, const Pose& child) {
+    return {parent.p + parent.q * (parent.s * child.p), parent.q * child.q, parent.s * child.s};
+}
+inline Pose localPose(const Transform& t) { return {t.localPosition(), t.localRotation(), t.localScale()}; }
+
+// The transforms walked from a component's object up to its body's object (or the root), so a
+// step can check in a few pointer compares that nothing on the way was re-parented.
+struct Chain {
+    std::array<const Transform*, 12> links{};
+    int count = 0;
+    bool endsAtRoot = false;
+    bool overflow = false;
+};
+
+// Walks from `t` up to `stop` (exclusive; null walks to the root inclusive), composing the local
+// poses and recording the chain. Returns the pose of `t` in the frame of `stop`'s object before
+// its scale (or in the world).
+Pose walkChain(const Transform& t, const Transform* stop, Chain& chain);
+// Recomposes along a recorded chain; false when a link was re-parented since.
+bool followChain(const Transform& t, const Transform* stop, const Chain& chain, Pose& out);
+
+struct BodyRec;
+struct WorldImpl;
+
+enum ObjectKind : int { kKindBody = 1, kKindCollider = 2 };
+
+struct ColliderRec {
+    Collider* c = nullptr;
+    uint32_t id = 0;
+    bool isTerrain = false;
+    BodyRec* body = nullptr;  // owning body (compound child or attached trigger); null: static
+    bool needsResolve = true;
+    Chain chain;
+    // As built.
+    bool built = false;
+    bool trigger = false;
+    ColliderShape shapeDesc;
+    Vec3 builtScale{1};
+    btCollisionShape* shape = nullptr;         // owned
+    btCollisionObject* object = nullptr;       // static geometry or attached trigger; owned
+    int childIndex = -1;                       // in the body's compound
+    Pose rel;                                  // collider frame in the body frame (or world), centre included
+    uint64_t terrainLayout = 0;
+    std::unique_ptr<TerrainListener> terrainWatch;
+    TerrainData* watchedData = nullptr;
+    std::vector<Vec3> scaledPoints;
+};
+
+struct WheelRec {
+    WheelCollider* w = nullptr;
+    uint32_t id = 0;
+    BodyRec* body = nullptr;
+    bool needsResolve = true;
+    Chain chain;
+    Vec3 centerLocal{0};  // wheel centre at rest length, body frame
+
+    // State carried between steps.
+    float omega = 0;   // rad/s
+    float angle = 0;   // spin angle, rad
+    float length = 0;  // suspension length below the hard point (wheel centre), m
+    bool grounded = false;
+    bool locked = false;
+    WheelHit hit;
+    float lastBrake = 0, lastSteer = 0;
+    float k = 0, c = 0, cr = 0;  // effective spring and dampers
+
+    // Step scratch.
+    btVector3 p, n, f, s;
+    int ground = -1;     // solver-body index of a dynamic ground, or -1
+    btVector3 groundVel; // velocity of a static or kinematic ground at p
+    float Kf = 0, Ks = 0, inertia = 1, loadImpulse = 0, brakeLimit = 0, lf = 0, ls = 0;
+    float slipF = 0, slipS = 0;
+};
+
+struct JointRec {
+    Joint* j = nullptr;
+    HingeJoint* hinge = nullptr;
+    SpringJoint* spring = nullptr;
+    uint32_t id = 0;
+    btTypedConstraint* constraint = nullptr;  // owned
+    btJointFeedback feedback;
+    BodyRec* a = nullptr;
+    BodyRec* b = nullptr;  // null: the world
+    Rigidbody* builtConnected = nullptr;
+    bool builtCollision = false;
+    bool dirty = true;
+    bool warned = false;
+    // Frames in the bodies' centre-of-mass frames, as built.
+    btTransform frameA, frameB;
+    float rest = 0;
+    Vec3 builtAnchor{0}, builtAxis{0}, builtConnectedAnchor{0};
+    bool builtAuto = true;
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    uint32_t id = 0;
+    btRigidBody* body = nullptr;            // owned
+    btCompoundShape* compound = nullptr;    // owned
+    std::vector<ColliderRec*> children;     // by compound child index
+    std::vector<ColliderRec*> triggers;     // attached triggers
+    std::vector<WheelRec*> wheels;
+    bool inWorld = false;
+    bool dirty = true;  // compound or mass properties need rebuilding
+    bool hasShape = false;
+    int depth = 0;
+
+    // As applied.
+    float mass = 0;
+    Vec3 com{0};  // body frame
+    bool kinematic = false, freeze = false, gravity = true;
+    float sleep = -1;
+    Vec3 scale{1};
+    short group = 0, mask = 0;
+
+    // Origin poses: after the last step, the one before, and the one last shown.
+    Vec3 pos{0}, prevPos{0}, visPos{0};
+    Quat rot{1, 0, 0, 0}, prevRot{1, 0, 0, 0}, visRot{1, 0, 0, 0};
+    Vec3 kinPos{0};
+    Quat kinRot{1, 0, 0, 0};
+
+    // Queued by gameplay for the next step.
+    btVector3 force{0, 0, 0}, torque{0, 0, 0};
+    btVector3 impulse{0, 0, 0}, angularImpulse{0, 0, 0};
+
+    // Before the step, for collision speeds.
+    btVector3 vPre{0, 0, 0}, wPre{0, 0, 0}, comPre{0, 0, 0};
+    // Joint forces of the last step, for the wheels' prediction.
+    btVector3 jointForce{0, 0, 0}, jointTorque{0, 0, 0};
+    std::vector<JointRec*> joints;  // joints touching this body
+
+    btTransform originTransform() const;  // body frame in the world, from the Bullet pose
+};
+
+// A velocity-level copy of a body that the wheel solver works on.
+struct SolverBody {
+    btRigidBody* rb = nullptr;
+    btVector3 v, w, dv, dw, com, linFactor, angFactor;
+    btScalar invMass = 0;
+    btMatrix3x3 invI;
+    void applyImpulse(const btVector3& j, const btVector3& at) {
+        btVector3 lin = j * invMass * linFactor;
+        btVector3 ang = (invI * (at - com).cross(j)) * angFactor;
+        dv += lin;
+        dw += ang;
+        v += lin;
+        w += ang;
+    }
+    btVector3 velocityAt(const btVector3& at) const { return v + w.cross(at - com); }
+    btScalar denominator(const btVector3& at, const btVector3& dir) const {
+        btVector3 r = at - com;
+        btVector3 c = (invI * r.cross(dir)) * angFactor;
+        return invMass + dir.dot(c.cross(r));
+    }
+};
+
+struct WorldImpl {
+    WorldImpl(PhysicsWorld& owner, Scene& scene);
+    ~WorldImpl();
+
+    PhysicsWorld& owner;
+    Scene& scene;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    btSphereShape placeholder{0.05f};  // shape of a body without colliders (collides with nothing)
+
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<WheelRec>> wheels;
+    std::vector<std::unique_ptr<JointRec>> joints;
+    std::unordered_map<const GameObject*, BodyRec*> bodyByObject;
+    std::vector<BodyRec*> writeOrder;  // parents before children
+    bool resolveAll = true;
+    bool unloading = false;
+    double dt = 0.02;
+    uint64_t steps = 0;
+    Vec3 gravity{0, -9.81f, 0};
+    ContactTracker contacts;
+    std::vector<ContactEvent> events;
+    btManifoldArray manifoldScratch;
+    std::vector<SolverBody> solverScratch;
+
+    // Sync of components into Bullet, before the step.
+    void sync();
+    void resolveOwners();
+    BodyRec* ownerBody(const GameObject& o) const;
+    void detachCollider(ColliderRec& cr);
+    void destroyColliderObjects(ColliderRec& cr);
+    void buildStatic(ColliderRec& cr, const Pose& world);
+    void rebuildBody(BodyRec& b);
+    void removeBodyFromWorld(BodyRec& b);
+    void applyBodySettings(BodyRec& b);
+    void syncCollider(ColliderRec& cr);
+    void syncWheel(WheelRec& wr);
+    void syncJoint(JointRec& jr);
+    void removeConstraint(JointRec& jr);
+    void buildConstraint(JointRec& jr);
+    void cleanPair(btCollisionObject* a, btCollisionObject* b);
+    btCollisionShape* makeShape(ColliderRec& cr, Vec3 scale);
+
+    // The step.
+    void step(double dt);
+    static void preTick(btDynamicsWorld* w, btScalar timeStep);
+    void preTickImpl(btScalar timeStep);
+    void stepWheels(BodyRec& b, btScalar timeStep);
+    void afterStep();
+    void writePoses(bool interpolated, double alpha);
+    void scanContacts();
+    void dispatch(const std::vector<ContactEvent>& list);
+
+    // Queries.
+    Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+    void terrainEdited(ColliderRec& cr, const TerrainRect& rect);
+};
+
+}  // namespace detail
+}  // namespace tv
