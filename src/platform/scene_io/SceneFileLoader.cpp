@@ -78,12 +78,17 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 }
 
 // Siblings may share a name; the first whose subtree holds the rest of the path wins.
-GameObject* descend(const std::vector<Transform*>& level, const std::vector<std::string_view>& parts, size_t i) {
-    for (Transform* t : level) {
-        GameObject& o = t->gameObject();
+GameObject& objectOf(Transform* t) { return t->gameObject(); }
+GameObject& objectOf(GameObject* o) { return *o; }
+
+// `level` holds the children of a transform, or the scene's roots.
+template <class Level>
+GameObject* descend(const Level& level, const std::vector<std::string_view>& parts, size_t i) {
+    for (auto* entry : level) {
+        GameObject& o = objectOf(entry);
         if (o.name() != parts[i]) continue;
         if (i + 1 == parts.size()) return &o;
-        if (GameObject* found = descend(t->children(), parts, i + 1)) return found;
+        if (GameObject* found = descend(o.transform().children(), parts, i + 1)) return found;
     }
     return nullptr;
 }
@@ -152,10 +157,7 @@ struct SceneFileLoader::Build : RefResolver {
         for (auto p : parts)
             if (p.empty()) return nullptr;
         if (ctx.root) return descend(ctx.root->transform().children(), parts, 0);
-        std::vector<Transform*> roots;
-        roots.reserve(scene.roots().size());
-        for (GameObject* r : scene.roots()) roots.push_back(&r->transform());
-        return descend(roots, parts, 0);
+        return descend(scene.roots(), parts, 0);
     }
 
     std::string fromWhere(const Ctx& ctx) const { return ctx.root ? "from the prefab root" : "from the scene root"; }
