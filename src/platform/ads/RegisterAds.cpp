@@ -1,0 +1,7 @@
+#include "platform/ads/RegisterAds.h"
+
+namespace tv {
+
+void registerAdsTypes(TypeRegistry&) {}
+
+}  // namespace tv
