@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     tv::Engine engine(desc);
     tv::registerPlatformTypes(engine.types());
     tv::registerGameTypes(engine.types());
+    tv::registerPlatformAssets(engine);
 
     if (opt.types) {
         std::cout << engine.types().referenceCard();

@@ -1,5 +1,8 @@
 #include "platform/setup/PlatformSetup.h"
 
+#include "platform/anim/RegisterAnim.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/RegisterAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -7,7 +10,12 @@
 
 namespace tv {
 
-void registerPlatformTypes(TypeRegistry& registry) { (void)registry; }
+void registerPlatformTypes(TypeRegistry& registry) {
+    registerAudioTypes(registry);
+    registerAnimTypes(registry);
+}
+
+void registerPlatformAssets(Engine& engine) { registerAudioClips(engine.assets()); }
 
 bool installPlatformServices(Engine& engine, const PlatformOptions& options, std::string& error) {
     std::string storeError;
@@ -17,6 +25,7 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
         return false;
     }
     engine.addService(std::move(store));
+    engine.addService(std::make_unique<AudioDevice>(engine));
     return true;
 }
 

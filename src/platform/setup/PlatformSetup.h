@@ -21,6 +21,9 @@ struct PlatformOptions {
 // Every engine component type a scene may name.
 void registerPlatformTypes(TypeRegistry& registry);
 
+// Assets made by our own code (primitive meshes, synthesised clips) that scenes name.
+void registerPlatformAssets(Engine& engine);
+
 // Store, input, audio, window and adverts for this run. False with `error` set when something
 // the run cannot do without fails (the store's folder cannot be made, say).
 bool installPlatformServices(Engine& engine, const PlatformOptions& options, std::string& error);
