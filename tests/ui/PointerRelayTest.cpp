@@ -60,6 +60,32 @@ TEST_F(UiFixture, RelaySceneBindingsCanReadTheCurrentEvent) {
     EXPECT_EQ(ui->currentPointerEvent(), nullptr);
 }
 
+TEST_F(UiFixture, HeldBindingsRunEveryFrameWhilePressed) {
+    // Arrow steering: the handler eases one step per call, so it is called every frame of the hold.
+    GameObject* right = rect(canvas, "SteerRight", {0, 0}, {100, 100});
+    auto* relay = add<PointerEventRelay>(right);
+    Recorder* rec = recorder();
+    relay->pointerHeld.push_back(bind(rec, "flag", true));
+    relay->pointerUp.push_back(bind(rec, "released"));
+
+    fingerDown(1, {640, 360});
+    frames(5);
+    EXPECT_EQ(rec->bools.size(), 5u);
+    fingerMove(1, {900, 100});  // sliding off keeps the hold, as for any press
+    frame();
+    EXPECT_EQ(rec->bools.size(), 6u);
+    fingerUp(1, {900, 100});
+    frames(3);
+    EXPECT_EQ(rec->bools.size(), 6u);
+    EXPECT_EQ(rec->calls.back(), "released");
+
+    // A tap inside one frame never holds.
+    fingerDown(2, {640, 360});
+    fingerUp(2, {640, 360});
+    frames(2);
+    EXPECT_EQ(rec->bools.size(), 6u);
+}
+
 TEST_F(UiFixture, KindsARelayDoesNotBindPassToItsParent) {
     // A relay for drags only, on a child of a button: a tap still clicks the button.
     GameObject* go = rect(canvas, "Button", {0, 0}, {200, 200});

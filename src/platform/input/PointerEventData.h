@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Math.h"
 
 namespace tv {
@@ -20,7 +22,8 @@ struct PointerEventData {
     bool fromKey = false;     // a bound key or gamepad button, not a finger
 };
 
-enum class PointerEventKind : uint8_t { Down, Up, Click, BeginDrag, Drag, EndDrag };
+// Held: once every frame, after that frame's other events, while the pointer stays down.
+enum class PointerEventKind : uint8_t { Down, Up, Click, BeginDrag, Drag, EndDrag, Held };
 
 // Implemented by components that react to pointers (buttons, sliders, the relay, axis buttons).
 // The UI picks the nearest object up from the hit target that handles a kind, and delivers it to every

@@ -9,6 +9,7 @@ void PointerEventRelay::describe(Describe<PointerEventRelay>& d) {
     FIELD(d, beginDrag);
     FIELD(d, drag);
     FIELD(d, endDrag);
+    FIELD(d, pointerHeld);
 }
 
 void PointerEventRelay::addEntry(PointerEventKind kind, std::function<void(const PointerEventData&)> callback) {
@@ -23,6 +24,7 @@ const EventList& PointerEventRelay::bindings(PointerEventKind kind) const {
         case PointerEventKind::BeginDrag: return beginDrag;
         case PointerEventKind::Drag: return drag;
         case PointerEventKind::EndDrag: return endDrag;
+        case PointerEventKind::Held: return pointerHeld;
     }
     return pointerDown;
 }

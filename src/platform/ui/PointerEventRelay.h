@@ -9,8 +9,8 @@
 namespace tv {
 
 // Hands pointer events on its object to handlers: the scene binds them per kind (pointerDown,
-// pointerUp, pointerClick, beginDrag, drag, endDrag), and code appends entries that receive the event
-// itself. It takes only the kinds it has something bound to, so other kinds pass on to its parents.
+// pointerUp, pointerClick, beginDrag, drag, endDrag, and pointerHeld, called every frame while a
+// pointer holds the object down), and code appends entries that receive the event itself. It takes only the kinds it has something bound to, so other kinds pass on to its parents.
 // Scene handlers take no pointer argument; they read UiSystem::currentPointerEvent().
 class PointerEventRelay : public Behaviour, public PointerHandler {
 public:
@@ -20,6 +20,7 @@ public:
     EventList beginDrag;
     EventList drag;
     EventList endDrag;
+    EventList pointerHeld;
 
     struct Entry {
         PointerEventKind kind;

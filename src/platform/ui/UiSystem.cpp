@@ -27,10 +27,23 @@ bool objectHandles(const GameObject& o, PointerEventKind kind) {
     return false;
 }
 
+GameObject* parentOf(GameObject* o) {
+    return o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr;
+}
+
 // The nearest object from `hit` up its parents that takes `kind`.
 GameObject* handlerUp(GameObject* hit, PointerEventKind kind) {
-    for (GameObject* o = hit; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
+    for (GameObject* o = hit; o; o = parentOf(o))
         if (objectHandles(*o, kind)) return o;
+    return nullptr;
+}
+
+// The object a press belongs to: the nearest that cares about the pointer being down or coming up.
+GameObject* pressHandlerUp(GameObject* hit) {
+    for (GameObject* o = hit; o; o = parentOf(o))
+        if (objectHandles(*o, PointerEventKind::Down) || objectHandles(*o, PointerEventKind::Up) ||
+            objectHandles(*o, PointerEventKind::Held))
+            return o;
     return nullptr;
 }
 
@@ -215,7 +228,7 @@ UiSystem::PointerState* UiSystem::begin(int id, GameObject* hit, Vec2 pos, bool 
     st->fromKey = fromKey;
     st->binding = binding;
     st->pressPosition = st->position = pos;
-    st->press = handlerUp(hit, PointerEventKind::Down);
+    st->press = pressHandlerUp(hit);
     st->click = handlerUp(hit, PointerEventKind::Click);
     if (!st->press) st->press = st->click;
     if (!fromKey) {
@@ -313,6 +326,10 @@ void UiSystem::dispatchKeys() {
 void UiSystem::beforeFixedSteps() {
     for (const PointerSample& s : input_->pointerSamples()) dispatch(s);
     dispatchKeys();
+    // Held buttons that act every frame (arrow steering) hear about it once per frame.
+    for (PointerState& st : pointers_)
+        if (st.active && st.press && objectHandles(*st.press, PointerEventKind::Held))
+            deliver(st.press, PointerEventKind::Held, eventFor(st, st.position, Vec2(0)));
 }
 
 // ---- automation ----

@@ -19,8 +19,8 @@ class UiPointerFilter;
 // over the 3D view (it is one of the scene render system's overlays).
 //
 // Each pointer (finger, mouse, bound key, automation press) is tracked on its own. A press goes to the
-// nearest object, from the topmost raycast target upwards, that takes pointer downs; it gets the
-// pointer's up wherever that happens, and a click when the pointer comes up over the same clickable
+// nearest object, from the topmost raycast target upwards, that takes pointer downs, ups or holds
+// (else the nearest clickable one); it gets the pointer's up wherever that happens, and a click when the pointer comes up over the same clickable
 // object it went down on. Moves are drags for the nearest object that takes drags.
 class UiSystem : public SceneSystem, public OverlayDrawer, public PointerTargetListener {
 public:
