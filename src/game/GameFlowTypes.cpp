@@ -1,10 +1,16 @@
 #include "game/GameFlowTypes.h"
 
 #include "game/AdsScript.h"
+#include "game/ArrowLookAt.h"
+#include "game/ArrowLookAtTwo.h"
+#include "game/Collutionfailed.h"
 #include "game/HomeButtons.h"
 #include "game/LoadingShowing.h"
 #include "game/MainMenu.h"
 #include "game/MainUtility.h"
+#include "game/MissionPassWithTrailer.h"
+#include "game/Passmission.h"
+#include "game/Unloadarea.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace tv {
@@ -15,6 +21,12 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<AdsScript>("AdsScript");
     registry.add<LoadingShowing>("LoadingShowing");
     registry.add<MainMenu>("MainMenu");
+    registry.add<Passmission>("Passmission");
+    registry.add<MissionPassWithTrailer>("MissionPassWithTrailer");
+    registry.add<Unloadarea>("Unloadarea");
+    registry.add<Collutionfailed>("Collutionfailed");
+    registry.add<ArrowLookAt>("ArrowLookAt");
+    registry.add<ArrowLookAtTwo>("ArrowLookAtTwo");
 }
 
 }  // namespace tv

@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+
+namespace tv {
+
+class GameObject;
+
+// The goal volume: every physics step the tractor spends inside shows the mission-complete panel
+// (and hides the drive panel) 2 s later, even if the tractor has left by then.
+class Passmission : public Behaviour {
+public:
+    GameObject* missioncomplete = nullptr;
+    GameObject* drive = nullptr;
+
+    static void describe(auto& d) {
+        FIELD(d, missioncomplete);
+        FIELD(d, drive);
+    }
+
+    void awake() override;
+    void onDisable() override;
+    // The engine reports a collider's first step inside as an enter and later ones as stays;
+    // both are steps inside, so a tractor that crosses the goal within one step still counts.
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerStay(Collider& other) override;
+
+private:
+    void stepInside(Collider& other);
+    Routine completeWhenDue();
+
+    // One pending completion per step inside, oldest first. A single routine works through them,
+    // so a tractor parked in the goal costs no allocation per step.
+    std::vector<double> due_;
+    size_t next_ = 0;
+    bool waiting_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+
+namespace tv {
+
+class GameObject;
+
+// The unloading place: the trolley's unloading part completes the mission at once; an implement
+// brought here reveals the way to the parking area.
+class Unloadarea : public Behaviour {
+public:
+    GameObject* ParkingDirection = nullptr;
+    GameObject* ParkingArea = nullptr;
+    GameObject* ArrowDirection = nullptr;
+    GameObject* missioncomplete = nullptr;
+    GameObject* drive = nullptr;
+
+    static void describe(auto& d) {
+        FIELD(d, ParkingDirection);
+        FIELD(d, ParkingArea);
+        FIELD(d, ArrowDirection);
+        FIELD(d, missioncomplete);
+        FIELD(d, drive);
+    }
+
+    void onTriggerEnter(Collider& other) override;
+};
+
+}  // namespace tv
