@@ -270,6 +270,17 @@ TEST_F(CoverFixture, EscapeOrAScriptClosesIt) {
     EXPECT_EQ(engine.time().timeScale, 1.0);
 }
 
+TEST_F(CoverFixture, CloseAdScriptCommand) {
+    std::string err;
+    EXPECT_FALSE(runAdCommand(engine, {"close-ad"}, err));
+    EXPECT_EQ(err, "no advert is showing");
+    ad->show();
+    err.clear();
+    EXPECT_TRUE(runAdCommand(engine, {"close-ad"}, err)) << err;
+    EXPECT_FALSE(ads->showing());
+    EXPECT_EQ(engine.time().timeScale, 1.0);
+}
+
 TEST_F(CoverFixture, TheCoverStaysUpAcrossASceneLoad) {
     // The end-of-level button shows the advert and loads the next level in the same press.
     ad->show();

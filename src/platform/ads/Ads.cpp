@@ -287,4 +287,18 @@ void AdService::drawOverlay(Painter2D& p) {
     centredText(p, "X", cc, 36 * s, {0.15f, 0.15f, 0.15f, 1});
 }
 
+bool runAdCommand(Engine& engine, const std::vector<std::string>& words, std::string& error) {
+    if (words.size() != 1 || words[0] != "close-ad") {
+        error = "unknown command";
+        return false;
+    }
+    AdService* ads = engine.service<AdService>();
+    if (!ads || !ads->showing()) {
+        error = "no advert is showing";
+        return false;
+    }
+    ads->closeShowing();
+    return true;
+}
+
 }  // namespace tv

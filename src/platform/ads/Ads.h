@@ -5,7 +5,8 @@
 // pauses game time (Time::timeScale = 0) until it is closed.
 //
 // Headless runs and automation scripts close it with AdService::closeShowing() (script command
-// "ad close"), or with Escape, or by tapping the close button at closeButtonCentre().
+// "close-ad", see runAdCommand), or with Escape, or by tapping the close button at
+// closeButtonCentre().
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -161,5 +162,8 @@ private:
     bool overlayRegistered_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// Script command "close-ad": closes the advert on screen; fails when none is showing.
+bool runAdCommand(Engine& engine, const std::vector<std::string>& words, std::string& error);
 
 }  // namespace tv

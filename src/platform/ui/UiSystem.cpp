@@ -344,6 +344,27 @@ void UiSystem::release(int pointerId, bool click) {
     if (PointerState* st = find(pointerId)) end(*st, st->position, click);
 }
 
+bool UiSystem::holdObject(GameObject& target) {
+    for (auto& [o, id] : scriptHolds_)
+        if (o == &target && pointerHeld(id)) return true;
+    const int id = press(target);
+    if (id < 0) return false;
+    scriptHolds_.emplace_back(&target, id);
+    return true;
+}
+
+bool UiSystem::releaseObject(GameObject& target, bool click) {
+    for (size_t i = 0; i < scriptHolds_.size(); ++i) {
+        if (scriptHolds_[i].first != &target) continue;
+        const int id = scriptHolds_[i].second;
+        scriptHolds_.erase(scriptHolds_.begin() + std::ptrdiff_t(i));
+        if (!pointerHeld(id)) return false;
+        release(id, click);
+        return true;
+    }
+    return false;
+}
+
 void UiSystem::tap(GameObject& target) {
     const int id = press(target);
     if (id >= 0) release(id, true);

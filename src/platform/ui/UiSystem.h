@@ -50,6 +50,10 @@ public:
     void tap(GameObject& target);
     bool pointerHeld(int pointerId) const;
     int heldPointerCount() const;
+    // The same, keyed by the object (scripts name objects, not pointers). Holding an object twice
+    // keeps the first press; releasing one not held returns false.
+    bool holdObject(GameObject& target);
+    bool releaseObject(GameObject& target, bool click = true);
 
     // ---- membership (the components call these) ----
     void addCanvas(Canvas* c);
@@ -100,6 +104,7 @@ private:
     std::vector<KeyBinding*> keyBindings_;
     std::vector<UiPointerFilter*> filters_;
     std::array<PointerState, kMaxPointers> pointers_{};
+    std::vector<std::pair<const GameObject*, int>> scriptHolds_;  // compared, never followed
     const PointerEventData* current_ = nullptr;
     int nextScriptPointer_ = 0;
     bool registered_ = false;

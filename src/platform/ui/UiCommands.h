@@ -1,0 +1,35 @@
+#pragma once
+// Automation script commands that drive the UI and input the way a player would. The script runner
+// offers these beside its own:
+//
+//   press PATH          hold a UI object down (as a finger on its centre, no hit test)
+//   release PATH        let it go; a click if it was pressed
+//   tap PATH            press and release at once
+//   touch X Y           a finger taps the screen at pixel (X, Y), bottom-left origin, hit tested
+//   finger-down ID X Y  finger ID goes down (several may be down at once)
+//   finger-move ID X Y
+//   finger-up ID X Y
+//
+// PATH is the object's path from the scene root, "DrivePanel/Race".
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class Engine;
+
+struct UiCommand {
+    const char* name;
+    int minArgs, maxArgs;
+};
+const std::vector<UiCommand>& uiCommands();
+
+// Runs `words` (words[0] is the command). Returns false with `error` set when it fails or is not one
+// of uiCommands().
+bool runUiCommand(Engine& engine, const std::vector<std::string>& words, std::string& error);
+
+// Hooks for the runner's own "axis" and "key-down"/"key-up" commands. False for an unknown axis or key.
+bool setAxisByName(Engine& engine, const std::string& axis, float value);
+bool pushKeyByName(Engine& engine, const std::string& key, bool down);
+
+}  // namespace tv
