@@ -9,7 +9,9 @@
 #include "game/MainMenu.h"
 #include "game/MainUtility.h"
 #include "game/MissionPassWithTrailer.h"
+#include "game/NextLevelAd.h"
 #include "game/Passmission.h"
+#include "game/StartButton.h"
 #include "game/Unloadarea.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -27,6 +29,8 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<Collutionfailed>("Collutionfailed");
     registry.add<ArrowLookAt>("ArrowLookAt");
     registry.add<ArrowLookAtTwo>("ArrowLookAtTwo");
+    registry.add<StartButton>("StartButton");
+    registry.add<NextLevelAd>("NextLevelAd");
 }
 
 }  // namespace tv
