@@ -1,0 +1,73 @@
+// The names scenes bind to: every game-flow behaviour with exactly its fields and handlers.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/GameFlowTypes.h"
+#include "platform/core/TypeRegistry.h"
+
+using namespace tv;
+
+namespace {
+std::set<std::string> fieldsOf(const TypeInfo& t) {
+    std::set<std::string> s;
+    for (const FieldInfo& f : t.fields) s.insert(f.name);
+    return s;
+}
+std::set<std::string> handlersOf(const TypeInfo& t) {
+    std::set<std::string> s;
+    for (const HandlerInfo& h : t.handlers) s.insert(h.name);
+    return s;
+}
+}  // namespace
+
+TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
+    TypeRegistry reg;
+    registerGameFlowTypes(reg);
+    struct Expect {
+        const char* type;
+        std::set<std::string> fields;
+        std::set<std::string> handlers;  // the level handlers of HomeButtons and AdsScript aside
+    } expected[] = {
+        {"MainUtility",
+         {"startingScore", "xResolution", "yResolution"},
+         {"Exit", "SetTrue", "SetFalse", "ToggleObject", "LoadLevel", "OpenURL"}},
+        {"HomeButtons",
+         {"privacyPolicyUrl", "storeUrl", "farmingGameId", "developerId", "channelUrl"},
+         {"Homepressed", "Levelspressed", "Quitpressed", "Privacypolicypressed", "RateUspressed", "Crofterra",
+          "TruckGame", "AllGames", "MyYTChannel"}},
+        {"AdsScript", {}, {"Home"}},
+        {"LoadingShowing", {"LoadingText"}, {"OnLevelsPressed"}},
+        {"MainMenu", {"Loading"}, {"LoadLevel", "Exit"}},
+        {"Passmission", {"missioncomplete", "drive"}, {}},
+        {"MissionPassWithTrailer", {"missioncomplete", "drive"}, {}},
+        {"Unloadarea", {"ParkingDirection", "ParkingArea", "ArrowDirection", "missioncomplete", "drive"}, {}},
+        {"Collutionfailed", {"gameovercanvas", "canvasdrive"}, {}},
+        {"ArrowLookAt", {"target"}, {}},
+        {"ArrowLookAtTwo", {"target"}, {}},
+        {"StartButton", {"DriveCanvas", "SelectionCanvas"}, {"startpressed", "RequestInterstitial"}},
+        {"NextLevelAd", {}, {"showad", "RequestInterstitial"}},
+    };
+    EXPECT_EQ(reg.all().size(), std::size(expected));
+    const std::set<std::string> levelButtons = {
+        "LevelOne",           "LevelTwo",           "LevelThree",           "LevelFour",           "LevelFive",
+        "RotarLevelone",      "RotarLeveltwo",      "RotarLevelthree",      "RotarLevelfour",      "RotarLevelfive",
+        "CultivatorLevelone", "CultivatorLeveltwo", "CultivatorLevelthree", "CultivatorLevelfour", "CultivatorLevelfive",
+        "TrollyLevelSix",     "TrollyLevelSeven",   "TrollyLevelEight",     "TrollyLevelNine",     "TrollyLevelTen"};
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.type);
+        const TypeInfo* t = reg.find(e.type);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isBehaviour);
+        EXPECT_EQ(fieldsOf(*t), e.fields);
+        std::set<std::string> handlers = e.handlers;
+        if (std::string(e.type) == "HomeButtons") handlers.insert(levelButtons.begin(), levelButtons.end());
+        if (std::string(e.type) == "AdsScript")
+            for (char c = 'A'; c <= 'T'; ++c) {
+                handlers.insert(std::string("RetryGame") + c);
+                handlers.insert(std::string("NextLevel") + c);
+            }
+        EXPECT_EQ(handlersOf(*t), handlers);
+    }
+}
