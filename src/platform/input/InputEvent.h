@@ -2,6 +2,8 @@
 // Platform events in a backend-neutral form. The window backend translates its events into these
 // and hands them to the Input service; tests and automation scripts inject them directly.
 // Screen positions are pixels with the origin at the bottom-left of the window.
+// Mouse buttons use SDL's numbers (1 left, 2 middle, 3 right); WindowResized carries the new screen
+// size in `position`; a repeated KeyDown for a held key is ignored.
 #include <cstdint>
 
 #include "platform/core/Math.h"
