@@ -225,7 +225,7 @@ TEST_F(LoaderTest, WrongShapesAnywhereAreFaults) {
 
 // Field values the engine's own conversions must refuse rather than wrap or overflow.
 // Enable when the core's float and enum conversions check their range.
-TEST_F(LoaderTest, DISABLED_NumbersOutsideTheFieldsRangeAreFaults) {
+TEST_F(LoaderTest, NumbersOutsideTheFieldsRangeAreFaults) {
     auto withField = [](const std::string& field, const std::string& value) {
         return R"({"objects": [{"name": "T", "components": [{"type": "Brakes", "fields": {")" + field + "\": " + value +
                "}}]}]}";

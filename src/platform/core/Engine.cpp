@@ -59,7 +59,7 @@ bool Engine::loadScene(int buildIndex) {
         logError("load scene: no scene with build index " + std::to_string(buildIndex));
         return false;
     }
-    pendingLoad_ = e;
+    pendingLoad_ = e->buildIndex;
     return true;
 }
 
@@ -69,7 +69,7 @@ bool Engine::loadScene(std::string_view name) {
         logError("load scene: no scene named \"" + std::string(name) + "\"");
         return false;
     }
-    pendingLoad_ = e;
+    pendingLoad_ = e->buildIndex;
     return true;
 }
 
@@ -133,10 +133,10 @@ void Engine::frame(double dt) {
         sc->flushDestroys();
     }
     // 9. A scene asked for during the frame replaces this one.
-    if (pendingLoad_) {
-        const SceneEntry* e = pendingLoad_;
-        pendingLoad_ = nullptr;
-        loadSceneNow(*e);
+    if (pendingLoad_ >= 0) {
+        const SceneEntry* e = sceneEntry(pendingLoad_);
+        pendingLoad_ = -1;
+        if (e) loadSceneNow(*e);
     }
 }
 

@@ -114,7 +114,7 @@ private:
     std::unique_ptr<Scene> scene_;
     SceneLoader loader_;
     std::vector<SceneEntry> table_;
-    const SceneEntry* pendingLoad_ = nullptr;
+    int pendingLoad_ = -1;  // build index; the table may be replaced meanwhile
     bool quitRequested_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/core/Reflect.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -72,12 +74,19 @@ LoadResult wrongType(const FieldInfo& f, const char* expected, const Json& got) 
 // ---- simple traits ----
 
 namespace {
+// A JSON number that fits a float; anything else (1e300, NaN from a writer) is refused.
+bool readFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return false;
+    out = float(d);
+    return true;
+}
+
 bool readFloats(const Json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (!readFloat(j[i], out[i])) return false;
     return true;
 }
 }  // namespace
@@ -108,8 +117,7 @@ LoadResult FieldTraits<int>::fromJson(const FieldInfo& f, int& v, const Json& j,
 
 void FieldTraits<float>::toJson(const FieldInfo&, const float& v, Json& j, const RefWriter*) { j = v; }
 LoadResult FieldTraits<float>::fromJson(const FieldInfo& f, float& v, const Json& j, RefResolver&) {
-    if (!j.is_number()) return wrongType(f, "a number", j);
-    v = j.get<float>();
+    if (!readFloat(j, v)) return wrongType(f, "a number in a float's range", j);
     return {};
 }
 

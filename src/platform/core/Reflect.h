@@ -6,7 +6,9 @@
 //       FIELD(d, BLWC); FIELD(d, brake);
 //       HANDLER(d, onpressed); HANDLER(d, notpressed);
 //   }
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -197,7 +199,13 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static LoadResult fromJson(const FieldInfo& f, E& v, const Json& j, RefResolver&) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            // Without names any int is allowed; with names only an index into them.
+            int64_t i = j.is_number_unsigned() ? int64_t(std::min<uint64_t>(j.get<uint64_t>(), uint64_t(INT64_MAX)))
+                                               : j.get<int64_t>();
+            bool inRange = f.enumNames.empty() ? (i >= INT32_MIN && i <= INT32_MAX)
+                                               : (i >= 0 && i < int64_t(f.enumNames.size()));
+            if (!inRange) return wrongType(f, "one of the enum's values", j);
+            v = static_cast<E>(int(i));
             return {};
         }
         if (j.is_string()) {

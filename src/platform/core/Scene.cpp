@@ -28,8 +28,10 @@ Scene::~Scene() {
                 c->live_ = false;
                 c->onDisable();
             }
+    // Only what woke gets its teardown: a scene that failed to load or was only validated ran no hooks.
     for (auto& o : objects_)
-        for (auto& c : o->components_) c->onDestroy();
+        for (auto& c : o->components_)
+            if (c->awoken_) c->onDestroy();
     behaviours_.clear();
     roots_.clear();
     objects_.clear();
@@ -175,7 +177,7 @@ void Scene::destroyNow(GameObject& o) {
         for (auto& c : o.components_) componentActivityChanged(*c, true);
     }
     for (auto& c : o.components_) {
-        c->onDestroy();
+        if (c->awoken_) c->onDestroy();
         unlinkComponent(*c);
     }
     o.destroyed_ = true;
@@ -339,16 +341,20 @@ void Scene::runLateUpdate() {
 }
 
 void Scene::runSystemsBeforeFixed() {
-    for (SceneSystem* s : systemOrder_) s->beforeFixedSteps();
+    // By index: a hook may bring a new system into the scene.
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beforeFixedSteps();
 }
 void Scene::runSystemsFixedStep(double dt) {
-    for (SceneSystem* s : systemOrder_) s->fixedStep(dt);
+    // By index: a hook may bring a new system into the scene.
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(dt);
 }
 void Scene::runSystemsAfterFixed(double alpha) {
-    for (SceneSystem* s : systemOrder_) s->afterFixedSteps(alpha);
+    // By index: a hook may bring a new system into the scene.
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->afterFixedSteps(alpha);
 }
 void Scene::runRender() {
-    for (SceneSystem* s : systemOrder_) s->render();
+    // By index: a hook may bring a new system into the scene.
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->render();
 }
 
 void Scene::sendApplicationQuit() {
