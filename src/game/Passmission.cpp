@@ -1,5 +1,7 @@
 #include "game/Passmission.h"
 
+#include <cstddef>
+
 #include "game/MissionTags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -33,8 +35,9 @@ void Passmission::onTriggerStay(Collider& other) { stepInside(other); }
 
 void Passmission::stepInside(Collider& other) {
     if (!other.gameObject().compareTag(mission::kPlayerTag)) return;
-    if (next_ == due_.size()) {
-        due_.clear();
+    // Drop the completions already done, so a tractor parked in the goal keeps the list short.
+    if (next_ > 0 && (next_ == due_.size() || due_.size() == due_.capacity())) {
+        due_.erase(due_.begin(), due_.begin() + std::ptrdiff_t(next_));
         next_ = 0;
     }
     due_.push_back(time().time + mission::kCompleteDelay);

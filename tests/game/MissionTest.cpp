@@ -74,6 +74,28 @@ TEST_F(MissionTest, EveryLaterStepRepeatsTheSwapTwoSecondsAfterIt) {
     EXPECT_TRUE(completed()) << "the routine of the later step hides it again";
 }
 
+TEST_F(MissionTest, ATractorParkedInTheGoalKeepsRepeatingTheSwap) {
+    GameObject* goal = make("Goal");
+    auto* pass = goal->addComponent<Passmission>();
+    pass->missioncomplete = complete;
+    pass->drive = drive;
+    Collider& tractor = tagged("Player");
+    goal->sendTriggerEnter(tractor);
+    for (int i = 0; i < 1200; ++i) {  // 20 s parked, one step a frame
+        goal->sendTriggerStay(tractor);
+        engine.frame(0.0166666);
+        if (i == 600) EXPECT_TRUE(completed());
+        if (i % 300 == 0) drive->setActive(true);
+    }
+    EXPECT_TRUE(completed()) << "the latest steps still hide the drive panel";
+    drive->setActive(true);
+    frames(119);
+    EXPECT_TRUE(completed()) << "completions of the last two seconds are still due";
+    drive->setActive(true);
+    frames(130);
+    EXPECT_TRUE(drive->activeSelf()) << "and then there are none";
+}
+
 TEST_F(MissionTest, TheGoalIgnoresOthersAndItsPendingCompletionsDieWithIt) {
     GameObject* goal = make("Goal");
     auto* pass = goal->addComponent<Passmission>();
