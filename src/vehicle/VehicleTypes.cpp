@@ -1,9 +1,33 @@
 #include "vehicle/VehicleTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "vehicle/BigFourtyreTrolly.h"
+#include "vehicle/Brakes.h"
+#include "vehicle/Centermass.h"
+#include "vehicle/GareBox.h"
+#include "vehicle/Garesbox.h"
+#include "vehicle/Gear.h"
+#include "vehicle/HandRace.h"
+#include "vehicle/MeshRotater.h"
+#include "vehicle/SmallTwoTyreTrolly.h"
+#include "vehicle/Steering.h"
+#include "vehicle/TraleeEngine.h"
 
 namespace tv {
 
-void registerVehicleTypes(TypeRegistry& registry) { (void)registry; }
+void registerVehicleTypes(TypeRegistry& registry) {
+    // The four gears are one class; Garesbox tells them apart by these names.
+    for (const char* gear : Garesbox::kGearNames) registry.add<Gear>(gear);
+    registry.add<Garesbox>("Garesbox");
+    registry.add<HandRace>("HandRace");
+    registry.add<GareBox>("GareBox");
+    registry.add<Steering>("Steering");
+    registry.add<Brakes>("Brakes");
+    registry.add<MeshRotater>("MeshRotater");
+    registry.add<Centermass>("Centermass");
+    registry.add<TraleeEngine>("TraleeEngine");
+    registry.add<BigFourtyreTrolly>("BigFourtyreTrolly");
+    registry.add<SmallTwoTyreTrolly>("SmallTwoTyreTrolly");
+}
 
 }  // namespace tv

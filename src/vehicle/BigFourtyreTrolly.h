@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+
+namespace tv {
+
+class WheelCollider;
+
+// A large trolley that helps itself along: a fixed motor torque on all four wheels, whatever the
+// throttle.
+class BigFourtyreTrolly : public Behaviour {
+public:
+    WheelCollider* TLWC = nullptr;
+    WheelCollider* TRWC = nullptr;
+    WheelCollider* TBLWC = nullptr;
+    WheelCollider* TBRWC = nullptr;
+    float speed = 0;  // N·m on each wheel
+
+    static void describe(Describe<BigFourtyreTrolly>& d);
+
+    void start() override;
+    void update() override;
+
+private:
+    bool ready_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+
+namespace tv {
+
+class WheelCollider;
+
+// A small trolley that helps itself along: a fixed motor torque on its two wheels, whatever the
+// throttle.
+class SmallTwoTyreTrolly : public Behaviour {
+public:
+    WheelCollider* TLWC = nullptr;
+    WheelCollider* TRWC = nullptr;
+    float speed = 0;  // N·m on each wheel
+
+    static void describe(Describe<SmallTwoTyreTrolly>& d);
+
+    void start() override;
+    void update() override;
+
+private:
+    bool ready_ = false;
+};
+
+}  // namespace tv
