@@ -358,6 +358,11 @@ void WorldImpl::rebuildBody(BodyRec& b) {
         b.pos = toTv(o.getOrigin());
         b.rot = toTv(o.getRotation());
     }
+    if (!wasInWorld && b.hasInitVel) {
+        v = b.initVel;
+        w = b.initAngVel;
+        b.hasInitVel = false;
+    }
     removeBodyFromWorld(b);
 
     b.children.clear();
@@ -731,8 +736,9 @@ void WorldImpl::sync() {
                 btVector3 ax = dq.getAxis();
                 ang = ax * (angle / step);
             }
+            // Bullet derives a kinematic body's velocity from its last pose to this one.
+            b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
             b.body->setWorldTransform(comT);
-            b.body->setInterpolationWorldTransform(comT);
             b.body->setLinearVelocity(lin);
             b.body->setAngularVelocity(ang);
             b.prevPos = b.pos;
@@ -1035,37 +1041,21 @@ void PhysicsWorld::fixedStep(double dt) { impl_->step(dt); }
 void PhysicsWorld::afterFixedSteps(double alpha) { impl_->writePoses(true, alpha); }
 void PhysicsWorld::sceneUnloading() { impl_->unloading = true; }
 
-namespace {
-struct QueryRay : btCollisionWorld::ClosestRayResultCallback {
-    bool triggers;
-    int child = -1;
-    QueryRay(const btVector3& a, const btVector3& b, bool t) : ClosestRayResultCallback(a, b), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return triggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-    }
-};
-}  // namespace
-
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers) const {
     float len = glm::length(direction);
     if (len < 1e-9f || !(maxDistance > 0)) return false;
     Vec3 dir = direction / len;
-    btVector3 from = toBt(origin), to = toBt(origin + dir * std::min(maxDistance, 1e6f));
-    QueryRay cb(from, to, hitTriggers);
-    cb.m_collisionFilterGroup = -1;
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    hit.point = toTv(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(toTv(cb.m_hitNormalWorld));
-    hit.distance = float(cb.m_closestHitFraction) * std::min(maxDistance, 1e6f);
-    hit.collider = impl_->colliderOf(cb.m_collisionObject, cb.child);
-    BodyRec* b = bodyOfObject(cb.m_collisionObject);
+    const float reach = std::min(maxDistance, 1e6f);
+    btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+    RayQuery q;
+    q.hitTriggers = hitTriggers;
+    RayHit h;
+    if (!impl_->castRay(from, to, q, h)) return false;
+    hit.point = toTv(h.point);
+    hit.normal = toTv(h.normal);
+    hit.distance = float(h.fraction) * reach;
+    hit.collider = impl_->colliderOf(h.object, h.child);
+    BodyRec* b = bodyOfObject(h.object);
     hit.rigidbody = b ? b->rb : nullptr;
     return true;
 }

@@ -21,9 +21,16 @@ void Rigidbody::onDestroy() {
     if (world_) world_->remove(*this);
 }
 
-Vec3 Rigidbody::velocity() const { return live(rec_) ? toTv(rec_->body->getLinearVelocity()) : Vec3(0); }
+Vec3 Rigidbody::velocity() const {
+    if (rec_ && !live(rec_) && rec_->hasInitVel) return toTv(rec_->initVel);
+    return live(rec_) ? toTv(rec_->body->getLinearVelocity()) : Vec3(0);
+}
 
 void Rigidbody::setVelocity(Vec3 v) {
+    if (rec_ && !live(rec_)) {
+        rec_->initVel = toBt(v);
+        rec_->hasInitVel = true;
+    }
     if (!live(rec_)) return;
     rec_->body->setLinearVelocity(toBt(v));
     if (glm::length(v) > 0) rec_->body->activate(true);
@@ -32,6 +39,10 @@ void Rigidbody::setVelocity(Vec3 v) {
 Vec3 Rigidbody::angularVelocity() const { return live(rec_) ? toTv(rec_->body->getAngularVelocity()) : Vec3(0); }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
+    if (rec_ && !live(rec_)) {
+        rec_->initAngVel = toBt(w);
+        rec_->hasInitVel = true;
+    }
     if (!live(rec_)) return;
     rec_->body->setAngularVelocity(toBt(w));
     if (glm::length(w) > 0) rec_->body->activate(true);

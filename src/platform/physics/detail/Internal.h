@@ -64,6 +64,18 @@ bool followChain(const Transform& t, const Transform* stop, const Chain& chain, 
 struct BodyRec;
 struct WorldImpl;
 
+struct RayQuery {
+    const BodyRec* self = nullptr;  // skipped, with the bodies joined to it
+    bool hitTriggers = false;
+    bool fromInside = false;        // a start inside a box or sphere hits at once
+};
+struct RayHit {
+    const btCollisionObject* object = nullptr;
+    int child = -1;  // compound child index, or -1
+    btScalar fraction = 1;
+    btVector3 point, normal;
+};
+
 enum ObjectKind : int { kKindBody = 1, kKindCollider = 2 };
 
 struct ColliderRec {
@@ -101,7 +113,6 @@ struct WheelRec {
     float angle = 0;   // spin angle, rad
     float length = 0;  // suspension length below the hard point (wheel centre), m
     bool grounded = false;
-    bool locked = false;
     WheelHit hit;
     float lastBrake = 0, lastSteer = 0;
     float k = 0, c = 0, cr = 0;  // effective spring and dampers
@@ -110,7 +121,9 @@ struct WheelRec {
     btVector3 p, n, f, s;
     int ground = -1;     // solver-body index of a dynamic ground, or -1
     btVector3 groundVel; // velocity of a static or kinematic ground at p
-    float Kf = 0, Ks = 0, inertia = 1, loadImpulse = 0, brakeLimit = 0, lf = 0, ls = 0;
+    btVector3 groundNow; // the ground's velocity at p before the step
+    float omega0 = 0;    // spin after the motor torque, before brake and ground
+    float Kf = 0, Ks = 0, inertia = 1, loadImpulse = 0, holdImpulse = 0, lf = 0, ls = 0;
     float slipF = 0, slipS = 0;
 };
 
@@ -161,6 +174,9 @@ struct BodyRec {
     Vec3 kinPos{0};
     Quat kinRot{1, 0, 0, 0};
 
+    // Velocities set before the body first joined the world.
+    bool hasInitVel = false;
+    btVector3 initVel{0, 0, 0}, initAngVel{0, 0, 0};
     // Queued by gameplay for the next step.
     btVector3 force{0, 0, 0}, torque{0, 0, 0};
     btVector3 impulse{0, 0, 0}, angularImpulse{0, 0, 0};
@@ -254,6 +270,7 @@ struct WorldImpl {
     void dispatch(const std::vector<ContactEvent>& list);
 
     // Queries.
+    bool castRay(const btVector3& from, const btVector3& to, const RayQuery& q, RayHit& out);
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     void terrainEdited(ColliderRec& cr, const TerrainRect& rect);
 };

@@ -13,28 +13,6 @@ namespace {
 constexpr int kFrictionPasses = 8;
 constexpr float kMaxSpin = 400;  // rad/s; an unloaded wheel under torque stops speeding up here
 
-// Skips the own body, anything without contact response (triggers) and bodies joined to it.
-struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
-    const BodyRec* self;
-    int child = -1;
-    WheelRay(const btVector3& from, const btVector3& to, const BodyRec* b) : ClosestRayResultCallback(from, to), self(b) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == self->body) return false;
-        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-        for (const JointRec* j : self->joints) {
-            if (j->a && j->a->body == o) return false;
-            if (j->b && j->b->body == o) return false;
-        }
-        return true;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-    }
-};
-
 // v* = v + (forces incl. gravity + last step's joint forces) / m * dt, and the same for spin.
 void initSolverBody(SolverBody& s, btRigidBody* rb, const btVector3& extraForce, const btVector3& extraTorque,
                     btScalar dt) {
@@ -50,6 +28,14 @@ void initSolverBody(SolverBody& s, btRigidBody* rb, const btVector3& extraForce,
 }
 
 float sign(float x) { return x > 0 ? 1.f : (x < 0 ? -1.f : 0.f); }
+
+// Spin after a step of the wheel alone: I*omega0 less the ground's angular impulse, then the brake
+// takes up to `hold` of what is left, stopping the wheel if it can.
+float freeSpin(float omega0, float groundImpulse, float inertia, float hold) {
+    const float a = inertia * omega0 - groundImpulse;
+    if (std::abs(a) <= hold) return 0;
+    return (a - sign(a) * hold) / inertia;
+}
 
 }  // namespace
 
@@ -94,27 +80,31 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
         const float rayLen = rest + travel + 2 * r;
         const btVector3 from = hard + up * r;
         const btVector3 to = from - up * rayLen;
-        WheelRay ray(from, to, &b);
-        world.rayTest(from, to, ray);
+        RayQuery q;
+        q.self = &b;
+        q.fromInside = true;
+        RayHit ray;
+        const bool hit = castRay(from, to, q, ray);
 
         w.ground = -1;
         w.groundVel = btVector3(0, 0, 0);
+        w.groundNow = btVector3(0, 0, 0);
         w.loadImpulse = 0;
         w.lf = w.ls = 0;
-        w.grounded = ray.hasHit();
+        w.grounded = hit;
         float load = 0;
         if (w.grounded) {
-            const float dist = float(ray.m_closestHitFraction) * rayLen - r;  // from the hard point
+            const float dist = float(ray.fraction) * rayLen - r;  // from the hard point
             float x = rest + r - dist;
             const bool bottomed = x > rest + travel;
             if (bottomed) x = rest + travel;
             w.length = rest - x;
-            w.p = ray.m_hitPointWorld;
-            w.n = ray.m_hitNormalWorld.length2() > 1e-12 ? ray.m_hitNormalWorld.normalized() : up;
-            w.hit.collider = colliderOf(ray.m_collisionObject, ray.child);
+            w.p = ray.point;
+            w.n = ray.normal;
+            w.hit.collider = colliderOf(ray.object, ray.child);
 
             // What the wheel stands on: a dynamic body takes the opposite impulses.
-            const btRigidBody* gb = btRigidBody::upcast(ray.m_collisionObject);
+            const btRigidBody* gb = btRigidBody::upcast(ray.object);
             if (gb && gb->getInvMass() > 0) {
                 for (size_t i = 1; i < sb.size(); ++i)
                     if (sb[i].rb == gb) w.ground = int(i);
@@ -127,8 +117,9 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
                                    gr ? gr->jointTorque : btVector3(0, 0, 0), dt);
                     w.ground = int(sb.size() - 1);
                 }
+                w.groundNow = gb->getVelocityInLocalPoint(w.p - gb->getCenterOfMassPosition());
             } else if (gb) {
-                w.groundVel = gb->getVelocityInLocalPoint(w.p - gb->getCenterOfMassPosition());
+                w.groundVel = w.groundNow = gb->getVelocityInLocalPoint(w.p - gb->getCenterOfMassPosition());
             }
             auto groundAt = [&](const btVector3& p) {
                 return w.ground >= 0 ? sb[size_t(w.ground)].velocityAt(p) : w.groundVel;
@@ -142,8 +133,9 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
             };
 
             // 2. Suspension: a spring with separate compression and rebound damping, along the
-            // ground normal at the contact.
-            const btScalar vn = (sb[0].velocityAt(w.p) - groundAt(w.p)).dot(w.n);
+            // ground normal at the contact. The damper sees the velocity as it is, not as predicted.
+            const btVector3 now = rb->getVelocityInLocalPoint(w.p - rb->getCenterOfMassPosition());
+            const btScalar vn = (now - w.groundNow).dot(w.n);
             if (x > 0) load = std::max(0.f, w.k * x - float(vn < 0 ? w.c : w.cr) * float(vn));
             btScalar jn = load * dt;
             push(w.n * jn);
@@ -176,48 +168,52 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
             w.hit.collider = nullptr;
         }
 
-        // 3. Spin is state: motor torque turns it, brake (and rolling resistance) hold it.
-        w.omega += wc.motorTorque * float(dt) / w.inertia;
-        const float hold = std::max(wc.brakeTorque, 0.f) + wc.rollingResistance * (w.loadImpulse / float(dt)) * r;
-        const float stopTorque = std::abs(w.omega) * w.inertia / float(dt);
-        if (hold >= stopTorque) {
-            w.locked = true;
-            w.brakeLimit = (hold - stopTorque) * float(dt) / r;
-            w.omega = 0;
-        } else {
-            w.locked = false;
-            w.omega -= sign(w.omega) * hold * float(dt) / w.inertia;
-        }
+        // 3. Spin is state: motor torque turns it; brake and rolling resistance hold it, up to
+        // their torque (an angular impulse of holdTorque * dt per step).
+        w.omega0 = w.omega + wc.motorTorque * float(dt) / w.inertia;
+        w.holdImpulse = (std::max(wc.brakeTorque, 0.f) + wc.rollingResistance * (w.loadImpulse / float(dt)) * r) * float(dt);
+        w.omega = freeSpin(w.omega0, 0, w.inertia, w.holdImpulse);
     }
 
-    // 5. Friction: Gauss-Seidel over the wheels with accumulated impulses, clamped to each
-    // wheel's friction circle.
+    // 5. Friction: Gauss-Seidel over the wheels. Each visit solves its own wheel exactly against
+    // the body as the other wheels left it: held by the brake, rolling with the brake slipping,
+    // or skidding on the friction circle.
     for (int pass = 0; pass < kFrictionPasses; ++pass) {
         for (WheelRec* wp : b.wheels) {
             WheelRec& w = *wp;
             if (!w.grounded || w.loadImpulse <= 0) continue;
             const WheelCollider& wc = *w.w;
             const float r = std::max(wc.radius, 0.01f);
+            const float I = w.inertia;
             const btVector3 ground = w.ground >= 0 ? sb[size_t(w.ground)].velocityAt(w.p) : w.groundVel;
             const btVector3 rel = sb[0].velocityAt(w.p) - ground;
-            const float u = float(rel.dot(w.f));
+            const float uEx = float(rel.dot(w.f)) - w.Kf * w.lf;  // without this wheel's own push
             const float vs = float(rel.dot(w.s));
             float ls = w.ls - vs / w.Ks;
-            float lf;
-            if (w.locked) lf = std::clamp(w.lf - u / w.Kf, -w.brakeLimit, w.brakeLimit);
-            else lf = w.lf - (u - w.omega * r) / (w.Kf + r * r / w.inertia);
+            float lf, spin;
+            const float held = -uEx / w.Kf;
+            const float brakeNeeded = I * w.omega0 - r * held;
+            if (std::abs(brakeNeeded) <= w.holdImpulse) {
+                lf = held;
+                spin = 0;
+            } else {
+                const float brake = sign(brakeNeeded) * w.holdImpulse;
+                lf = (r * w.omega0 - r * brake / I - uEx) / (w.Kf + r * r / I);
+                spin = w.omega0 - (r * lf + brake) / I;
+            }
             const float limit = std::max(wc.friction, 0.f) * w.loadImpulse;
             const float mag = std::sqrt(lf * lf + ls * ls);
             if (mag > limit) {
                 const float k = mag > 0 ? limit / mag : 0;
                 lf *= k;
                 ls *= k;
+                spin = freeSpin(w.omega0, r * lf, I, w.holdImpulse);  // skidding
             }
             const float dlf = lf - w.lf, dls = ls - w.ls;
             const btVector3 j = w.f * dlf + w.s * dls;
             sb[0].applyImpulse(j, w.p);
             if (w.ground >= 0) sb[size_t(w.ground)].applyImpulse(-j, w.p);
-            if (!w.locked) w.omega -= dlf * r / w.inertia;
+            w.omega = spin;
             w.lf = lf;
             w.ls = ls;
         }
@@ -227,19 +223,6 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
     for (WheelRec* wp : b.wheels) {
         WheelRec& w = *wp;
         const WheelCollider& wc = *w.w;
-        const float r = std::max(wc.radius, 0.01f);
-        if (w.grounded && w.locked && w.loadImpulse > 0) {
-            // A brake that could not hold the ground is slipping: the wheel turns with the ground
-            // rather than skidding (a free wheel on a slope, a towed trolley).
-            const float limit = std::max(wc.friction, 0.f) * w.loadImpulse;
-            const bool brakeBound = std::abs(w.lf) >= w.brakeLimit * 0.9999f - 1e-7f;
-            const bool circleBound = std::sqrt(w.lf * w.lf + w.ls * w.ls) >= limit * 0.9999f;
-            if (brakeBound && !circleBound) {
-                const btVector3 ground = w.ground >= 0 ? sb[size_t(w.ground)].velocityAt(w.p) : w.groundVel;
-                w.omega = float((sb[0].velocityAt(w.p) - ground).dot(w.f)) / r;
-                w.locked = false;
-            }
-        }
         w.omega = std::clamp(w.omega, -kMaxSpin, kMaxSpin);
         w.angle = std::fmod(w.angle + w.omega * float(dt), 6.2831853f);
         if (w.angle < 0) w.angle += 6.2831853f;
