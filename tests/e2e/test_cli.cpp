@@ -11,14 +11,14 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct Run {
+struct Outcome {
     int code;
     std::string out;
 };
 
-Run run(const std::string& args) {
+Outcome runGame(const std::string& args) {
     std::string cmd = std::string(TV_GAME_BINARY) + " " + args + " 2>&1";
-    Run r{-1, {}};
+    Outcome r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -38,8 +38,9 @@ struct CliTest : testing::Test {
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
+    int scripts = 0;
     std::string script(const std::string& text) {
-        fs::path p = dir / "script.txt";
+        fs::path p = dir / ("script" + std::to_string(++scripts) + ".txt");
         std::ofstream(p) << text;
         return p.string();
     }
@@ -48,9 +49,9 @@ struct CliTest : testing::Test {
 }  // namespace
 
 TEST_F(CliTest, HomeSceneRunsHeadlessAndContentValidates) {
-    Run r = run("--headless --scene 0 --frames 120 --data-dir " + data());
+    Outcome r = runGame("--headless --scene 0 --frames 120 --data-dir " + data());
     EXPECT_EQ(r.code, 0) << r.out;
-    Run v = run("--validate");
+    Outcome v = runGame("--validate");
     EXPECT_EQ(v.code, 0) << v.out;
     EXPECT_NE(v.out.find("content is valid"), std::string::npos) << v.out;
 }
@@ -70,7 +71,7 @@ TEST_F(CliTest, BadInputGetsOneMessageExitTwoAndNoStore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        Run r = run(c.args + " --data-dir " + data());
+        Outcome r = runGame(c.args + " --data-dir " + data());
         EXPECT_EQ(r.code, 2) << r.out;
         EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
         EXPECT_FALSE(fs::exists(data())) << "nothing may be written to the store";
@@ -78,22 +79,22 @@ TEST_F(CliTest, BadInputGetsOneMessageExitTwoAndNoStore) {
 }
 
 TEST_F(CliTest, ScriptPathsAndExpectationsDecideTheExitCode) {
-    Run missing = run("--headless --frames 10 --data-dir " + data() + " --script " +
+    Outcome missing = runGame("--headless --frames 10 --data-dir " + data() + " --script " +
                       script("wait-frames 2\nexpect-active Nowhere/AtAll true\n"));
     EXPECT_EQ(missing.code, 2) << missing.out;
     EXPECT_NE(missing.out.find("Nowhere/AtAll"), std::string::npos);
 
-    Run failing = run("--headless --frames 10 --data-dir " + data() + " --script " +
+    Outcome failing = runGame("--headless --frames 10 --data-dir " + data() + " --script " +
                       script("wait-frames 2\nexpect-scene Elsewhere\n"));
     EXPECT_EQ(failing.code, 1) << failing.out;
     EXPECT_NE(failing.out.find("expect-scene Elsewhere"), std::string::npos) << "the failing line is printed";
 
-    Run passing = run("--headless --frames 10 --data-dir " + data() + " --script " +
+    Outcome passing = runGame("--headless --frames 10 --data-dir " + data() + " --script " +
                       script("# a comment\nwait-seconds 0.05\nexpect-scene Home\nexpect-key NoSuchKey 0\n"));
     EXPECT_EQ(passing.code, 0) << passing.out;
 }
 
 TEST_F(CliTest, TypesPrintsTheReferenceCard) {
-    Run r = run("--types");
+    Outcome r = runGame("--types");
     EXPECT_EQ(r.code, 0) << r.out;
 }

@@ -1,21 +1,38 @@
 #include "platform/setup/PlatformSetup.h"
 
+#include "platform/ads/Ads.h"
+#include "platform/ads/RegisterAds.h"
 #include "platform/anim/RegisterAnim.h"
+#include "platform/app/Application.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/RegisterAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/input/RegisterInput.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/RegisterUi.h"
+#include "platform/ui/UiCommands.h"
 
 namespace tv {
 
 void registerPlatformTypes(TypeRegistry& registry) {
+    registerPhysicsTypes(registry);
+    registerRenderTypes(registry);
+    registerInputTypes(registry);
+    registerUiTypes(registry);
+    registerAdsTypes(registry);
     registerAudioTypes(registry);
     registerAnimTypes(registry);
 }
 
-void registerPlatformAssets(Engine& engine) { registerAudioClips(engine.assets()); }
+void registerPlatformAssets(Engine& engine) {
+    registerRenderAssets(engine.assets());
+    registerAudioClips(engine.assets());
+}
 
 bool installPlatformServices(Engine& engine, const PlatformOptions& options, std::string& error) {
     std::string storeError;
@@ -25,21 +42,46 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
         return false;
     }
     engine.addService(std::move(store));
+
+    // The window pumps its events into input, so it comes first in the frame.
+    AppOptions app;
+    app.headless = options.headless;
+    app.windowed = options.windowed;
+    app.keepLastFrame = !options.screenshot.empty();
+    app.dataDir = options.dataDir;
+    Application* application = Application::install(engine, app, error);
+    if (!application) return false;
+    Input& input = Input::of(engine);
+    input.setMouseActsAsTouch(options.mouseAsTouch);
+    application->setEventSink([&input](const InputEvent& e) { input.pushEvent(e); });
+
     engine.addService(std::make_unique<AudioDevice>(engine));
+    if (auto mode = adModeFromName(options.ads)) AdService::of(engine).setMode(*mode);
     return true;
 }
 
 ScriptHooks platformScriptHooks(Engine& engine) {
-    (void)engine;
-    return {};
+    ScriptHooks h;
+    h.setAxis = [&engine](const std::string& axis, float v) { return setAxisByName(engine, axis, v); };
+    h.key = [&engine](const std::string& key, bool down) { return pushKeyByName(engine, key, down); };
+    h.extra = [](Engine& e, const std::vector<std::string>& words, std::string& err) {
+        if (!words.empty() && words[0] == "close-ad") return runAdCommand(e, words, err);
+        return runUiCommand(e, words, err);
+    };
+    for (const UiCommand& c : uiCommands()) h.extraCommands.push_back({c.name, c.minArgs, c.maxArgs});
+    h.extraCommands.push_back({"close-ad", 0, 0});
+    return h;
 }
 
 bool platformQuitRequested(Engine& engine) { return engine.quitRequested(); }
 
 bool saveScreenshot(Engine& engine, const std::string& path) {
-    (void)engine;
-    logWarning("no renderer in this build: screenshot " + path + " not saved");
-    return false;
+    Application* app = engine.service<Application>();
+    if (!app || app->headless()) {
+        logWarning("no window in a headless run: screenshot " + path + " not saved");
+        return false;
+    }
+    return app->saveScreenshot(path);
 }
 
 }  // namespace tv
