@@ -1,0 +1,328 @@
+#include "platform/app/Application.h"
+
+#include <stb_image_write.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+
+#include "platform/app/Window.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Keys.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/gl/GlRenderer.h"
+
+namespace tv {
+
+Application* Application::install(Engine& engine, const AppOptions& o, std::string& error) {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    if (!o.headless) {
+        WindowDesc wd;
+        wd.width = o.width;
+        wd.height = o.height;
+        wd.gles = o.gles;
+        wd.vsync = o.vsync;
+        wd.hidden = o.hiddenWindow;
+        window = Window::create(wd, error);
+        if (!window) return nullptr;
+        renderer = createGlRenderer(&Window::glProcAddress, window->isGles(), error);
+        if (!renderer) {
+            error = "renderer: " + error;
+            return nullptr;
+        }
+        renderer->setKeepLastFrame(o.keepLastFrame);
+    }
+    auto& render = engine.addService(std::make_unique<RenderService>(std::move(renderer), false));
+    std::unique_ptr<Application> app(new Application(engine, render, std::move(window), o));
+    return &engine.addService(std::move(app));
+}
+
+Application::Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const AppOptions& o)
+    : engine_(engine), render_(render), window_(std::move(window)), options_(o) {
+    resW_ = o.width;
+    resH_ = o.height;
+    render_.setQualityLevel(o.qualityLevel, true);
+    if (window_) syncScreen();
+    else {
+        render_.setScreenSize(o.width, o.height);
+        render_.setDrawableSize(o.width, o.height);
+    }
+}
+
+Application::~Application() {
+    // GL objects go while their context is still there.
+    if (window_) render_.setRenderer(nullptr);
+}
+
+void Application::quit() {
+    if (!engine_.quitRequested()) engine_.quit();
+}
+
+// ---- web addresses ------------------------------------------------------------------------------
+
+bool Application::isOpenableUrl(std::string_view url) {
+    if (url.size() > 2048) return false;
+    size_t colon = url.find("://");
+    if (colon == std::string_view::npos) return false;
+    std::string scheme;
+    for (char c : url.substr(0, colon)) scheme += char(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return false;
+    if (colon + 3 >= url.size() || url[colon + 3] == '/') return false;  // no host
+    for (char c : url) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F) return false;  // spaces and control characters
+    }
+    return true;
+}
+
+bool Application::launchDetached(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // Twice forked, so the browser is nobody's zombie and the game never waits for it.
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        pid_t grandchild = fork();
+        if (grandchild == 0) {
+            setsid();
+            int devnull = open("/dev/null", O_RDWR);
+            if (devnull >= 0) {
+                dup2(devnull, 0);
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+            }
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        _exit(grandchild < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Application::openUrl(std::string_view url) {
+    if (!isOpenableUrl(url)) {
+        logWarning("refused to open '" + std::string(url) + "': only http and https addresses are opened");
+        return false;
+    }
+    if (headless()) {
+        logInfo("open URL (headless, not opened): " + std::string(url));
+        return true;
+    }
+    std::vector<std::string> argv = {"xdg-open", std::string(url)};
+    bool ok = launcher_ ? launcher_(argv) : launchDetached(argv);
+    if (!ok) logWarning("could not start xdg-open for " + std::string(url));
+    return ok;
+}
+
+// ---- screen ---------------------------------------------------------------------------------------
+
+void Application::syncScreen() {
+    if (!window_) return;
+    Vec2 d = window_->drawableSize();
+    render_.setDrawableSize(int(d.x), int(d.y));
+    if (fixedResolution_) render_.setScreenSize(resW_, resH_);
+    else render_.setScreenSize(int(d.x), int(d.y));
+}
+
+void Application::setResolution(int width, int height, bool fullscreen) {
+    if (width <= 0 || height <= 0) {
+        logWarning("screen resolution " + std::to_string(width) + "x" + std::to_string(height) + " ignored");
+        return;
+    }
+    resW_ = width;
+    resH_ = height;
+    fixedResolution_ = true;
+    if (window_) {
+        if (fullscreen && !options_.windowed) {
+            window_->setFullscreen(true);
+        } else {
+            window_->setFullscreen(false);
+            window_->setSize(width, height);
+        }
+        syncScreen();
+    } else {
+        render_.setScreenSize(width, height);
+        render_.setDrawableSize(width, height);
+    }
+    logInfo("screen resolution " + std::to_string(width) + "x" + std::to_string(height) +
+            (fullscreen && !options_.windowed && window_ ? ", full screen" : ""));
+}
+
+Vec2 Application::screenSize() const { return render_.screenSize(); }
+
+bool Application::fullscreen() const { return window_ && window_->fullscreen(); }
+
+void Application::toggleFullscreen() {
+    if (window_) {
+        window_->toggleFullscreen();
+        syncScreen();
+    }
+}
+
+namespace {
+// The start-up path of a scene being woken: its cameras may not have joined the render lists
+// yet, so look at the objects themselves.
+Camera* findMainCameraAnyState(Scene& scene) {
+    if (Camera* c = Camera::main(scene)) return c;
+    Camera* found = nullptr;
+    scene.forEachObject([&](GameObject& o) {
+        if (found || !o.compareTag("MainCamera")) return;
+        for (const Transform* t = &o.transform(); t; t = t->parent())
+            if (!t->gameObject().activeSelf()) return;
+        if (auto* c = o.getComponent<Camera>(); c && c->enabled()) found = c;
+    });
+    return found;
+}
+}  // namespace
+
+bool Application::setMainCameraAspect(float aspect) {
+    if (Scene* s = engine_.scene())
+        if (Camera* c = findMainCameraAnyState(*s)) {
+            c->setAspect(aspect);
+            pendingAspect_ = 0;
+            return true;
+        }
+    pendingAspect_ = aspect;
+    return false;
+}
+
+float Application::mainCameraAspect() const {
+    if (Scene* s = engine_.scene())
+        if (Camera* c = Camera::main(*s)) return c->aspect();
+    Vec2 sz = screenSize();
+    return sz.y > 0 ? sz.x / sz.y : 16.f / 9.f;
+}
+
+void Application::applyPendingAspect() {
+    if (pendingAspect_ <= 0) return;
+    if (Scene* s = engine_.scene())
+        if (Camera* c = Camera::main(*s)) {
+            c->setAspect(pendingAspect_);
+            pendingAspect_ = 0;
+        }
+}
+
+void Application::sceneChanged(Scene&) {
+    // An aspect waits for a camera of the scene that asked; a new scene asks again itself.
+}
+
+// ---- quality --------------------------------------------------------------------------------------
+
+const std::vector<QualityLevel>& Application::qualityLevels() const { return tv::qualityLevels(); }
+
+std::vector<std::string> Application::qualityNames() const {
+    std::vector<std::string> names;
+    for (const QualityLevel& q : tv::qualityLevels()) names.push_back(q.name);
+    return names;
+}
+
+int Application::qualityLevel() const { return render_.qualityLevel(); }
+
+void Application::setQualityLevel(int index, bool applyExpensiveChanges) {
+    render_.setQualityLevel(index, applyExpensiveChanges);
+    logInfo("quality level " + std::to_string(render_.qualityLevel()) + " \"" + render_.quality().name + "\"");
+}
+
+// ---- frames ---------------------------------------------------------------------------------------
+
+void Application::handle(const InputEvent& in) {
+    InputEvent e = in;
+    switch (e.type) {
+        case InputEventType::Quit: quit(); break;
+        case InputEventType::WindowResized:
+            syncScreen();
+            e.position = screenSize();
+            break;
+        case InputEventType::KeyDown:
+            if (e.id == Key::F12) requestScreenshot(nextScreenshotPath());
+            if (e.id == Key::F11) syncScreen();
+            break;
+        default: break;
+    }
+    if (sink_) sink_(e);
+}
+
+void Application::pumpEvents() {
+    pumped_ = true;
+    if (!window_) return;
+    window_->pumpEvents([this](const InputEvent& e) { handle(e); }, screenSize());
+}
+
+void Application::beginFrame() {
+    if (!pumped_) pumpEvents();
+    pumped_ = false;
+    applyPendingAspect();
+    render_.beginDraw();
+}
+
+void Application::endFrame() {
+    render_.endDraw();
+    if (!pendingShot_.empty()) {
+        Image img;
+        if (!window_) logInfo("screenshot " + pendingShot_ + " not saved: no window");
+        else if (render_.renderer().readFrame(img) && writePng(img, pendingShot_)) logInfo("screenshot saved: " + pendingShot_);
+        else logWarning("screenshot " + pendingShot_ + " could not be saved");
+        pendingShot_.clear();
+    }
+    if (window_) window_->swap();
+}
+
+void Application::requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
+
+std::string Application::nextScreenshotPath() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string dir = options_.dataDir.empty() ? std::string(".") : options_.dataDir;
+    return dir + "/screenshot-" + stamp + "-" + std::to_string(++shotCounter_) + ".png";
+}
+
+bool Application::readLastFrame(Image& out) {
+    if (!window_) return false;
+    return render_.renderer().readFrame(out);
+}
+
+bool Application::writePng(const Image& img, const std::string& path) {
+    if (img.width <= 0 || img.height <= 0) return false;
+    std::error_code ec;
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    // Drop alpha: what the player saw was opaque.
+    std::vector<uint8_t> rgb(size_t(img.width) * size_t(img.height) * 3);
+    for (size_t i = 0, n = size_t(img.width) * size_t(img.height); i < n; ++i)
+        for (int k = 0; k < 3; ++k) rgb[i * 3 + size_t(k)] = img.rgba[i * 4 + size_t(k)];
+    return stbi_write_png(path.c_str(), img.width, img.height, 3, rgb.data(), img.width * 3) != 0;
+}
+
+bool Application::saveScreenshot(const std::string& path) {
+    Image img;
+    if (!readLastFrame(img)) {
+        logWarning("screenshot " + path + " not saved: " + (window_ ? "no finished frame kept" : "no window"));
+        return false;
+    }
+    if (!writePng(img, path)) {
+        logWarning("screenshot " + path + " could not be written");
+        return false;
+    }
+    logInfo("screenshot saved: " + path);
+    return true;
+}
+
+}  // namespace tv

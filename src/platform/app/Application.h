@@ -1,0 +1,117 @@
+#pragma once
+// The application services gameplay calls (quit, open a web address, screen resolution, the main
+// camera's aspect, quality levels) and the frame plumbing around the window: events in before a
+// frame, present and screenshots after it. Headless runs get the same class with a null renderer
+// and no window.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/InputEvent.h"
+#include "platform/render/Quality.h"
+#include "platform/render/Renderer.h"
+
+namespace tv {
+
+class RenderService;
+class Window;
+
+struct AppOptions {
+    bool headless = true;
+    bool windowed = false;       // keep a window when the game asks for full screen
+    int width = 1280, height = 720;  // first window size
+    bool gles = false;           // try GL ES 3.0 before desktop GL
+    bool vsync = true;
+    bool hiddenWindow = false;
+    bool keepLastFrame = false;  // keep each finished frame readable after present (--screenshot)
+    int qualityLevel = kDefaultQualityLevel;
+    std::string dataDir;         // where F12 screenshots go
+};
+
+class Application : public EngineService {
+public:
+    // Creates the window and renderer (or the null ones headless) and adds a RenderService and the
+    // Application to `engine`, in that order. Add it before the input service, so the events it
+    // pumps reach input in the same frame. Null with `error` set when a window was asked for and
+    // none can be made.
+    static Application* install(Engine& engine, const AppOptions& options, std::string& error);
+    ~Application() override;
+
+    bool headless() const { return !window_; }
+    Window* window() const { return window_.get(); }
+    RenderService& renderService() const { return render_; }
+
+    // Calls every behaviour's quit hook and asks the frame loop to stop.
+    void quit();
+
+    // Opens an http or https address in the user's browser (xdg-open, started with an argument
+    // vector and no shell). Anything else is refused with a log line; headless only logs.
+    bool openUrl(std::string_view url);
+    static bool isOpenableUrl(std::string_view url);
+    // What starts the browser; tests put a recorder here. Gets the full argument vector.
+    using UrlLauncher = std::function<bool(const std::vector<std::string>& argv)>;
+    void setUrlLauncher(UrlLauncher launcher) { launcher_ = std::move(launcher); }
+    static bool launchDetached(const std::vector<std::string>& argv);
+
+    // The render resolution the game sees from now on; on a desktop also full screen when
+    // `fullscreen`, unless the run is windowed.
+    void setResolution(int width, int height, bool fullscreen);
+    Vec2 screenSize() const;
+    int screenWidth() const { return int(screenSize().x); }
+    int screenHeight() const { return int(screenSize().y); }
+    bool fullscreen() const;
+    void toggleFullscreen();
+
+    // The main camera's aspect (width over height); applied to the scene's main camera at once, or
+    // to the first one that appears if the scene has none yet. False when it had to wait.
+    bool setMainCameraAspect(float aspect);
+    float mainCameraAspect() const;
+
+    const std::vector<QualityLevel>& qualityLevels() const;
+    std::vector<std::string> qualityNames() const;
+    int qualityLevel() const;
+    // Takes effect from the next frame drawn. Without `applyExpensiveChanges` anti-aliasing stays.
+    void setQualityLevel(int index, bool applyExpensiveChanges = true);
+
+    // Where converted window events go (the input service).
+    using EventSink = std::function<void(const InputEvent&)>;
+    void setEventSink(EventSink sink) { sink_ = std::move(sink); }
+    // Pumps window events now; beginFrame does it too when the loop has not.
+    void pumpEvents();
+
+    // Saves the frame being drawn, at the end of this frame (F12 does this).
+    void requestScreenshot(std::string path);
+    // Saves the last finished frame; needs keepLastFrame once the frame was presented.
+    bool saveScreenshot(const std::string& path);
+    bool readLastFrame(Image& out);
+    static bool writePng(const Image& image, const std::string& path);
+
+    void beginFrame() override;
+    void endFrame() override;
+    void sceneChanged(Scene& scene) override;
+
+private:
+    Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const AppOptions& o);
+    void handle(const InputEvent& e);
+    void syncScreen();
+    void applyPendingAspect();
+    std::string nextScreenshotPath();
+
+    Engine& engine_;
+    RenderService& render_;
+    std::unique_ptr<Window> window_;
+    AppOptions options_;
+    EventSink sink_;
+    UrlLauncher launcher_;
+    bool pumped_ = false;
+    bool fixedResolution_ = false;
+    int resW_ = 1280, resH_ = 720;
+    float pendingAspect_ = 0;
+    std::string pendingShot_;
+    int shotCounter_ = 0;
+};
+
+}  // namespace tv

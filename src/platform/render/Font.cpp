@@ -1,0 +1,146 @@
+#include "platform/render/Font.h"
+
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+
+#ifndef TV_CONTENT_DIR
+#define TV_CONTENT_DIR "content"
+#endif
+
+namespace tv {
+
+uint32_t decodeUtf8(std::string_view s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    ++i;
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i) & 0x3F);
+        ++i;
+    }
+    return cp;
+}
+
+struct Font::Impl {
+    std::vector<unsigned char> ttf;
+    stbtt_fontinfo info{};
+    bool ok = false;
+    int ascent = 0, descent = 0, lineGap = 0;
+    // Layout runs every frame; the common glyphs skip the cmap search.
+    std::array<int, 256> latinGlyph{};
+    mutable std::unordered_map<uint32_t, int> otherGlyph;
+    mutable std::unordered_map<int, float> advance;
+};
+
+Font::Font() : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+Font& Font::defaultFont() {
+    static Font font;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const char* candidates[] = {TV_CONTENT_DIR "/fonts/DejaVuSans.ttf",
+                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+        bool loaded = false;
+        for (const char* path : candidates)
+            if (font.load(path)) {
+                loaded = true;
+                break;
+            }
+        if (!loaded) logWarning("font: DejaVuSans.ttf not found; text is measured approximately and not drawn");
+    }
+    return font;
+}
+
+bool Font::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto impl = std::make_unique<Impl>();
+    impl->ttf = std::move(bytes);
+    if (!stbtt_InitFont(&impl->info, impl->ttf.data(), stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0))) return false;
+    stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
+    for (int c = 0; c < 256; ++c) impl->latinGlyph[size_t(c)] = stbtt_FindGlyphIndex(&impl->info, c);
+    impl->ok = true;
+    impl_ = std::move(impl);
+    return true;
+}
+
+bool Font::valid() const { return impl_->ok; }
+
+float Font::scale(float px) const {
+    if (!impl_->ok) return px / 2048.f;
+    return stbtt_ScaleForMappingEmToPixels(&impl_->info, px);
+}
+
+float Font::ascent(float px) const { return impl_->ok ? float(impl_->ascent) * scale(px) : px * 0.76f; }
+float Font::descent(float px) const { return impl_->ok ? float(impl_->descent) * scale(px) : px * -0.24f; }
+
+int Font::glyphIndex(uint32_t cp) const {
+    if (!impl_->ok) return 0;
+    if (cp < 256) return impl_->latinGlyph[cp];
+    auto it = impl_->otherGlyph.find(cp);
+    if (it != impl_->otherGlyph.end()) return it->second;
+    int g = stbtt_FindGlyphIndex(&impl_->info, int(cp));
+    impl_->otherGlyph.emplace(cp, g);
+    return g;
+}
+
+float Font::advanceUnits(int glyph) const {
+    if (!impl_->ok) return 1100;
+    auto it = impl_->advance.find(glyph);
+    if (it != impl_->advance.end()) return it->second;
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&impl_->info, glyph, &adv, &lsb);
+    impl_->advance.emplace(glyph, float(adv));
+    return float(adv);
+}
+
+float Font::kernUnits(int a, int b) const {
+    if (!impl_->ok || a == 0 || b == 0) return 0;
+    return float(stbtt_GetGlyphKernAdvance(&impl_->info, a, b));
+}
+
+Vec2 Font::measure(std::string_view s, float px) const {
+    float units = 0;
+    int prev = 0;
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = decodeUtf8(s, i);
+        if (cp == '\n' || cp == '\r') continue;
+        int g = glyphIndex(cp);
+        if (prev) units += kernUnits(prev, g);
+        units += advanceUnits(g);
+        prev = g;
+    }
+    return {units * scale(px), ascent(px) - descent(px)};
+}
+
+bool Font::glyphSdf(int glyph, float bakeSize, SdfGlyph& out) const {
+    out = {};
+    if (!impl_->ok) return false;
+    int w = 0, h = 0, xo = 0, yo = 0;
+    unsigned char* bmp = stbtt_GetGlyphSDF(&impl_->info, scale(bakeSize), glyph, kSdfPadding, kSdfEdge, kSdfScale, &w,
+                                           &h, &xo, &yo);
+    if (!bmp) return true;  // a blank glyph (space) has no bitmap
+    out.width = w;
+    out.height = h;
+    out.xoff = xo;
+    out.yoff = yo;
+    out.pixels.assign(bmp, bmp + size_t(w) * size_t(h));
+    stbtt_FreeSDF(bmp, nullptr);
+    return true;
+}
+
+}  // namespace tv

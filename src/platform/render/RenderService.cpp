@@ -1,0 +1,77 @@
+#include "platform/render/RenderService.h"
+
+#include <algorithm>
+
+#include "platform/render/NullRenderer.h"
+
+namespace tv {
+
+RenderService::RenderService(std::unique_ptr<Renderer> renderer, bool drivesFrames)
+    : renderer_(renderer ? std::move(renderer) : std::make_unique<NullRenderer>()), drivesFrames_(drivesFrames) {
+    overlays_.reserve(8);
+    setQualityLevel(kDefaultQualityLevel, true);
+}
+
+RenderService::~RenderService() = default;
+
+void RenderService::setRenderer(std::unique_ptr<Renderer> renderer) {
+    renderer_ = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
+    drawing_ = false;
+    renderer_->applyQuality(qualityLevels()[size_t(level_)], true);
+}
+
+void RenderService::setScreenSize(int w, int h) {
+    screenW_ = std::max(1, w);
+    screenH_ = std::max(1, h);
+}
+
+void RenderService::setDrawableSize(int w, int h) {
+    drawableW_ = std::max(1, w);
+    drawableH_ = std::max(1, h);
+}
+
+void RenderService::setQualityLevel(int index, bool applyExpensiveChanges) {
+    const auto& levels = qualityLevels();
+    level_ = std::clamp(index, 0, int(levels.size()) - 1);
+    int keptSamples = applied_.msaaSamples;
+    bool first = applied_.name.empty();
+    applied_ = levels[size_t(level_)];
+    if (!applyExpensiveChanges && !first) applied_.msaaSamples = keptSamples;
+    renderer_->applyQuality(levels[size_t(level_)], applyExpensiveChanges || first);
+}
+
+void RenderService::addOverlay(OverlayDrawer* o) {
+    if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) overlays_.push_back(o);
+}
+
+void RenderService::removeOverlay(OverlayDrawer* o) {
+    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), o), overlays_.end());
+}
+
+void RenderService::beginDraw() {
+    if (drawing_) return;
+    drawing_ = true;
+    renderer_->beginFrame(screenW_, screenH_, drawableW_, drawableH_);
+}
+
+void RenderService::endDraw() {
+    if (!drawing_) return;
+    // Few overlays, sorted in place: no allocation per frame.
+    for (size_t i = 1; i < overlays_.size(); ++i)
+        for (size_t j = i; j > 0 && overlays_[j]->overlayOrder() < overlays_[j - 1]->overlayOrder(); --j)
+            std::swap(overlays_[j], overlays_[j - 1]);
+    for (OverlayDrawer* o : overlays_) o->drawOverlay(renderer_->painter());
+    renderer_->endFrame();
+    drawing_ = false;
+    ++frames_;
+}
+
+void RenderService::beginFrame() {
+    if (drivesFrames_) beginDraw();
+}
+
+void RenderService::endFrame() {
+    if (drivesFrames_) endDraw();
+}
+
+}  // namespace tv

@@ -1,0 +1,65 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Quality.h"
+#include "platform/render/Renderer.h"
+
+namespace tv {
+
+// Engine-wide owner of the renderer backend, the screen size and the quality level. Scene render
+// systems find it with engine.service<RenderService>().
+//
+// Frames: by default the service opens and closes the renderer's frame in its own begin/end hooks.
+// The application service turns that off and calls beginDraw/endDraw itself, so window events are
+// pumped before a frame starts and the frame is presented after it ends.
+class RenderService : public EngineService {
+public:
+    // A null renderer when `renderer` is empty.
+    explicit RenderService(std::unique_ptr<Renderer> renderer = nullptr, bool drivesFrames = true);
+    ~RenderService() override;
+
+    Renderer& renderer() { return *renderer_; }
+    // Swaps in another backend (the null one when empty); the window owner does this before its
+    // GL context goes away.
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    bool isNull() const { return renderer_->isNull(); }
+    Painter2D& painter() { return renderer_->painter(); }
+
+    // The screen the game sees (UI layout, camera aspect, input positions): the render resolution.
+    Vec2 screenSize() const { return Vec2(float(screenW_), float(screenH_)); }
+    void setScreenSize(int width, int height);
+    // The window's framebuffer in pixels; the screen is scaled to it when they differ.
+    void setDrawableSize(int width, int height);
+
+    int qualityLevel() const { return level_; }
+    const QualityLevel& quality() const { return applied_; }
+    // Clamped to the list. Without `applyExpensiveChanges` the anti-aliasing stays as it was.
+    void setQualityLevel(int index, bool applyExpensiveChanges = true);
+
+    // Drawn over every scene's own overlays, in ascending order (the advert cover).
+    void addOverlay(OverlayDrawer* o);
+    void removeOverlay(OverlayDrawer* o);
+
+    void beginDraw();
+    void endDraw();
+    bool drawing() const { return drawing_; }
+    int64_t framesDrawn() const { return frames_; }
+
+    void beginFrame() override;
+    void endFrame() override;
+
+private:
+    std::unique_ptr<Renderer> renderer_;
+    bool drivesFrames_;
+    bool drawing_ = false;
+    int screenW_ = 1280, screenH_ = 720;
+    int drawableW_ = 1280, drawableH_ = 720;
+    int level_ = kDefaultQualityLevel;
+    QualityLevel applied_;
+    std::vector<OverlayDrawer*> overlays_;
+    int64_t frames_ = 0;
+};
+
+}  // namespace tv

@@ -1,0 +1,233 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/TerrainRenderer.h"
+
+namespace tv {
+
+namespace {
+
+template <class T>
+void addOnce(std::vector<T*>& v, T* x) {
+    if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+template <class T>
+void removeFrom(std::vector<T*>& v, T* x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+// Keeps components in creation order, so "first" means the same thing every run.
+template <class T>
+void addById(std::vector<T*>& v, T* x) {
+    if (std::find(v.begin(), v.end(), x) != v.end()) return;
+    auto pos = std::upper_bound(v.begin(), v.end(), x, [](T* a, T* b) { return a->id() < b->id(); });
+    v.insert(pos, x);
+}
+
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        // Rows of the clip matrix combine into the six planes (Gribb and Hartmann).
+        Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+        Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+    }
+    bool visible(const Bounds& b) const {
+        for (const Vec4& p : planes) {
+            Vec3 n(p);
+            float r = glm::dot(b.extents, glm::abs(n));
+            if (glm::dot(n, b.center) + p.w < -r) return false;
+        }
+        return true;
+    }
+};
+
+const Material& defaultMaterial() {
+    static const Material m;
+    return m;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Scene& scene) : scene_(scene) {
+    cameras_.reserve(8);
+    drawOrder_.reserve(8);
+    lights_.reserve(32);
+    renderers_.reserve(512);
+    overlays_.reserve(8);
+    view_.lights.reserve(FrameView::kMaxLights);
+    view_.opaque.reserve(512);
+    view_.transparent.reserve(64);
+    view_.shadowCasters.reserve(512);
+    view_.terrains.reserve(2);
+}
+
+RenderService* RenderSystem::service() {
+    if (!service_) service_ = scene_.engine().service<RenderService>();
+    return service_;
+}
+
+Vec2 RenderSystem::screenSize() const {
+    auto* svc = service_ ? service_ : scene_.engine().service<RenderService>();
+    return svc ? svc->screenSize() : Vec2(1280, 720);
+}
+
+void RenderSystem::add(Camera* c) { addById(cameras_, c); }
+void RenderSystem::remove(Camera* c) { removeFrom(cameras_, c); }
+void RenderSystem::add(Light* l) { addById(lights_, l); }
+void RenderSystem::remove(Light* l) { removeFrom(lights_, l); }
+void RenderSystem::add(MeshRenderer* r) { addOnce(renderers_, r); }
+void RenderSystem::remove(MeshRenderer* r) { removeFrom(renderers_, r); }
+void RenderSystem::add(Environment* e) { addById(environments_, e); }
+void RenderSystem::remove(Environment* e) { removeFrom(environments_, e); }
+void RenderSystem::add(TerrainRenderer* t) { addById(terrains_, t); }
+void RenderSystem::remove(TerrainRenderer* t) { removeFrom(terrains_, t); }
+void RenderSystem::addOverlay(OverlayDrawer* o) { addOnce(overlays_, o); }
+void RenderSystem::removeOverlay(OverlayDrawer* o) { removeFrom(overlays_, o); }
+
+Camera* RenderSystem::mainCamera() const {
+    for (Camera* c : cameras_)
+        if (c->gameObject().compareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+void RenderSystem::buildView(const Camera& cam, FrameView& v) {
+    RenderService* svc = service();
+    const QualityLevel* q = svc ? &svc->quality() : nullptr;
+    float drawDistance = q ? q->drawDistance : 1e9f;
+    float shadowDistance = q ? q->shadowDistance : 0.f;
+
+    const Transform& ct = cam.transform();
+    v.cameraPosition = ct.position();
+    v.cameraForward = ct.forward();
+    v.view = cam.viewMatrix();
+    v.farPlane = std::min(cam.farClipPlane, drawDistance);
+    v.nearPlane = cam.nearClipPlane;
+    v.projection = cam.projectionMatrix(v.farPlane);
+    v.fieldOfView = cam.fieldOfView;
+    v.aspect = cam.aspect();
+    v.clearMode = int(cam.clearFlags);
+    v.background = rgb(cam.backgroundColor);
+
+    EnvironmentView env;
+    if (const Environment* e = environment()) {
+        env.skyTop = rgb(e->skyTop);
+        env.skyHorizon = rgb(e->skyHorizon);
+        env.ground = rgb(e->groundColor);
+        env.fog = e->fog;
+        env.fogColor = rgb(e->fogColor);
+        env.fogStart = e->fogStart;
+        env.fogEnd = std::max(e->fogEnd, e->fogStart + 0.01f);
+        env.ambientSky = rgb(e->ambientSky) * e->ambientIntensity;
+        env.ambientGround = rgb(e->ambientGround) * e->ambientIntensity;
+    }
+    v.env = env;
+
+    // Lights: the first directional light is the sun; the others compete by how close they are.
+    v.hasSun = false;
+    v.sunShadows = false;
+    v.lights.clear();
+    lightScratch_.clear();
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        Light* l = lights_[i];
+        if (l->type == Light::Type::Directional) {
+            if (v.hasSun) continue;
+            v.hasSun = true;
+            v.sun.type = 0;
+            v.sun.direction = glm::normalize(l->transform().forward());
+            v.sun.color = rgb(l->color) * std::max(0.f, l->intensity);
+            v.sunShadows = l->shadows && l->intensity > 0 && q && q->shadowMapSize > 0;
+            continue;
+        }
+        if (l->intensity <= 0 || l->range <= 0) continue;
+        float d = glm::length(l->transform().position() - v.cameraPosition) - l->range;
+        if (d > drawDistance) continue;
+        lightScratch_.emplace_back(d, int(i));
+    }
+    size_t keep = std::min(lightScratch_.size(), size_t(FrameView::kMaxLights));
+    std::partial_sort(lightScratch_.begin(), lightScratch_.begin() + long(keep), lightScratch_.end());
+    for (size_t k = 0; k < keep; ++k) {
+        Light* l = lights_[size_t(lightScratch_[k].second)];
+        LightItem item;
+        item.type = l->type == Light::Type::Spot ? 2 : 1;
+        item.position = l->transform().position();
+        item.direction = glm::normalize(l->transform().forward());
+        item.color = rgb(l->color) * l->intensity;
+        item.range = l->range;
+        item.spotCos = std::cos(glm::radians(clampf(l->spotAngle, 1.f, 179.f)) * 0.5f);
+        v.lights.push_back(item);
+    }
+
+    // Renderers: frustum and draw distance, then sorted for the depth test (opaque front to back)
+    // and for blending (transparent back to front).
+    v.opaque.clear();
+    v.transparent.clear();
+    v.shadowCasters.clear();
+    Frustum frustum(v.projection * v.view);
+    for (MeshRenderer* r : renderers_) {
+        const Mesh* mesh = r->mesh;
+        if (!mesh || mesh->data().empty()) continue;
+        DrawItem item;
+        item.mesh = mesh;
+        item.material = r->material ? r->material : &defaultMaterial();
+        item.model = r->transform().localToWorldMatrix();
+        item.bounds = mesh->bounds().transformed(item.model);
+        item.castShadows = r->castShadows;
+        float radius = glm::length(item.bounds.extents);
+        float dist = glm::length(item.bounds.center - v.cameraPosition);
+        item.viewDistance = dist;
+        if (dist - radius > drawDistance) continue;
+        if (v.sunShadows && item.castShadows && dist - radius < shadowDistance) v.shadowCasters.push_back(item);
+        if (!frustum.visible(item.bounds)) continue;
+        (item.material->transparent() ? v.transparent : v.opaque).push_back(item);
+    }
+    std::sort(v.opaque.begin(), v.opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.viewDistance < b.viewDistance; });
+    std::sort(v.transparent.begin(), v.transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.viewDistance > b.viewDistance; });
+
+    v.terrains.clear();
+    for (TerrainRenderer* t : terrains_) {
+        TerrainItem ti;
+        if (t->prepare(ti)) v.terrains.push_back(ti);
+    }
+}
+
+void RenderSystem::render() {
+    RenderService* svc = service();
+    if (!svc) return;
+    Renderer& renderer = svc->renderer();
+
+    drawOrder_.assign(cameras_.begin(), cameras_.end());
+    // Insertion sort keeps equal depths in creation order and never allocates.
+    for (size_t i = 1; i < drawOrder_.size(); ++i)
+        for (size_t j = i; j > 0 && drawOrder_[j]->depth < drawOrder_[j - 1]->depth; --j)
+            std::swap(drawOrder_[j], drawOrder_[j - 1]);
+    for (Camera* c : drawOrder_) {
+        buildView(*c, view_);
+        renderer.drawView(view_);
+    }
+
+    for (size_t i = 1; i < overlays_.size(); ++i)
+        for (size_t j = i; j > 0 && overlays_[j]->overlayOrder() < overlays_[j - 1]->overlayOrder(); --j)
+            std::swap(overlays_[j], overlays_[j - 1]);
+    for (OverlayDrawer* o : overlays_) o->drawOverlay(renderer.painter());
+}
+
+}  // namespace tv

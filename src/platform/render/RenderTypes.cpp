@@ -1,0 +1,41 @@
+#include "platform/render/RenderTypes.h"
+
+#include "platform/core/Asset.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TerrainRenderer.h"
+
+namespace tv {
+
+void registerRenderTypes(TypeRegistry& r) {
+    r.add<Camera>("Camera");
+    r.add<Light>("Light");
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<Environment>("Environment");
+    r.add<MaterialLibrary>("MaterialLibrary");
+    r.add<TerrainRenderer>("TerrainRenderer");
+}
+
+void registerRenderAssets(AssetRegistry& assets) {
+    assets.setProvider(typeid(Mesh), [](std::string_view name) -> std::shared_ptr<Asset> {
+        bool ok = false;
+        MeshData data = primitives::fromName(name, &ok);
+        if (!ok) return nullptr;
+        return std::make_shared<Mesh>(std::move(data));
+    });
+    assets.setProvider(typeid(Material), [](std::string_view name) -> std::shared_ptr<Asset> {
+        if (name.empty()) return nullptr;
+        if (auto m = materialFromName(name)) return std::make_shared<Material>(*m);
+        // A name of the scene's own: grey until a MaterialLibrary colours it.
+        return std::make_shared<Material>();
+    });
+}
+
+}  // namespace tv

@@ -1,0 +1,89 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/physics/TerrainData.h"
+
+namespace tv {
+
+class GpuResource;
+struct TerrainItem;
+
+// What the backend needs of a terrain: the maps, their look, and which chunks changed since the
+// last upload. Edits arrive through the terrain's listener, so an edit marks only the chunks (and
+// the alpha-map rectangle) it touched.
+class TerrainRenderData : public TerrainListener {
+public:
+    static constexpr int kChunkCells = 32;  // height-map cells per chunk side
+    static constexpr int kMaxLayers = 8;
+
+    explicit TerrainRenderData(const TerrainData& terrain);
+    ~TerrainRenderData() override;
+
+    const TerrainData& terrain() const { return terrain_; }
+    int chunksX() const { return chunksX_; }
+    int chunksZ() const { return chunksZ_; }
+    // Rebuilds the chunk grid after the terrain was reset to another resolution.
+    void syncLayout();
+
+    bool chunkDirty(int cx, int cz) const { return dirty_[size_t(cz * chunksX_ + cx)] != 0; }
+    void clearChunkDirty(int cx, int cz) { dirty_[size_t(cz * chunksX_ + cx)] = 0; }
+    bool anyChunkDirty() const { return anyDirty_; }
+    void clearAnyChunkDirty() { anyDirty_ = false; }
+    // The alpha-map rectangle changed since the last upload; empty when none.
+    const TerrainRect& alphaDirty() const { return alphaDirty_; }
+    void clearAlphaDirty() { alphaDirty_ = {}; }
+    void markAllDirty();
+
+    std::vector<Vec3> layerColors;
+
+    GpuResource* gpu() const { return gpu_.get(); }
+    void setGpu(std::unique_ptr<GpuResource> g) const;
+
+    void heightsChanged(const TerrainRect& rect, bool delayed) override;
+    void alphamapsChanged(const TerrainRect& rect) override;
+
+private:
+    const TerrainData& terrain_;
+    int resolution_ = 0;
+    int alphaW_ = 0, alphaH_ = 0;
+    int chunksX_ = 0, chunksZ_ = 0;
+    std::vector<uint8_t> dirty_;
+    bool anyDirty_ = true;
+    TerrainRect alphaDirty_;
+    mutable std::unique_ptr<GpuResource> gpu_;
+};
+
+// Draws a height-map terrain in chunks, coloured by blending its alpha-map layers. Put it on the
+// terrain's object; it draws the TerrainData handed to setTerrain (the terrain collider does that)
+// with the corner of the map at the object's position.
+//
+// Layer colours by index (the alpha map's layers): 0 grass, 1 soil, 2 worked soil, 3 road,
+// 4 wet soil, 5 gravel, 6 dark grass, 7 sand. `layerColors` overrides them in order.
+class TerrainRenderer : public Component {
+public:
+    std::vector<Color> layerColors;
+
+    static void describe(auto& d) { FIELD(d, layerColors); }
+    static const std::vector<Color>& defaultLayerColors();
+
+    void setTerrain(const TerrainData* terrain);
+    const TerrainData* terrain() const { return terrain_; }
+    TerrainRenderData* renderData() const { return data_.get(); }
+
+    // Fills the draw item; false when there is nothing to draw.
+    bool prepare(TerrainItem& out);
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    void refreshColors();
+    const TerrainData* terrain_ = nullptr;
+    std::unique_ptr<TerrainRenderData> data_;
+};
+
+}  // namespace tv

@@ -1,0 +1,184 @@
+#include "platform/render/gl/GlPainter2D.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/render/Font.h"
+#include "platform/render/gl/GlShaders.h"
+
+namespace tv::gl {
+
+GlPainter2D::GlPainter2D(Api& gl, Font& font) : gl_(gl), font_(font) {
+    vertices_.reserve(4 * 2048);
+    slots_.reserve(256);
+}
+
+GlPainter2D::~GlPainter2D() {
+    if (vbo_) gl_.DeleteBuffers(1, &vbo_);
+    if (ibo_) gl_.DeleteBuffers(1, &ibo_);
+    if (vao_) gl_.DeleteVertexArrays(1, &vao_);
+    if (atlas_) gl_.DeleteTextures(1, &atlas_);
+}
+
+bool GlPainter2D::init(GLuint program) {
+    program_ = program;
+    locScreen_ = gl_.GetUniformLocation(program, "u_screen");
+    locSdf_ = gl_.GetUniformLocation(program, "u_sdf");
+    gl_.UseProgram(program);
+    gl_.Uniform1i(gl_.GetUniformLocation(program, "u_atlas"), 0);
+
+    gl_.GenVertexArrays(1, &vao_);
+    gl_.GenBuffers(1, &vbo_);
+    gl_.GenBuffers(1, &ibo_);
+    gl_.BindVertexArray(vao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const GLsizei stride = sizeof(Vertex);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+    gl_.EnableVertexAttribArray(3);
+    gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, params)));
+    gl_.BindVertexArray(0);
+
+    gl_.GenTextures(1, &atlas_);
+    gl_.BindTexture(GL_TEXTURE_2D, atlas_);
+    std::vector<uint8_t> zero(size_t(kAtlasSize) * kAtlasSize, 0);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return true;
+}
+
+void GlPainter2D::begin(Vec2 screen) {
+    screen_ = screen;
+    vertices_.clear();
+    quadsDrawn_ = 0;
+}
+
+void GlPainter2D::quad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, Color tint, const float params[4]) {
+    auto byte = [](float v) { return uint8_t(clampf(v, 0.f, 1.f) * 255.f + 0.5f); };
+    uint8_t rgba[4] = {byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    for (int i = 0; i < 4; ++i) {
+        Vertex v{c[size_t(i)].x, c[size_t(i)].y, uv[size_t(i)].x, uv[size_t(i)].y, {rgba[0], rgba[1], rgba[2], rgba[3]},
+                 {params[0], params[1], params[2], params[3]}};
+        vertices_.push_back(v);
+    }
+    ++quadsDrawn_;
+}
+
+void GlPainter2D::sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tint) {
+    if (s == Sprite::None || tint.a <= 0) return;
+    float w = glm::length(corners[2] - corners[1]);
+    float h = glm::length(corners[1] - corners[0]);
+    if (w < 0.5f || h < 0.5f) return;
+    const float params[4] = {float(int(s)), w, h, 0};
+    quad(corners, {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}, tint, params);
+}
+
+const GlPainter2D::Slot& GlPainter2D::slot(int glyph) {
+    auto it = slots_.find(glyph);
+    if (it != slots_.end()) return it->second;
+    Slot s;
+    Font::SdfGlyph g;
+    if (font_.glyphSdf(glyph, kBakeSize, g) && g.width > 0 && g.height > 0) {
+        if (penX_ + g.width + 1 > kAtlasSize) {
+            penX_ = 0;
+            penY_ += rowH_ + 1;
+            rowH_ = 0;
+        }
+        if (penY_ + g.height + 1 > kAtlasSize) {
+            // Full: start again. Glyphs already batched this frame keep their old texels.
+            slots_.clear();
+            penX_ = penY_ = rowH_ = 0;
+        }
+        gl_.BindTexture(GL_TEXTURE_2D, atlas_);
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE, g.pixels.data());
+        s.u0 = float(penX_) / kAtlasSize;
+        s.v0 = float(penY_) / kAtlasSize;
+        s.u1 = float(penX_ + g.width) / kAtlasSize;
+        s.v1 = float(penY_ + g.height) / kAtlasSize;
+        s.width = g.width;
+        s.height = g.height;
+        s.xoff = g.xoff;
+        s.yoff = g.yoff;
+        penX_ += g.width + 1;
+        rowH_ = std::max(rowH_, g.height);
+    }
+    return slots_.emplace(glyph, s).first->second;
+}
+
+void GlPainter2D::text(std::string_view s, Vec2 origin, float pixelSize, Color tint) {
+    if (!font_.valid() || pixelSize <= 0 || tint.a <= 0) return;
+    const float k = pixelSize / kBakeSize;  // screen pixels per atlas pixel
+    const float unitScale = font_.scale(pixelSize);
+    float pen = origin.x;
+    int prev = 0;
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = decodeUtf8(s, i);
+        if (cp == '\n' || cp == '\r') continue;
+        int g = font_.glyphIndex(cp);
+        if (prev) pen += font_.kernUnits(prev, g) * unitScale;
+        const Slot& sl = slot(g);
+        if (sl.width > 0) {
+            float x0 = pen + float(sl.xoff) * k, x1 = x0 + float(sl.width) * k;
+            float yTop = origin.y - float(sl.yoff) * k, yBottom = yTop - float(sl.height) * k;
+            const float params[4] = {float(kGlyphSpriteId), 0, 0, k};
+            quad({Vec2(x0, yBottom), Vec2(x0, yTop), Vec2(x1, yTop), Vec2(x1, yBottom)},
+                 {Vec2(sl.u0, sl.v1), Vec2(sl.u0, sl.v0), Vec2(sl.u1, sl.v0), Vec2(sl.u1, sl.v1)}, tint, params);
+        }
+        pen += font_.advanceUnits(g) * unitScale;
+        prev = g;
+    }
+}
+
+Vec2 GlPainter2D::measureText(std::string_view utf8, float pixelSize) { return font_.measure(utf8, pixelSize); }
+
+void GlPainter2D::flush() {
+    if (vertices_.empty()) return;
+    const size_t quads = vertices_.size() / 4;
+    gl_.BindVertexArray(vao_);
+    if (quads > iboQuads_) {
+        size_t want = std::max(quads, iboQuads_ * 2);
+        indexScratch_.resize(want * 6);
+        for (size_t q = 0; q < want; ++q) {
+            uint32_t b = uint32_t(q * 4);
+            uint32_t* o = &indexScratch_[q * 6];
+            o[0] = b; o[1] = b + 2; o[2] = b + 1;
+            o[3] = b; o[4] = b + 3; o[5] = b + 2;
+        }
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexScratch_.size() * sizeof(uint32_t)), indexScratch_.data(),
+                       GL_STATIC_DRAW);
+        iboQuads_ = want;
+    }
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    size_t bytes = vertices_.size() * sizeof(Vertex);
+    if (bytes > vboBytes_) {
+        vboBytes_ = std::max(bytes, vboBytes_ * 2);
+        gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
+    }
+    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
+
+    gl_.UseProgram(program_);
+    gl_.Uniform2f(locScreen_, screen_.x, screen_.y);
+    gl_.Uniform2f(locSdf_, float(Font::kSdfEdge), Font::kSdfScale);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, atlas_);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.DrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+    gl_.Disable(GL_BLEND);
+    gl_.BindVertexArray(0);
+    vertices_.clear();
+}
+
+}  // namespace tv::gl

@@ -1,0 +1,898 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/TerrainRenderer.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlPainter2D.h"
+#include "platform/render/gl/GlShaders.h"
+
+namespace tv {
+
+namespace {
+
+using gl::Api;
+
+// Outlives the renderer inside GPU resources held by assets: they free their GL objects only
+// while the device that made them is alive (assets may be destroyed after the window).
+struct Device {
+    Api api;
+    bool alive = true;
+};
+
+struct GlMesh final : GpuResource {
+    std::shared_ptr<Device> dev;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
+    uint32_t version = 0;
+    ~GlMesh() override {
+        if (!dev || !dev->alive) return;
+        dev->api.DeleteBuffers(1, &vbo);
+        dev->api.DeleteBuffers(1, &ibo);
+        dev->api.DeleteVertexArrays(1, &vao);
+    }
+};
+
+constexpr int kChunk = TerrainRenderData::kChunkCells;
+constexpr int kChunkVerts = (kChunk + 1) * (kChunk + 1) + 4 * (kChunk + 1);
+constexpr int kLods = 3;
+
+struct GlTerrain final : GpuResource {
+    std::shared_ptr<Device> dev;
+    struct Chunk {
+        GLuint vao = 0, vbo = 0;
+        float minY = 0, maxY = 0;
+    };
+    std::vector<Chunk> chunks;
+    GLuint alpha[2] = {0, 0};
+    int alphaW = 0, alphaH = 0;
+    ~GlTerrain() override {
+        if (!dev || !dev->alive) return;
+        for (Chunk& c : chunks) {
+            dev->api.DeleteBuffers(1, &c.vbo);
+            dev->api.DeleteVertexArrays(1, &c.vao);
+        }
+        dev->api.DeleteTextures(2, alpha);
+    }
+};
+
+// Mirrors the Frame block in GlShaders.cpp (std140: every member here is 16-byte aligned).
+struct FrameBlock {
+    Mat4 viewProj;
+    Mat4 shadowMatrix;
+    Vec4 cameraPos;
+    Vec4 sunDir;
+    Vec4 sunColor;
+    Vec4 ambientSky;
+    Vec4 ambientGround;
+    Vec4 fogColor;
+    Vec4 fogParams;
+    Vec4 skyTop;
+    Vec4 skyHorizon;
+    Vec4 skyGround;
+    glm::ivec4 lightCount;
+    Vec4 lightPos[8];
+    Vec4 lightColor[8];
+    Vec4 lightDir[8];
+};
+static_assert(sizeof(FrameBlock) == 2 * 64 + 10 * 16 + 16 + 3 * 8 * 16);
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0, samples = 0;
+    bool hasDepth = false;
+};
+
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+        Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+    }
+    bool visible(Vec3 c, Vec3 e) const {
+        for (const Vec4& p : planes) {
+            Vec3 n(p);
+            if (glm::dot(n, c) + p.w < -glm::dot(e, glm::abs(n))) return false;
+        }
+        return true;
+    }
+};
+
+Vec4 v4(Vec3 v, float w = 0) { return {v.x, v.y, v.z, w}; }
+
+class GlRenderer final : public Renderer {
+public:
+    GlRenderer() : dev_(std::make_shared<Device>()), gl_(dev_->api) {}
+    ~GlRenderer() override;
+
+    bool init(Api::Loader loader, bool es, std::string& error);
+
+    bool isNull() const override { return false; }
+    const char* name() const override { return gl_.es ? "gles3" : "gl33"; }
+    void beginFrame(int sw, int sh, int dw, int dh) override;
+    void drawView(const FrameView& view) override;
+    Painter2D& painter() override { return *painter_; }
+    void endFrame() override;
+    void applyQuality(const QualityLevel& level, bool applyExpensiveChanges) override;
+    RenderStats stats() const override { return stats_; }
+    bool readFrame(Image& out) override;
+    void setKeepLastFrame(bool keep) override { keepLast_ = keep; }
+
+private:
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint model = -1, normalMatrix = -1, color = -1, emissive = -1;
+    };
+    struct TerrainProgram {
+        GLuint id = 0;
+        GLint origin = -1, size = -1, layers = -1, layerCount = -1;
+    };
+
+    GLuint buildProgram(const char* vs, const char* fs, bool withFrame, std::string& error);
+    void bindFrameBlock(GLuint program);
+    void ensureTarget(Target& t, int w, int h, int samples, bool depth);
+    void freeTarget(Target& t);
+    void ensureShadowMap(int size);
+    GlMesh* upload(const Mesh& mesh);
+    void renderShadows(const FrameView& view, Mat4& shadowMatrix);
+    void fillFrameBlock(const FrameView& view, const Mat4& shadowMatrix, bool shadows);
+    void drawItems(const std::vector<DrawItem>& items);
+    void drawTerrain(const FrameView& view, const TerrainItem& item);
+    GlTerrain* syncTerrain(const TerrainItem& item);
+    void blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear);
+
+    std::shared_ptr<Device> dev_;
+    Api& gl_;
+    std::unique_ptr<gl::GlPainter2D> painter_;
+    MeshProgram mesh_;
+    TerrainProgram terrain_;
+    GLuint skyProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0;
+    GLint skyInvViewProj_ = -1, shadowLightModel_ = -1;
+    GLuint frameUbo_ = 0, emptyVao_ = 0;
+    GLuint lodIbo_[kLods] = {0, 0, 0};
+    GLsizei lodCount_[kLods] = {0, 0, 0};
+    GLuint dummyShadow_ = 0, dummyAlpha_ = 0;
+
+    Target scene_, screen_, resolve_;
+    GLuint shadowTex_ = 0, shadowFbo_ = 0;
+    int shadowSize_ = 0;
+
+    QualityLevel quality_;
+    int msaa_ = 0;
+    bool keepLast_ = false;
+    GLint defaultFbo_ = 0;
+
+    int screenW_ = 0, screenH_ = 0, drawW_ = 0, drawH_ = 0, sceneW_ = 0, sceneH_ = 0;
+    bool direct_ = true;       // the 3D view draws straight into the window
+    bool screenOffscreen_ = false;  // 2D draws into screen_, then it is blitted to the window
+    bool haveFrame_ = false;   // screen_ holds a finished frame
+    FrameBlock block_{};
+    RenderStats stats_;
+    int terrainUploads_ = 0;
+    std::vector<Vec3> chunkScratch_;
+    std::vector<uint8_t> alphaScratch_;
+};
+
+GlRenderer::~GlRenderer() {
+    if (!gl_.DeleteProgram) return;
+    painter_.reset();
+    freeTarget(scene_);
+    freeTarget(screen_);
+    freeTarget(resolve_);
+    if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) gl_.DeleteTextures(1, &shadowTex_);
+    gl_.DeleteTextures(1, &dummyShadow_);
+    gl_.DeleteTextures(1, &dummyAlpha_);
+    gl_.DeleteBuffers(kLods, lodIbo_);
+    gl_.DeleteBuffers(1, &frameUbo_);
+    gl_.DeleteVertexArrays(1, &emptyVao_);
+    for (GLuint p : {mesh_.id, terrain_.id, skyProgram_, shadowProgram_, spriteProgram_})
+        if (p) gl_.DeleteProgram(p);
+    dev_->alive = false;
+}
+
+GLuint GlRenderer::buildProgram(const char* vs, const char* fs, bool withFrame, std::string& error) {
+    std::string prefix = gl::glslPrefix(gl_.es);
+    std::string vsrc = prefix + (withFrame ? gl::kFrameBlock : "") + vs;
+    std::string fsrc = prefix + (withFrame ? std::string(gl::kFrameBlock) + gl::kLightingLib : std::string()) + fs;
+    auto compile = [&](GLenum type, const std::string& src) -> GLuint {
+        GLuint s = gl_.CreateShader(type);
+        const char* p = src.c_str();
+        gl_.ShaderSource(s, 1, &p, nullptr);
+        gl_.CompileShader(s);
+        GLint ok = 0;
+        gl_.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char buf[2048] = {};
+            gl_.GetShaderInfoLog(s, sizeof buf - 1, nullptr, buf);
+            error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + buf;
+            gl_.DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    GLuint v = compile(GL_VERTEX_SHADER, vsrc);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fsrc);
+    if (!f) {
+        gl_.DeleteShader(v);
+        return 0;
+    }
+    GLuint prog = gl_.CreateProgram();
+    gl_.AttachShader(prog, v);
+    gl_.AttachShader(prog, f);
+    gl_.LinkProgram(prog);
+    gl_.DeleteShader(v);
+    gl_.DeleteShader(f);
+    GLint ok = 0;
+    gl_.GetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        gl_.GetProgramInfoLog(prog, sizeof buf - 1, nullptr, buf);
+        error = std::string("link: ") + buf;
+        gl_.DeleteProgram(prog);
+        return 0;
+    }
+    if (withFrame) bindFrameBlock(prog);
+    return prog;
+}
+
+void GlRenderer::bindFrameBlock(GLuint program) {
+    GLuint idx = gl_.GetUniformBlockIndex(program, "Frame");
+    if (idx != GL_INVALID_INDEX) gl_.UniformBlockBinding(program, idx, 0);
+    gl_.UseProgram(program);
+    GLint s = gl_.GetUniformLocation(program, "u_shadowMap");
+    if (s >= 0) gl_.Uniform1i(s, 1);
+}
+
+bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
+    const char* missing = nullptr;
+    if (!gl_.load(loader, &missing)) {
+        error = std::string("GL entry point missing: ") + (missing ? missing : "?");
+        gl_ = Api{};
+        return false;
+    }
+    gl_.es = es;
+
+    mesh_.id = buildProgram(gl::kMeshVs, gl::kMeshFs, true, error);
+    if (!mesh_.id) return false;
+    mesh_.model = gl_.GetUniformLocation(mesh_.id, "u_model");
+    mesh_.normalMatrix = gl_.GetUniformLocation(mesh_.id, "u_normalMatrix");
+    mesh_.color = gl_.GetUniformLocation(mesh_.id, "u_color");
+    mesh_.emissive = gl_.GetUniformLocation(mesh_.id, "u_emissive");
+
+    terrain_.id = buildProgram(gl::kTerrainVs, gl::kTerrainFs, true, error);
+    if (!terrain_.id) return false;
+    terrain_.origin = gl_.GetUniformLocation(terrain_.id, "u_origin");
+    terrain_.size = gl_.GetUniformLocation(terrain_.id, "u_size");
+    terrain_.layers = gl_.GetUniformLocation(terrain_.id, "u_layers");
+    terrain_.layerCount = gl_.GetUniformLocation(terrain_.id, "u_layerCount");
+    gl_.UseProgram(terrain_.id);
+    gl_.Uniform1i(gl_.GetUniformLocation(terrain_.id, "u_alpha0"), 2);
+    gl_.Uniform1i(gl_.GetUniformLocation(terrain_.id, "u_alpha1"), 3);
+
+    skyProgram_ = buildProgram(gl::kSkyVs, gl::kSkyFs, true, error);
+    if (!skyProgram_) return false;
+    skyInvViewProj_ = gl_.GetUniformLocation(skyProgram_, "u_invViewProj");
+
+    shadowProgram_ = buildProgram(gl::kShadowVs, gl::kShadowFs, false, error);
+    if (!shadowProgram_) return false;
+    shadowLightModel_ = gl_.GetUniformLocation(shadowProgram_, "u_lightModel");
+
+    spriteProgram_ = buildProgram(gl::kSpriteVs, gl::kSpriteFs, false, error);
+    if (!spriteProgram_) return false;
+
+    gl_.GenBuffers(1, &frameUbo_);
+    gl_.BindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+    gl_.BufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    gl_.BindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
+    gl_.GenVertexArrays(1, &emptyVao_);
+
+    // Index lists of a terrain chunk at each level of detail, shared by every chunk.
+    std::vector<uint16_t> idx;
+    const int row = kChunk + 1, grid = row * row;
+    auto g = [&](int i, int j) { return uint16_t(j * row + i); };
+    gl_.GenBuffers(kLods, lodIbo_);
+    for (int lod = 0; lod < kLods; ++lod) {
+        int s = 1 << lod;
+        idx.clear();
+        for (int j = 0; j < kChunk; j += s)
+            for (int i = 0; i < kChunk; i += s)
+                idx.insert(idx.end(), {g(i, j), g(i + s, j), g(i + s, j + s), g(i, j), g(i + s, j + s), g(i, j + s)});
+        // Skirts hang from the chunk's edges and hide the cracks between detail levels.
+        for (int k = 0; k < kChunk; k += s) {
+            uint16_t sb = uint16_t(grid), st = uint16_t(grid + row), sl = uint16_t(grid + 2 * row), sr = uint16_t(grid + 3 * row);
+            idx.insert(idx.end(), {g(k, 0), g(k + s, 0), uint16_t(sb + k + s), g(k, 0), uint16_t(sb + k + s), uint16_t(sb + k)});
+            idx.insert(idx.end(), {g(k, kChunk), g(k + s, kChunk), uint16_t(st + k + s), g(k, kChunk), uint16_t(st + k + s),
+                                   uint16_t(st + k)});
+            idx.insert(idx.end(), {g(0, k), g(0, k + s), uint16_t(sl + k + s), g(0, k), uint16_t(sl + k + s), uint16_t(sl + k)});
+            idx.insert(idx.end(), {g(kChunk, k), g(kChunk, k + s), uint16_t(sr + k + s), g(kChunk, k), uint16_t(sr + k + s),
+                                   uint16_t(sr + k)});
+        }
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[lod]);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+        lodCount_[lod] = GLsizei(idx.size());
+    }
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    // Stand-ins so every sampler always has a complete texture behind it.
+    gl_.GenTextures(1, &dummyShadow_);
+    gl_.BindTexture(GL_TEXTURE_2D, dummyShadow_);
+    uint32_t far = 0xFFFFFFFFu;
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl_.GenTextures(1, &dummyAlpha_);
+    gl_.BindTexture(GL_TEXTURE_2D, dummyAlpha_);
+    uint8_t zero[4] = {0, 0, 0, 0};
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The window's own framebuffer is not always 0 (some platforms hand out an object).
+    gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &defaultFbo_);
+
+    painter_ = std::make_unique<gl::GlPainter2D>(gl_, Font::defaultFont());
+    painter_->init(spriteProgram_);
+
+    GLenum err = gl_.GetError();
+    if (err != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(err) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::freeTarget(Target& t) {
+    if (t.fbo) gl_.DeleteFramebuffers(1, &t.fbo);
+    if (t.color) gl_.DeleteRenderbuffers(1, &t.color);
+    if (t.depth) gl_.DeleteRenderbuffers(1, &t.depth);
+    t = {};
+}
+
+void GlRenderer::ensureTarget(Target& t, int w, int h, int samples, bool depth) {
+    if (t.fbo && t.w == w && t.h == h && t.samples == samples && t.hasDepth == depth) return;
+    freeTarget(t);
+    t.w = w;
+    t.h = h;
+    t.samples = samples;
+    t.hasDepth = depth;
+    gl_.GenFramebuffers(1, &t.fbo);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl_.GenRenderbuffers(1, &t.color);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, t.color);
+    if (samples > 0) gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    else gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    if (depth) {
+        gl_.GenRenderbuffers(1, &t.depth);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        if (samples > 0) gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        else gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        logWarning("renderer: offscreen target " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+}
+
+void GlRenderer::ensureShadowMap(int size) {
+    if (size == shadowSize_ && shadowTex_) return;
+    if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) gl_.DeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = size;
+    if (size <= 0) return;
+    gl_.GenTextures(1, &shadowTex_);
+    gl_.BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl_.GenFramebuffers(1, &shadowFbo_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    gl_.DrawBuffers(1, &none);
+    gl_.ReadBuffer(GL_NONE);
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        logWarning("renderer: shadow map target is incomplete; shadows off");
+        gl_.DeleteFramebuffers(1, &shadowFbo_);
+        gl_.DeleteTextures(1, &shadowTex_);
+        shadowFbo_ = shadowTex_ = 0;
+        shadowSize_ = 0;
+    }
+}
+
+void GlRenderer::applyQuality(const QualityLevel& level, bool applyExpensiveChanges) {
+    int samples = msaa_;
+    quality_ = level;
+    if (applyExpensiveChanges) {
+        GLint maxSamples = 0;
+        gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = std::min(level.msaaSamples, int(maxSamples));
+    }
+    msaa_ = samples;
+    quality_.msaaSamples = samples;
+    // Targets and the shadow map follow at the next frame.
+}
+
+void GlRenderer::beginFrame(int sw, int sh, int dw, int dh) {
+    screenW_ = std::max(1, sw);
+    screenH_ = std::max(1, sh);
+    drawW_ = std::max(1, dw);
+    drawH_ = std::max(1, dh);
+    sceneW_ = std::max(1, int(std::lround(float(screenW_) * quality_.renderScale)));
+    sceneH_ = std::max(1, int(std::lround(float(screenH_) * quality_.renderScale)));
+
+    screenOffscreen_ = keepLast_ || screenW_ != drawW_ || screenH_ != drawH_;
+    direct_ = !screenOffscreen_ && msaa_ == 0 && sceneW_ == screenW_ && sceneH_ == screenH_;
+    if (screenOffscreen_) ensureTarget(screen_, screenW_, screenH_, 0, false);
+    else if (screen_.fbo) freeTarget(screen_);
+    if (!direct_) ensureTarget(scene_, sceneW_, sceneH_, msaa_, true);
+    else if (scene_.fbo) freeTarget(scene_);
+    ensureShadowMap(quality_.shadowMapSize);
+
+    int uploads = stats_.terrainChunkUploads;
+    stats_ = {};
+    stats_.terrainChunkUploads = uploads;
+    stats_.sceneTargetWidth = sceneW_;
+    stats_.sceneTargetHeight = sceneH_;
+    stats_.msaaSamples = msaa_;
+    stats_.shadowMapSize = shadowSize_;
+
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, direct_ ? GLuint(defaultFbo_) : scene_.fbo);
+    gl_.Viewport(0, 0, sceneW_, sceneH_);
+    gl_.DepthMask(GL_TRUE);
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_.ClearColor(0, 0, 0, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    painter_->begin(Vec2(float(screenW_), float(screenH_)));
+    haveFrame_ = false;
+}
+
+GlMesh* GlRenderer::upload(const Mesh& mesh) {
+    auto* gm = dynamic_cast<GlMesh*>(mesh.gpu());
+    if (gm && gm->dev == dev_ && gm->version == mesh.version()) return gm;
+    if (!gm || gm->dev != dev_) {
+        auto fresh = std::make_unique<GlMesh>();
+        fresh->dev = dev_;
+        gl_.GenVertexArrays(1, &fresh->vao);
+        gl_.GenBuffers(1, &fresh->vbo);
+        gl_.GenBuffers(1, &fresh->ibo);
+        gm = fresh.get();
+        mesh.setGpu(std::move(fresh));
+    }
+    const MeshData& d = mesh.data();
+    struct V {
+        float p[3];
+        float n[3];
+        uint8_t c[4];
+    };
+    std::vector<V> verts(d.positions.size());
+    const bool colored = d.colors.size() == d.positions.size();
+    auto byte = [](float v) { return uint8_t(clampf(v, 0.f, 1.f) * 255.f + 0.5f); };
+    for (size_t i = 0; i < verts.size(); ++i) {
+        V& v = verts[i];
+        std::memcpy(v.p, &d.positions[i], sizeof v.p);
+        Vec3 n = i < d.normals.size() ? d.normals[i] : Vec3(0, 1, 0);
+        std::memcpy(v.n, &n, sizeof v.n);
+        Color c = colored ? d.colors[i] : Color{};
+        v.c[0] = byte(c.r);
+        v.c[1] = byte(c.g);
+        v.c[2] = byte(c.b);
+        v.c[3] = byte(c.a);
+    }
+    gl_.BindVertexArray(gm->vao);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, gm->vbo);
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(), GL_STATIC_DRAW);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, p)));
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, n)));
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, c)));
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->ibo);
+    if (d.positions.size() <= 65535) {
+        std::vector<uint16_t> idx(d.indices.begin(), d.indices.end());
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+        gm->indexType = GL_UNSIGNED_SHORT;
+    } else {
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * 4), d.indices.data(), GL_STATIC_DRAW);
+        gm->indexType = GL_UNSIGNED_INT;
+    }
+    gm->indexCount = GLsizei(d.indices.size());
+    gm->version = mesh.version();
+    gl_.BindVertexArray(0);
+    return gm;
+}
+
+void GlRenderer::renderShadows(const FrameView& v, Mat4& shadowMatrix) {
+    // One map around the part of the view nearest the camera, sized by the quality level.
+    const float r = std::max(5.f, quality_.shadowDistance * 0.5f);
+    Vec3 center = v.cameraPosition + v.cameraForward * r * 0.8f;
+    Vec3 dir = v.sun.direction;
+    Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lightView = glm::lookAt(center - dir * r * 3.f, center, up);
+    Mat4 lightProj = glm::ortho(-r, r, -r, r, 0.1f, r * 6.f);
+    // Snap to whole texels so the shadows do not crawl as the camera moves.
+    Mat4 vp = lightProj * lightView;
+    Vec4 o = vp * Vec4(0, 0, 0, 1);
+    float half = float(shadowSize_) * 0.5f;
+    Vec2 texel(o.x * half, o.y * half);
+    Vec2 snapped = glm::round(texel);
+    lightProj[3][0] += (snapped.x - texel.x) / half;
+    lightProj[3][1] += (snapped.y - texel.y) / half;
+    vp = lightProj * lightView;
+    Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+    shadowMatrix = bias * vp;
+
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl_.Viewport(0, 0, shadowSize_, shadowSize_);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LESS);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Enable(GL_POLYGON_OFFSET_FILL);
+    gl_.PolygonOffset(2.f, 4.f);
+    gl_.UseProgram(shadowProgram_);
+    Frustum box(vp);
+    for (const DrawItem& it : v.shadowCasters) {
+        if (!box.visible(it.bounds.center, it.bounds.extents)) continue;
+        GlMesh* gm = upload(*it.mesh);
+        Mat4 m = vp * it.model;
+        gl_.UniformMatrix4fv(shadowLightModel_, 1, GL_FALSE, &m[0][0]);
+        gl_.BindVertexArray(gm->vao);
+        gl_.DrawElements(GL_TRIANGLES, gm->indexCount, gm->indexType, nullptr);
+        ++stats_.shadowDrawCalls;
+    }
+    gl_.Disable(GL_POLYGON_OFFSET_FILL);
+    gl_.BindVertexArray(0);
+}
+
+void GlRenderer::fillFrameBlock(const FrameView& v, const Mat4& shadowMatrix, bool shadows) {
+    FrameBlock& b = block_;
+    b.viewProj = v.projection * v.view;
+    b.shadowMatrix = shadowMatrix;
+    b.cameraPos = v4(v.cameraPosition, 1);
+    b.sunDir = v4(v.hasSun ? v.sun.direction : Vec3(0, -1, 0), v.hasSun ? 1.f : 0.f);
+    b.sunColor = v4(v.hasSun ? v.sun.color : Vec3(0), shadows ? 1.f : 0.f);
+    b.ambientSky = v4(v.env.ambientSky);
+    b.ambientGround = v4(v.env.ambientGround);
+    b.fogColor = v4(v.env.fogColor, v.env.fog ? 1.f : 0.f);
+    b.fogParams = {v.env.fogStart, v.env.fogEnd, shadowSize_ > 0 ? 1.f / float(shadowSize_) : 0.f,
+                   float(quality_.shadowFilterTaps)};
+    b.skyTop = v4(v.env.skyTop);
+    b.skyHorizon = v4(v.env.skyHorizon);
+    b.skyGround = v4(v.env.ground);
+    int n = std::min(int(v.lights.size()), FrameView::kMaxLights);
+    b.lightCount = {n, 0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+        const LightItem& l = v.lights[size_t(i)];
+        b.lightPos[i] = v4(l.position, l.range);
+        b.lightColor[i] = v4(l.color, float(l.type));
+        b.lightDir[i] = v4(l.direction, l.spotCos);
+    }
+    gl_.BindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+    gl_.BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &b);
+    gl_.BindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
+}
+
+void GlRenderer::drawItems(const std::vector<DrawItem>& items) {
+    bool mirrored = false;
+    gl_.FrontFace(GL_CCW);
+    for (const DrawItem& it : items) {
+        GlMesh* gm = upload(*it.mesh);
+        Mat3 m3(it.model);
+        bool mir = glm::determinant(m3) < 0;
+        if (mir != mirrored) {
+            // A mirroring scale turns the winding around.
+            gl_.FrontFace(mir ? GL_CW : GL_CCW);
+            mirrored = mir;
+        }
+        Mat4 nm(glm::transpose(glm::inverse(m3)));
+        Color c = it.material->color(), e = it.material->emissive();
+        gl_.UniformMatrix4fv(mesh_.model, 1, GL_FALSE, &it.model[0][0]);
+        gl_.UniformMatrix4fv(mesh_.normalMatrix, 1, GL_FALSE, &nm[0][0]);
+        gl_.Uniform4f(mesh_.color, c.r, c.g, c.b, c.a);
+        gl_.Uniform4f(mesh_.emissive, e.r, e.g, e.b, 1);
+        gl_.BindVertexArray(gm->vao);
+        gl_.DrawElements(GL_TRIANGLES, gm->indexCount, gm->indexType, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += gm->indexCount / 3;
+    }
+    gl_.FrontFace(GL_CCW);
+}
+
+GlTerrain* GlRenderer::syncTerrain(const TerrainItem& item) {
+    TerrainRenderData& d = *item.data;
+    const TerrainData& t = d.terrain();
+    auto* gt = dynamic_cast<GlTerrain*>(d.gpu());
+    const int chunkCount = d.chunksX() * d.chunksZ();
+    if (!gt || gt->dev != dev_ || int(gt->chunks.size()) != chunkCount || gt->alphaW != t.alphamapWidth() ||
+        gt->alphaH != t.alphamapHeight()) {
+        auto fresh = std::make_unique<GlTerrain>();
+        fresh->dev = dev_;
+        fresh->chunks.resize(size_t(chunkCount));
+        for (auto& c : fresh->chunks) {
+            gl_.GenVertexArrays(1, &c.vao);
+            gl_.GenBuffers(1, &c.vbo);
+            gl_.BindVertexArray(c.vao);
+            gl_.BindBuffer(GL_ARRAY_BUFFER, c.vbo);
+            gl_.BufferData(GL_ARRAY_BUFFER, kChunkVerts * sizeof(Vec3), nullptr, GL_DYNAMIC_DRAW);
+            gl_.EnableVertexAttribArray(0);
+            gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+        }
+        gl_.BindVertexArray(0);
+        fresh->alphaW = t.alphamapWidth();
+        fresh->alphaH = t.alphamapHeight();
+        gl_.GenTextures(2, fresh->alpha);
+        for (GLuint tex : fresh->alpha) {
+            gl_.BindTexture(GL_TEXTURE_2D, tex);
+            gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, fresh->alphaW), std::max(1, fresh->alphaH), 0, GL_RGBA,
+                           GL_UNSIGNED_BYTE, nullptr);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        gt = fresh.get();
+        d.setGpu(std::move(fresh));
+        d.markAllDirty();
+    }
+
+    if (d.anyChunkDirty()) {
+        const int res = t.heightmapResolution();
+        const Vec3 scale = t.heightmapScale();
+        const float height = t.size().y;
+        const float drop = std::max(1.f, height * 0.05f);
+        const auto& h = t.heightArray();
+        chunkScratch_.resize(kChunkVerts);
+        for (int cz = 0; cz < d.chunksZ(); ++cz)
+            for (int cx = 0; cx < d.chunksX(); ++cx) {
+                if (!d.chunkDirty(cx, cz)) continue;
+                auto& chunk = gt->chunks[size_t(cz * d.chunksX() + cx)];
+                const int row = kChunk + 1, grid = row * row;
+                float lo = 1e30f, hi = -1e30f;
+                auto sample = [&](int i, int j) {
+                    // Chunks past the map's last sample fold onto its edge (empty triangles).
+                    int col = std::min(cx * kChunk + i, res - 1), rw = std::min(cz * kChunk + j, res - 1);
+                    float y = h[size_t(rw) * size_t(res) + size_t(col)] * height;
+                    lo = std::min(lo, y);
+                    hi = std::max(hi, y);
+                    return Vec3(float(col) * scale.x, y, float(rw) * scale.z);
+                };
+                for (int j = 0; j <= kChunk; ++j)
+                    for (int i = 0; i <= kChunk; ++i) chunkScratch_[size_t(j * row + i)] = sample(i, j);
+                for (int k = 0; k <= kChunk; ++k) {
+                    chunkScratch_[size_t(grid + k)] = chunkScratch_[size_t(k)] - Vec3(0, drop, 0);
+                    chunkScratch_[size_t(grid + row + k)] = chunkScratch_[size_t(kChunk * row + k)] - Vec3(0, drop, 0);
+                    chunkScratch_[size_t(grid + 2 * row + k)] = chunkScratch_[size_t(k * row)] - Vec3(0, drop, 0);
+                    chunkScratch_[size_t(grid + 3 * row + k)] = chunkScratch_[size_t(k * row + kChunk)] - Vec3(0, drop, 0);
+                }
+                chunk.minY = lo - drop;
+                chunk.maxY = hi;
+                gl_.BindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
+                gl_.BufferSubData(GL_ARRAY_BUFFER, 0, kChunkVerts * sizeof(Vec3), chunkScratch_.data());
+                d.clearChunkDirty(cx, cz);
+                ++stats_.terrainChunkUploads;
+            }
+        d.clearAnyChunkDirty();
+    }
+
+    const TerrainRect& ar = d.alphaDirty();
+    if (!ar.empty() && gt->alphaW > 0) {
+        const int layers = t.alphamapLayers();
+        const auto& a = t.alphamapArray();
+        alphaScratch_.resize(size_t(ar.width) * size_t(ar.length) * 4);
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int tex = 0; tex < 2; ++tex) {
+            if (tex == 1 && layers <= 4) break;
+            for (int r = 0; r < ar.length; ++r)
+                for (int c = 0; c < ar.width; ++c) {
+                    size_t src = (size_t(ar.z0 + r) * size_t(gt->alphaW) + size_t(ar.x0 + c)) * size_t(layers);
+                    uint8_t* dst = &alphaScratch_[(size_t(r) * size_t(ar.width) + size_t(c)) * 4];
+                    for (int k = 0; k < 4; ++k) {
+                        int layer = tex * 4 + k;
+                        float w = layer < layers ? a[src + size_t(layer)] : 0.f;
+                        dst[k] = uint8_t(clampf(w, 0.f, 1.f) * 255.f + 0.5f);
+                    }
+                }
+            gl_.BindTexture(GL_TEXTURE_2D, gt->alpha[tex]);
+            gl_.TexSubImage2D(GL_TEXTURE_2D, 0, ar.x0, ar.z0, ar.width, ar.length, GL_RGBA, GL_UNSIGNED_BYTE,
+                              alphaScratch_.data());
+        }
+        d.clearAlphaDirty();
+    }
+    return gt;
+}
+
+void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
+    GlTerrain* gt = syncTerrain(item);
+    const TerrainData& t = item.data->terrain();
+    const Vec3 scale = t.heightmapScale();
+    const float chunkX = float(kChunk) * scale.x, chunkZ = float(kChunk) * scale.z;
+    const float chunkSize = std::max(chunkX, chunkZ);
+
+    gl_.UseProgram(terrain_.id);
+    gl_.Uniform1i(terrain_.layerCount, t.alphamapLayers());
+    Vec4 layers[TerrainRenderData::kMaxLayers];
+    for (int i = 0; i < TerrainRenderData::kMaxLayers; ++i)
+        layers[i] = v4(size_t(i) < item.data->layerColors.size() ? item.data->layerColors[size_t(i)] : Vec3(0.5f), 1);
+    gl_.Uniform4fv(terrain_.layers, TerrainRenderData::kMaxLayers, &layers[0].x);
+    gl_.Uniform3f(terrain_.origin, item.origin.x, item.origin.y, item.origin.z);
+    gl_.Uniform2f(terrain_.size, std::max(t.size().x, 1e-3f), std::max(t.size().z, 1e-3f));
+    gl_.ActiveTexture(GL_TEXTURE2);
+    gl_.BindTexture(GL_TEXTURE_2D, gt->alpha[0]);
+    gl_.ActiveTexture(GL_TEXTURE3);
+    gl_.BindTexture(GL_TEXTURE_2D, t.alphamapLayers() > 4 ? gt->alpha[1] : dummyAlpha_);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.Disable(GL_CULL_FACE);
+
+    Frustum frustum(v.projection * v.view);
+    for (int cz = 0; cz < item.data->chunksZ(); ++cz)
+        for (int cx = 0; cx < item.data->chunksX(); ++cx) {
+            const auto& c = gt->chunks[size_t(cz * item.data->chunksX() + cx)];
+            Vec3 lo = item.origin + Vec3(float(cx) * chunkX, c.minY, float(cz) * chunkZ);
+            Vec3 hi = item.origin + Vec3(float(cx + 1) * chunkX, c.maxY, float(cz + 1) * chunkZ);
+            Vec3 center = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f;
+            float dist = glm::length(center - v.cameraPosition) - glm::length(Vec2(ext.x, ext.z));
+            if (dist > v.farPlane) continue;
+            if (!frustum.visible(center, ext)) continue;
+            int lod = dist < chunkSize * 1.5f ? 0 : dist < chunkSize * 4.f ? 1 : 2;
+            gl_.BindVertexArray(c.vao);
+            gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[lod]);
+            gl_.DrawElements(GL_TRIANGLES, lodCount_[lod], GL_UNSIGNED_SHORT, nullptr);
+            ++stats_.drawCalls;
+            ++stats_.terrainChunksDrawn;
+            stats_.triangles += lodCount_[lod] / 3;
+        }
+    gl_.BindVertexArray(0);
+    gl_.Enable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawView(const FrameView& v) {
+    Mat4 shadowMatrix(1.f);
+    bool shadows = v.hasSun && v.sunShadows && shadowSize_ > 0 && shadowFbo_;
+    if (shadows) renderShadows(v, shadowMatrix);
+
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, direct_ ? GLuint(defaultFbo_) : scene_.fbo);
+    gl_.Viewport(0, 0, sceneW_, sceneH_);
+    gl_.DepthMask(GL_TRUE);
+    switch (v.clearMode) {
+        case 0: gl_.Clear(GL_DEPTH_BUFFER_BIT); break;  // the sky fills what stays empty
+        case 1:
+            gl_.ClearColor(v.background.x, v.background.y, v.background.z, 1);
+            gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case 2: gl_.Clear(GL_DEPTH_BUFFER_BIT); break;
+        default: break;
+    }
+    fillFrameBlock(v, shadowMatrix, shadows);
+    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.BindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : dummyShadow_);
+    gl_.ActiveTexture(GL_TEXTURE0);
+
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    gl_.Enable(GL_CULL_FACE);
+    gl_.CullFace(GL_BACK);
+    gl_.Disable(GL_BLEND);
+
+    gl_.UseProgram(mesh_.id);
+    drawItems(v.opaque);
+    for (const TerrainItem& t : v.terrains) drawTerrain(v, t);
+
+    if (v.clearMode == 0) {
+        // Last, so only the pixels nothing covered run the sky shader.
+        gl_.UseProgram(skyProgram_);
+        Mat4 inv = glm::inverse(v.projection * v.view);
+        gl_.UniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, &inv[0][0]);
+        gl_.DepthMask(GL_FALSE);
+        gl_.BindVertexArray(emptyVao_);
+        gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+        gl_.BindVertexArray(0);
+        gl_.DepthMask(GL_TRUE);
+    }
+
+    if (!v.transparent.empty()) {
+        gl_.Enable(GL_BLEND);
+        gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl_.DepthMask(GL_FALSE);
+        gl_.UseProgram(mesh_.id);
+        drawItems(v.transparent);
+        gl_.DepthMask(GL_TRUE);
+        gl_.Disable(GL_BLEND);
+    }
+}
+
+void GlRenderer::blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear) {
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
+    gl_.BlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
+}
+
+void GlRenderer::endFrame() {
+    const GLuint window = GLuint(defaultFbo_);
+    const GLuint screenFbo = screenOffscreen_ ? screen_.fbo : window;
+    gl_.Disable(GL_SCISSOR_TEST);
+    if (!direct_) {
+        bool sameSize = sceneW_ == screenW_ && sceneH_ == screenH_;
+        if (scene_.samples > 0 && !sameSize) {
+            // A multisampled image resolves only at its own size; scale afterwards.
+            ensureTarget(resolve_, sceneW_, sceneH_, 0, false);
+            blit(scene_.fbo, sceneW_, sceneH_, resolve_.fbo, sceneW_, sceneH_, false);
+            blit(resolve_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, true);
+        } else {
+            blit(scene_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, !sameSize);
+        }
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+    gl_.Viewport(0, 0, screenW_, screenH_);
+    stats_.spriteQuads = painter_->quadCount();
+    painter_->flush();
+    if (screenOffscreen_) {
+        blit(screen_.fbo, screenW_, screenH_, window, drawW_, drawH_, screenW_ != drawW_ || screenH_ != drawH_);
+        haveFrame_ = true;
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, window);
+}
+
+bool GlRenderer::readFrame(Image& out) {
+    GLuint src;
+    int w, h;
+    if (screenOffscreen_ && haveFrame_) {
+        src = screen_.fbo;
+        w = screenW_;
+        h = screenH_;
+    } else {
+        src = GLuint(defaultFbo_);
+        w = drawW_;
+        h = drawH_;
+    }
+    if (w <= 0 || h <= 0) return false;
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    if (src == 0) gl_.ReadBuffer(GL_BACK);
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+    gl_.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(defaultFbo_));
+    if (gl_.GetError() != GL_NO_ERROR) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(raw.size());
+    const size_t rowBytes = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.rgba[size_t(y) * rowBytes], &raw[size_t(h - 1 - y) * rowBytes], rowBytes);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> createGlRenderer(void* (*loader)(const char*), bool es, std::string& error) {
+    auto r = std::make_unique<GlRenderer>();
+    if (!r->init(loader, es, error)) return nullptr;
+    return r;
+}
+
+}  // namespace tv

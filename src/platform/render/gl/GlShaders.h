@@ -1,0 +1,27 @@
+#pragma once
+// Shader sources, written once for both GLSL 3.30 core and GLSL ES 3.00; glslPrefix() supplies
+// the version line and precision statements that tell them apart.
+#include <string>
+
+namespace tv::gl {
+
+std::string glslPrefix(bool es);
+
+extern const char* const kFrameBlock;   // the per-frame uniform block
+extern const char* const kLightingLib;  // sun, shadow, lamps, fog, tone shoulder
+
+extern const char* const kMeshVs;
+extern const char* const kMeshFs;
+extern const char* const kTerrainVs;
+extern const char* const kTerrainFs;
+extern const char* const kSkyVs;
+extern const char* const kSkyFs;
+extern const char* const kShadowVs;
+extern const char* const kShadowFs;
+extern const char* const kSpriteVs;
+extern const char* const kSpriteFs;
+
+// Sprite ids in the 2D vertex stream: Sprite enum values, and this one for glyphs.
+inline constexpr int kGlyphSpriteId = 255;
+
+}  // namespace tv::gl

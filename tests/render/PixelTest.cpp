@@ -1,0 +1,370 @@
+// Frames drawn by the GL backend into an offscreen window and read back. These need a GL 3.3 core
+// or GL ES 3.0 context: SDL's "offscreen" video driver (EGL with Mesa's llvmpipe) gives one without
+// any display. Where none can be made the tests skip with the reason.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "RenderTestUtil.h"
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/physics/TerrainData.h"
+#include "platform/render/TerrainRenderer.h"
+
+using namespace tv;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgbAt(const Image& img, int x, int y) {
+    uint32_t p = img.pixel(x, y);
+    return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255)};
+}
+std::ostream& operator<<(std::ostream& o, Rgb c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+struct GlScene {
+    Engine engine{EngineDesc{.headless = false}};
+    Application* app = nullptr;
+    Scene* scene = nullptr;
+    std::string error;
+
+    bool start(bool es, int w = 320, int h = 180) {
+        // Tests run without a display unless one is given (xvfb-run sets DISPLAY).
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        AppOptions o;
+        o.headless = false;
+        o.windowed = true;
+        o.width = w;
+        o.height = h;
+        o.gles = es;
+        o.vsync = false;
+        o.hiddenWindow = true;
+        o.keepLastFrame = true;
+        registerRenderTypes(engine.types());
+        registerRenderAssets(engine.assets());
+        app = Application::install(engine, o, error);
+        if (!app) return false;
+        if (es && !app->window()->isGles()) {
+            error = "no GL ES 3.0 context here";
+            return false;
+        }
+        scene = &engine.newScene("pixels");
+        return true;
+    }
+
+    GameObject* object(const char* name, Vec3 pos = Vec3(0), Vec3 euler = Vec3(0)) {
+        GameObject* o = scene->createObject(name);
+        o->transform().setPosition(pos);
+        o->transform().setEulerAngles(euler);
+        return o;
+    }
+    Camera* camera(Vec3 pos, Vec3 euler) {
+        GameObject* o = object("Camera", pos, euler);
+        o->setTag("MainCamera");
+        return o->addComponent<Camera>();
+    }
+    Environment* plainSky(Color top, Color horizon) {
+        auto* e = object("Environment")->addComponent<Environment>();
+        e->skyTop = top;
+        e->skyHorizon = horizon;
+        e->fog = false;
+        return e;
+    }
+    Light* sun(Vec3 euler, float intensity = 1) {
+        auto* l = object("Sun", Vec3(0), euler)->addComponent<Light>();
+        l->type = Light::Type::Directional;
+        l->color = {1, 1, 1, 1};
+        l->intensity = intensity;
+        return l;
+    }
+    MeshRenderer* box(const char* name, Vec3 pos, const char* material, Vec3 scale = Vec3(1)) {
+        GameObject* o = object(name, pos);
+        o->transform().setLocalScale(scale);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = engine.assets().find<Mesh>("box");
+        r->material = engine.assets().find<Material>(material);
+        return r;
+    }
+    Image frame() {
+        engine.frame(1.0 / 60);
+        Image img;
+        EXPECT_TRUE(app->readLastFrame(img));
+        return img;
+    }
+    // Pixel of a world point in a frame image (top row first).
+    std::pair<int, int> pixelOf(Camera* cam, Vec3 world, const Image& img) {
+        Vec3 s = cam->worldToScreenPoint(world);
+        return {int(s.x), img.height - 1 - int(s.y)};
+    }
+};
+
+#define START_OR_SKIP(gs, es)                                                 \
+    do {                                                                      \
+        if (!(gs).start(es)) GTEST_SKIP() << "no GL context: " << (gs).error; \
+    } while (0)
+
+class Pixels : public testing::TestWithParam<bool> {
+protected:
+    GlScene gs;
+};
+
+}  // namespace
+
+TEST_P(Pixels, SkyTopColourAtTheTopAndLighterTowardsTheHorizon) {
+    START_OR_SKIP(gs, GetParam());
+    gs.plainSky({0.2f, 0.4f, 0.8f, 1}, {0.9f, 0.9f, 0.9f, 1});
+    // Looking 60 degrees up with a 60 degree view: the top edge looks straight up.
+    gs.camera({0, 0, 0}, {-60, 0, 0})->fieldOfView = 60;
+    Image img = gs.frame();
+    ASSERT_EQ(img.width, 320);
+    ASSERT_EQ(img.height, 180);
+    Rgb top = rgbAt(img, 160, 0);
+    EXPECT_NEAR(top.r, 51, 4) << top;
+    EXPECT_NEAR(top.g, 102, 4) << top;
+    EXPECT_NEAR(top.b, 204, 4) << top;
+    Rgb bottom = rgbAt(img, 160, 179);
+    EXPECT_GT(bottom.r, top.r + 5) << bottom;
+}
+
+TEST_P(Pixels, LitBoxShowsWhereTheCameraPutsIt) {
+    START_OR_SKIP(gs, GetParam());
+    gs.plainSky({0.2f, 0.4f, 0.8f, 1}, {0.9f, 0.9f, 0.9f, 1});
+    Camera* cam = gs.camera({0, 0, -6}, {0, 0, 0});
+    Light* sun = gs.sun({40, 20, 0});
+    gs.box("Box", {1.5f, 0, 0}, "#cc2222");
+    Image lit = gs.frame();
+    auto [bx, by] = gs.pixelOf(cam, {1.5f, 0, -0.5f}, lit);
+    EXPECT_GT(bx, 160);  // +x is to the right on screen
+    Rgb onBox = rgbAt(lit, bx, by);
+    EXPECT_GT(onBox.r, onBox.g + 60) << onBox;
+    EXPECT_GT(onBox.r, onBox.b + 60) << onBox;
+    // The mirror place on the left is the pale sky at the horizon.
+    Rgb mirror = rgbAt(lit, 320 - 1 - bx, by);
+    EXPECT_GT(mirror.r, 150) << mirror;
+    EXPECT_LT(std::abs(mirror.r - mirror.b), 40) << mirror;
+
+    sun->intensity = 0;
+    Image dark = gs.frame();
+    Rgb unlit = rgbAt(dark, bx, by);
+    EXPECT_GT(onBox.r, unlit.r + 40) << onBox << " vs " << unlit;
+}
+
+TEST_P(Pixels, OverlaySpritesAndTextLandInScreenPixels) {
+    START_OR_SKIP(gs, GetParam());
+    gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+    gs.camera({0, 0, 0}, {-60, 0, 0});
+    struct Hud : OverlayDrawer {
+        Vec2 textSize{0};
+        void drawOverlay(Painter2D& p) override {
+            p.sprite(Sprite::Rect, {Vec2(10, 10), Vec2(10, 40), Vec2(60, 40), Vec2(60, 10)}, {1, 1, 1, 1});
+            p.sprite(Sprite::Circle, {Vec2(100, 10), Vec2(100, 70), Vec2(160, 70), Vec2(160, 10)}, {0, 1, 0, 1});
+            p.text("Hi", Vec2(200, 100), 40, {1, 0, 0, 1});
+            textSize = p.measureText("Hi", 40);
+        }
+    } hud;
+    gs.scene->system<RenderSystem>().addOverlay(&hud);
+    Image img = gs.frame();
+    auto at = [&](int x, int yUp) { return rgbAt(img, x, img.height - 1 - yUp); };
+    EXPECT_EQ(at(30, 20).r, 255);
+    EXPECT_EQ(at(30, 20).g, 255);
+    EXPECT_LT(at(70, 20).r, 10);   // right of the rectangle
+    EXPECT_EQ(at(130, 40).g, 255); // circle centre
+    EXPECT_LT(at(102, 12).g, 10);  // the quad's corner lies outside the circle
+    // Text: red ink inside its measured box, nothing red outside it.
+    int inkInside = 0, inkOutside = 0;
+    for (int y = 80; y < 160; ++y)
+        for (int x = 180; x < 300; ++x) {
+            bool red = at(x, y).r > 128;
+            bool inside = x >= 200 && x <= 200 + int(hud.textSize.x) + 1 && y >= 100 - 12 && y <= 100 + 40;
+            (inside ? inkInside : inkOutside) += red ? 1 : 0;
+        }
+    EXPECT_GT(inkInside, 100);
+    EXPECT_EQ(inkOutside, 0);
+    EXPECT_GT(hud.textSize.x, 30);
+    gs.scene->system<RenderSystem>().removeOverlay(&hud);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, Pixels, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "GLES3" : "GL33"; });
+
+TEST(PixelsGl, EmissiveGlowsInTheDarkAndSharedColourShowsOnEveryUser) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    auto* env = gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+    env->ambientIntensity = 0;
+    Camera* cam = gs.camera({0, 0, -6}, {0, 0, 0});
+    gs.box("Lamp", {0, 1.2f, 0}, "#000000+#00ff00");
+    gs.box("Left", {-1.5f, -1, 0}, "SharedPaint");
+    gs.box("Right", {1.5f, -1, 0}, "SharedPaint");
+    gs.engine.assets().find<Material>("SharedPaint")->setEmissive({0.1f, 0.1f, 0.9f, 1});
+    Image img = gs.frame();
+    auto [lx, ly] = gs.pixelOf(cam, {0, 1.2f, -0.5f}, img);
+    EXPECT_NEAR(rgbAt(img, lx, ly).g, 255, 3);
+    auto [ax, ay] = gs.pixelOf(cam, {-1.5f, -1, -0.5f}, img);
+    auto [bx, by] = gs.pixelOf(cam, {1.5f, -1, -0.5f}, img);
+    EXPECT_GT(rgbAt(img, ax, ay).b, 200);
+    EXPECT_GT(rgbAt(img, bx, by).b, 200);
+    gs.engine.assets().find<Material>("SharedPaint")->setEmissive({0.9f, 0.6f, 0.1f, 1});
+    img = gs.frame();
+    for (auto [x, y] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+        Rgb c = rgbAt(img, x, y);
+        EXPECT_GT(c.r, 200) << c;
+        EXPECT_LT(c.b, 60) << c;
+    }
+}
+
+TEST(PixelsGl, SunShadowAppearsAtHighQualityOnly) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.plainSky({0.3f, 0.5f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1});
+    Camera* cam = gs.camera({0, 3, -8}, {15, 0, 0});
+    gs.sun({80, 0, 0});
+    gs.box("Ground", {0, -0.1f, 0}, "#b0b0b0", {20, 0.2f, 20});
+    gs.box("Floating", {0, 1.5f, 0}, "#b0b0b0");
+    auto under = [&](const Image& img) {
+        auto [x, y] = gs.pixelOf(cam, {0, 0, -0.2f}, img);
+        return rgbAt(img, x, y);
+    };
+    auto open = [&](const Image& img) {
+        auto [x, y] = gs.pixelOf(cam, {3, 0, -0.2f}, img);
+        return rgbAt(img, x, y);
+    };
+    gs.app->setQualityLevel(5);
+    Image hi = gs.frame();
+    EXPECT_LT(under(hi).r, open(hi).r * 3 / 4) << under(hi) << " vs " << open(hi);
+    EXPECT_GT(gs.app->renderService().renderer().stats().shadowDrawCalls, 0);
+    gs.app->setQualityLevel(0);
+    Image lo = gs.frame();
+    EXPECT_NEAR(under(lo).r, open(lo).r, 4) << under(lo) << " vs " << open(lo);
+}
+
+TEST(PixelsGl, QualityLevelSetsRenderScaleAntiAliasingAndShadowMap) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.camera({0, 0, -5}, {0, 0, 0});
+    gs.sun({50, 0, 0});
+    gs.box("Box", {0, 0, 0}, "Default");
+    Renderer& r = gs.app->renderService().renderer();
+    gs.app->setQualityLevel(0);
+    gs.frame();
+    EXPECT_EQ(r.stats().sceneTargetWidth, 160);
+    EXPECT_EQ(r.stats().sceneTargetHeight, 90);
+    EXPECT_EQ(r.stats().shadowMapSize, 0);
+    EXPECT_EQ(r.stats().msaaSamples, 0);
+    gs.app->setQualityLevel(5);
+    Image img = gs.frame();
+    EXPECT_EQ(img.width, 320);  // the screen keeps its size whatever the scale
+    EXPECT_EQ(r.stats().sceneTargetWidth, 320);
+    EXPECT_EQ(r.stats().shadowMapSize, 2048);
+    EXPECT_GE(r.stats().msaaSamples, 2);
+    int samples = r.stats().msaaSamples;
+    // Without the expensive changes the anti-aliasing stays.
+    gs.app->setQualityLevel(3, false);
+    gs.frame();
+    EXPECT_EQ(r.stats().msaaSamples, samples);
+    EXPECT_EQ(r.stats().shadowMapSize, 1024);
+}
+
+TEST(PixelsGl, TerrainBlendsLayersAndReuploadsOnlyTouchedChunks) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.plainSky({0.3f, 0.5f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1});
+    Camera* cam = gs.camera({32, 60, 32}, {90, 0, 0});
+    cam->fieldOfView = 60;
+    gs.sun({70, 30, 0}, 0.6f);
+    TerrainData data;
+    data.reset(65, {64, 10, 64}, 64, 4);
+    // Left half grass (layer 0), right half road (layer 3).
+    AlphaBlock roads;
+    roads.resize(32, 64, 4);
+    for (int r = 0; r < 64; ++r)
+        for (int c = 0; c < 32; ++c) {
+            for (int k = 0; k < 4; ++k) roads.at(r, c, k) = 0;
+            roads.at(r, c, 3) = 1;
+        }
+    ASSERT_TRUE(data.setAlphamaps(32, 0, roads).ok());
+    auto* tr = gs.object("Terrain")->addComponent<TerrainRenderer>();
+    tr->setTerrain(&data);
+
+    Image img = gs.frame();
+    Renderer& r = gs.app->renderService().renderer();
+    EXPECT_EQ(r.stats().terrainChunkUploads, 4);  // 64 cells a side: two chunks each way
+    auto [gx, gy] = gs.pixelOf(cam, {16, 0, 40}, img);
+    auto [rx, ry] = gs.pixelOf(cam, {48, 0, 40}, img);
+    Rgb grass = rgbAt(img, gx, gy), road = rgbAt(img, rx, ry);
+    EXPECT_GT(grass.g, grass.r + 15) << grass;
+    EXPECT_GT(grass.g, grass.b + 30) << grass;
+    EXPECT_GT(road.r, road.b + 30) << road;
+    EXPECT_GT(road.r, grass.r + 40) << road << " vs " << grass;
+
+    // A dent inside one chunk uploads that chunk; one across a chunk border uploads both.
+    HeightBlock dent;
+    dent.resize(3, 3);
+    for (float& h : dent.values) h = 0.2f;
+    ASSERT_TRUE(data.setHeights(10, 10, dent).ok());
+    gs.frame();
+    EXPECT_EQ(r.stats().terrainChunkUploads, 5);
+    ASSERT_TRUE(data.setHeightsDelayLOD(31, 10, dent).ok());
+    gs.frame();
+    EXPECT_EQ(r.stats().terrainChunkUploads, 7);
+    gs.frame();
+    EXPECT_EQ(r.stats().terrainChunkUploads, 7);  // nothing changed, nothing sent
+
+    // Painting road onto the grass shows at once.
+    AlphaBlock patch;
+    patch.resize(4, 4, 4);
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) patch.at(row, c, k) = k == 3 ? 1.f : 0.f;
+    ASSERT_TRUE(data.setAlphamaps(14, 38, patch).ok());
+    img = gs.frame();
+    Rgb painted = rgbAt(img, gx, gy);
+    EXPECT_GT(painted.r, grass.r + 40) << painted;
+    tr->setTerrain(nullptr);
+}
+
+TEST(PixelsGl, ScreenshotWritesThePresentedFrame) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.plainSky({0.2f, 0.4f, 0.8f, 1}, {0.2f, 0.4f, 0.8f, 1});
+    gs.camera({0, 0, 0}, {-60, 0, 0});
+    std::string path = testing::TempDir() + "/tv-shot-" + std::to_string(getpid()) + ".png";
+    std::filesystem::remove(path);
+    gs.app->requestScreenshot(path);
+    gs.frame();
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << path;
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 180);
+    EXPECT_NEAR(px[2], 204, 4);  // top-left pixel: the sky's blue
+    stbi_image_free(px);
+    // After the loop, the kept last frame saves too.
+    std::string after = path + ".after.png";
+    EXPECT_TRUE(gs.app->saveScreenshot(after));
+    EXPECT_TRUE(std::filesystem::exists(after));
+    std::filesystem::remove(path);
+    std::filesystem::remove(after);
+}
+
+TEST(PixelsGl, UrlsGoToXdgOpenAsOneArgumentAndOthersAreRefused) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    std::vector<std::vector<std::string>> launched;
+    gs.app->setUrlLauncher([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    LogCapture log;
+    EXPECT_TRUE(gs.app->openUrl("https://example.org/x?y=1&z=$(id)"));
+    EXPECT_FALSE(gs.app->openUrl("file:///etc/passwd"));
+    EXPECT_FALSE(gs.app->openUrl("https://example.org/\n--help"));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://example.org/x?y=1&z=$(id)"}));
+    EXPECT_TRUE(log.contains("refused"));
+}

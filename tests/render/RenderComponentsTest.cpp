@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RenderTestUtil.h"
+#include "platform/core/Log.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/Quality.h"
+
+using namespace tv;
+using tv::test::RenderFixture;
+
+namespace {
+struct RenderTest : testing::Test, RenderFixture {};
+
+bool colorNear(Color a, Color b, float eps = 1.f / 255.f) {
+    return std::fabs(a.r - b.r) <= eps && std::fabs(a.g - b.g) <= eps && std::fabs(a.b - b.b) <= eps &&
+           std::fabs(a.a - b.a) <= eps;
+}
+}  // namespace
+
+// ---- materials ----------------------------------------------------------------------------------
+
+TEST_F(RenderTest, RenderersNamingOneMaterialShareItAndSeeItsChange) {
+    camera("Cam", {0, 1, -10});
+    MeshRenderer* a = renderer("A", {-1, 1, 0}, "box", "TractorPaint");
+    MeshRenderer* b = renderer("B", {1, 1, 0}, "cylinder", "TractorPaint");
+    MeshRenderer* c = renderer("C", {0, 3, 0}, "box", "#00ff00");
+    ASSERT_NE(a->material, nullptr);
+    EXPECT_EQ(a->material, b->material);
+    EXPECT_NE(a->material, c->material);
+
+    a->material->setColor({0.8f, 0.1f, 0.1f, 1});
+    frame();
+    ASSERT_EQ(recorder->views.size(), 1u);
+    int painted = 0;
+    for (const DrawItem& d : recorder->views[0].opaque)
+        if (d.material == a->material) {
+            ++painted;
+            EXPECT_TRUE(colorNear(d.material->color(), {0.8f, 0.1f, 0.1f, 1}));
+        }
+    EXPECT_EQ(painted, 2);
+}
+
+TEST_F(RenderTest, MaterialNamesGiveColoursPaletteEntriesOrAPlainGrey) {
+    struct Case {
+        const char* name;
+        bool parsed;
+        Color color;
+        Color emissive;
+    } cases[] = {
+        {"#ff0000", true, {1, 0, 0, 1}, {0, 0, 0, 1}},
+        {"#00FF0080", true, {0, 1, 0, 128.f / 255}, {0, 0, 0, 1}},
+        {"#ffd080+#ffb040", true, {1, 208.f / 255, 128.f / 255, 1}, {1, 176.f / 255, 64.f / 255, 1}},
+        {"#12345", false, {}, {}},
+        {"#gg0000", false, {}, {}},
+        {"#ff0000+", false, {}, {}},
+        {"Lamp", true, materialFromName("Lamp")->color(), materialFromName("Lamp")->emissive()},
+        {"NotAPaletteName", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = materialFromName(c.name);
+        ASSERT_EQ(m.has_value(), c.parsed);
+        if (!c.parsed) continue;
+        EXPECT_TRUE(colorNear(m->color(), c.color));
+        EXPECT_TRUE(colorNear(m->emissive(), c.emissive));
+    }
+    EXPECT_GT(materialFromName("Lamp")->emissive().r, 0.5f);  // lamps glow
+    EXPECT_TRUE(materialFromName("Glass")->transparent());
+    // A scene's own names still resolve, so a later library can colour them.
+    EXPECT_NE(engine.assets().find<Material>("NotAPaletteName"), nullptr);
+    EXPECT_EQ(engine.assets().find<Material>(""), nullptr);
+}
+
+TEST_F(RenderTest, MaterialLibraryColoursMaterialsWhicheverWokeFirst) {
+    // The renderer names the material before the library exists.
+    MeshRenderer* early = renderer("Early", {0, 0, 0}, "box", "BarnWall");
+    // As a loader does: fields first, then the object wakes.
+    GameObject* lib2 = scene->createObject("Materials");
+    lib2->setActive(false);
+    auto* ml2 = lib2->addComponent<MaterialLibrary>();
+    ml2->names = {"BarnWall", "Roof2"};
+    ml2->colors = {{0.6f, 0.1f, 0.1f, 1}, {0.2f, 0.2f, 0.25f, 1}};
+    ml2->emissives = {{0.1f, 0, 0, 1}};
+    lib2->setActive(true);
+    EXPECT_TRUE(colorNear(early->material->color(), {0.6f, 0.1f, 0.1f, 1}));
+    EXPECT_TRUE(colorNear(early->material->emissive(), {0.1f, 0, 0, 1}));
+    Material* roof = engine.assets().find<Material>("Roof2");
+    EXPECT_TRUE(colorNear(roof->color(), {0.2f, 0.2f, 0.25f, 1}));
+    EXPECT_TRUE(colorNear(roof->emissive(), {0, 0, 0, 1}));  // shorter list: no glow
+}
+
+// ---- cameras ------------------------------------------------------------------------------------
+
+TEST_F(RenderTest, MainCameraIsTheFirstEnabledActiveOneTaggedMainCamera) {
+    EXPECT_EQ(Camera::main(*scene), nullptr);
+    Camera* untagged = camera("Plain", {0, 0, 0}, {}, "Untagged");
+    EXPECT_EQ(Camera::main(*scene), nullptr);
+    Camera* first = camera("First", {0, 0, 0});
+    Camera* second = camera("Second", {0, 0, 0});
+    EXPECT_EQ(Camera::main(*scene), first);
+
+    first->setEnabled(false);
+    EXPECT_EQ(Camera::main(*scene), second);
+    first->setEnabled(true);
+    EXPECT_EQ(Camera::main(*scene), first);
+
+    first->gameObject().setActive(false);
+    EXPECT_EQ(Camera::main(*scene), second);
+    // A hidden parent hides the camera too.
+    GameObject* rig = object("Rig");
+    second->transform().setParent(&rig->transform());
+    rig->setActive(false);
+    EXPECT_EQ(Camera::main(*scene), nullptr);
+    rig->setActive(true);
+    EXPECT_EQ(Camera::main(*scene), second);
+    // Retagging counts at once.
+    second->gameObject().setTag("Untagged");
+    untagged->gameObject().setTag("MainCamera");
+    EXPECT_EQ(Camera::main(*scene), untagged);
+}
+
+TEST_F(RenderTest, EnabledCamerasDrawInAscendingDepthThenOverlays) {
+    Camera* high = camera("High", {0, 10, 0});
+    high->depth = 5;
+    Camera* low = camera("Low", {0, 20, 0});
+    low->depth = -1;
+    Camera* off = camera("Off", {0, 30, 0});
+    off->setEnabled(false);
+    Camera* tie = camera("Tie", {0, 40, 0});
+    tie->depth = 5;
+
+    struct Overlay : OverlayDrawer {
+        int order;
+        std::vector<int>* log;
+        Overlay(int o, std::vector<int>* l) : order(o), log(l) {}
+        int overlayOrder() const override { return order; }
+        void drawOverlay(Painter2D&) override { log->push_back(order); }
+    };
+    std::vector<int> overlayLog;
+    Overlay top(10, &overlayLog), bottom(-3, &overlayLog);
+    system().addOverlay(&top);
+    system().addOverlay(&bottom);
+
+    frame();
+    ASSERT_EQ(recorder->views.size(), 3u);
+    EXPECT_FLOAT_EQ(recorder->views[0].cameraPosition.y, 20);
+    EXPECT_FLOAT_EQ(recorder->views[1].cameraPosition.y, 10);  // equal depths keep creation order
+    EXPECT_FLOAT_EQ(recorder->views[2].cameraPosition.y, 40);
+    EXPECT_EQ(overlayLog, (std::vector<int>{-3, 10}));
+    system().removeOverlay(&top);
+    system().removeOverlay(&bottom);
+}
+
+TEST_F(RenderTest, AspectOverrideAndScreenPointConversions) {
+    Camera* cam = camera("Cam", {0, 0, 0});
+    cam->fieldOfView = 90;
+    EXPECT_FLOAT_EQ(cam->aspect(), 1280.f / 720.f);
+    cam->setAspect(2.f);
+    EXPECT_FLOAT_EQ(cam->aspect(), 2.f);
+    cam->resetAspect();
+
+    // Straight ahead lands in the middle; right of the camera lands right on screen.
+    Vec3 centre = cam->worldToScreenPoint({0, 0, 10});
+    EXPECT_NEAR(centre.x, 640, 1e-2);
+    EXPECT_NEAR(centre.y, 360, 1e-2);
+    EXPECT_NEAR(centre.z, 10, 1e-4);
+    Vec3 right = cam->worldToScreenPoint({5, 5, 10});
+    EXPECT_GT(right.x, 640);
+    EXPECT_GT(right.y, 360);
+    // At 90 degrees a point as high as it is far sits on the top edge.
+    EXPECT_NEAR(cam->worldToViewportPoint({0, 10, 10}).y, 1.f, 1e-4);
+
+    // Turned right a quarter, the camera sees +x ahead.
+    cam->transform().setEulerAngles({0, 90, 0});
+    Vec3 ahead = cam->worldToScreenPoint({10, 0, 0});
+    EXPECT_NEAR(ahead.x, 640, 1e-2);
+    EXPECT_NEAR(ahead.z, 10, 1e-4);
+    Ray r = cam->screenPointToRay({640, 360});
+    EXPECT_NEAR(glm::dot(r.direction, Vec3(1, 0, 0)), 1.f, 1e-5);
+    Vec3 back = cam->screenToWorldPoint({right.x, right.y, 10});
+    Vec3 again = cam->worldToScreenPoint(back);
+    EXPECT_NEAR(again.x, right.x, 1e-2);
+    EXPECT_NEAR(again.y, right.y, 1e-2);
+}
+
+// ---- renderers ----------------------------------------------------------------------------------
+
+TEST_F(RenderTest, BoundsFollowTheTransformChain) {
+    GameObject* parent = object("Parent", {10, 0, 0});
+    parent->transform().setLocalScale({2, 1, 1});
+    MeshRenderer* r = renderer("Box", {0, 0, 0});
+    r->transform().setParent(&parent->transform(), false);
+    r->transform().setLocalPosition({1, 2, 0});
+    r->transform().setLocalScale({1, 1, 4});
+    Bounds b = r->bounds();
+    EXPECT_NEAR(b.center.x, 12, 1e-4);
+    EXPECT_NEAR(b.center.y, 2, 1e-4);
+    EXPECT_NEAR(b.extents.x, 1, 1e-4);
+    EXPECT_NEAR(b.extents.y, 0.5, 1e-4);
+    EXPECT_NEAR(b.extents.z, 2, 1e-4);
+    // Turning the parent a quarter swaps x and z.
+    parent->transform().setEulerAngles({0, 90, 0});
+    b = r->bounds();
+    EXPECT_NEAR(b.extents.x, 2, 1e-4);
+    EXPECT_NEAR(b.extents.z, 1, 1e-4);
+    // No mesh: an empty box where the object is.
+    r->mesh = nullptr;
+    b = r->bounds();
+    EXPECT_EQ(b.extents, Vec3(0));
+    EXPECT_NEAR(glm::length(b.center - r->transform().position()), 0, 1e-5);
+}
+
+TEST_F(RenderTest, ViewListsCullSortAndSkipDisabledRenderers) {
+    camera("Cam", {0, 1, 0});
+    MeshRenderer* nearBox = renderer("Near", {0, 1, 5});
+    MeshRenderer* farBox = renderer("Far", {0, 1, 40});
+    renderer("Behind", {0, 1, -10});
+    MeshRenderer* disabled = renderer("Disabled", {0, 1, 8});
+    disabled->setEnabled(false);
+    MeshRenderer* hidden = renderer("Hidden", {0, 1, 9});
+    hidden->gameObject().setActive(false);
+    renderer("TooFar", {0, 1, 5000});  // past the quality level's draw distance
+    MeshRenderer* glassNear = renderer("GlassNear", {0, 1, 6}, "box", "Glass");
+    MeshRenderer* glassFar = renderer("GlassFar", {0, 1, 20}, "box", "Glass");
+
+    frame();
+    ASSERT_EQ(recorder->views.size(), 1u);
+    const FrameView& v = recorder->views[0];
+    ASSERT_EQ(v.opaque.size(), 2u);
+    EXPECT_EQ(v.opaque[0].bounds.center.z, nearBox->bounds().center.z);  // front to back
+    EXPECT_EQ(v.opaque[1].bounds.center.z, farBox->bounds().center.z);
+    ASSERT_EQ(v.transparent.size(), 2u);
+    EXPECT_EQ(v.transparent[0].bounds.center.z, glassFar->bounds().center.z);  // back to front
+    EXPECT_EQ(v.transparent[1].bounds.center.z, glassNear->bounds().center.z);
+
+    disabled->setEnabled(true);
+    frame();
+    EXPECT_EQ(recorder->views[0].opaque.size(), 3u);
+}
+
+TEST_F(RenderTest, LampsAreChosenNearestFirstAndDarkOnesLeftOut) {
+    camera("Cam", {0, 0, 0});
+    GameObject* sunObj = object("Sun");
+    sunObj->transform().setEulerAngles({50, 30, 0});
+    auto* sun = sunObj->addComponent<Light>();
+    sun->type = Light::Type::Directional;
+    sun->intensity = 0.9f;
+    GameObject* moonObj = object("Moon");
+    auto* moon = moonObj->addComponent<Light>();
+    moon->type = Light::Type::Directional;  // only the first directional light is the sun
+
+    std::vector<Light*> lamps;
+    for (int i = 0; i < 12; ++i) {
+        auto* l = object("Lamp", {0, 0, float(10 + i * 5)})->addComponent<Light>();
+        l->range = 3;
+        lamps.push_back(l);
+    }
+    lamps[0]->intensity = 0;  // switched off
+    auto* spot = object("Spot", {0, 0, 1})->addComponent<Light>();
+    spot->type = Light::Type::Spot;
+    spot->spotAngle = 60;
+    spot->range = 2;
+
+    frame();
+    const FrameView& v = recorder->views.at(0);
+    EXPECT_TRUE(v.hasSun);
+    EXPECT_NEAR(v.sun.color.x, 0.9f, 1e-5);
+    EXPECT_NEAR(glm::dot(v.sun.direction, sunObj->transform().forward()), 1.f, 1e-5);
+    ASSERT_EQ(int(v.lights.size()), FrameView::kMaxLights);
+    EXPECT_EQ(v.lights[0].type, 2);
+    EXPECT_NEAR(v.lights[0].spotCos, std::cos(glm::radians(30.f)), 1e-5);
+    for (size_t i = 1; i < v.lights.size(); ++i) EXPECT_NEAR(v.lights[i].position.z, float(15 + (i - 1) * 5), 1e-4);
+}
+
+TEST_F(RenderTest, EnvironmentFeedsTheView) {
+    camera("Cam", {0, 0, 0});
+    frame();
+    EXPECT_TRUE(recorder->views.at(0).env.fog);  // a clear day by default
+    auto* env = object("Env")->addComponent<Environment>();
+    env->skyTop = {0.1f, 0.2f, 0.3f, 1};
+    env->fog = false;
+    env->ambientSky = {0.5f, 0.5f, 0.5f, 1};
+    env->ambientIntensity = 0.5f;
+    frame();
+    const EnvironmentView& e = recorder->views.at(0).env;
+    EXPECT_FALSE(e.fog);
+    EXPECT_NEAR(e.skyTop.z, 0.3f, 1e-6);
+    EXPECT_NEAR(e.ambientSky.x, 0.25f, 1e-6);
+}
+
+// ---- quality ------------------------------------------------------------------------------------
+
+TEST_F(RenderTest, QualityLevelsApplyAtOnceAndClamp) {
+    const auto& levels = qualityLevels();
+    ASSERT_EQ(levels.size(), 6u);
+    EXPECT_EQ(levels.front().name, "Fastest");
+    EXPECT_EQ(levels[3].name, "Good");
+    EXPECT_EQ(levels.back().name, "Fantastic");
+    for (size_t i = 1; i < levels.size(); ++i) {
+        // Each level costs at least as much as the one below.
+        EXPECT_GE(levels[i].renderScale, levels[i - 1].renderScale);
+        EXPECT_GE(levels[i].shadowMapSize, levels[i - 1].shadowMapSize);
+        EXPECT_GE(levels[i].msaaSamples, levels[i - 1].msaaSamples);
+        EXPECT_GT(levels[i].drawDistance, levels[i - 1].drawDistance);
+    }
+    auto* svc = engine.service<RenderService>();
+    svc->setQualityLevel(5);
+    EXPECT_EQ(recorder->applied.name, "Fantastic");
+    EXPECT_EQ(svc->quality().msaaSamples, 4);
+    // Without the expensive changes anti-aliasing stays as it was.
+    svc->setQualityLevel(0, false);
+    EXPECT_EQ(recorder->applied.name, "Fastest");
+    EXPECT_FALSE(recorder->appliedExpensive);
+    EXPECT_EQ(svc->quality().msaaSamples, 4);
+    EXPECT_EQ(svc->quality().shadowMapSize, 0);
+    svc->setQualityLevel(-3);
+    EXPECT_EQ(svc->qualityLevel(), 0);
+    svc->setQualityLevel(42);
+    EXPECT_EQ(svc->qualityLevel(), 5);
+
+    // The draw distance of the level culls at once.
+    camera("Cam", {0, 0, 0});
+    renderer("At200", {0, 0, 200});
+    svc->setQualityLevel(0);
+    frame();
+    EXPECT_EQ(recorder->views.at(0).opaque.size(), 0u);
+    EXPECT_FALSE(recorder->views.at(0).sunShadows);
+    svc->setQualityLevel(3);
+    frame();
+    EXPECT_EQ(recorder->views.at(0).opaque.size(), 1u);
+}
+
+TEST_F(RenderTest, SunShadowsOnlyAtLevelsWithAShadowMap) {
+    camera("Cam", {0, 2, -5});
+    auto* sun = object("Sun")->addComponent<Light>();
+    sun->type = Light::Type::Directional;
+    sun->transform().setEulerAngles({60, 0, 0});
+    renderer("Caster", {0, 1, 0});
+    MeshRenderer* noCast = renderer("NoCast", {2, 1, 0});
+    noCast->castShadows = false;
+    auto* svc = engine.service<RenderService>();
+    for (int level = 0; level < 6; ++level) {
+        svc->setQualityLevel(level);
+        frame();
+        const FrameView& v = recorder->views.at(0);
+        bool expect = qualityLevels()[size_t(level)].shadowMapSize > 0;
+        EXPECT_EQ(v.sunShadows, expect) << level;
+        EXPECT_EQ(v.shadowCasters.size(), expect ? 1u : 0u) << level;
+    }
+    sun->shadows = false;
+    frame();
+    EXPECT_FALSE(recorder->views.at(0).sunShadows);
+}
