@@ -1,5 +1,6 @@
 #include "game/HomeButtons.h"
 
+#include "game/GameApp.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -9,7 +10,7 @@ void HomeButtons::Homepressed() { engine().loadScene(kHomeScene); }
 
 void HomeButtons::Levelspressed() { engine().loadScene(kLevelListScene); }
 
-void HomeButtons::Quitpressed() { engine().quit(); }
+void HomeButtons::Quitpressed() { quitGame(engine()); }
 
 void HomeButtons::loadLevelButton(int k) {
     if (k < 0 || k >= kLevelCount) {
@@ -46,6 +47,6 @@ void HomeButtons::TruckGame() { open(truckGameAddress()); }
 void HomeButtons::AllGames() { open(allGamesAddress()); }
 void HomeButtons::MyYTChannel() { open(channelUrl); }
 
-void HomeButtons::open(const std::string& address) { (void)address; }
+void HomeButtons::open(const std::string& address) { openAddress(engine(), address); }
 
 }  // namespace tv

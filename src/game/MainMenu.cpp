@@ -1,5 +1,6 @@
 #include "game/MainMenu.h"
 
+#include "game/GameApp.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
@@ -15,6 +16,6 @@ void MainMenu::LoadLevel(std::string name) {
     engine().loadScene(name);
 }
 
-void MainMenu::Exit() { engine().quit(); }
+void MainMenu::Exit() { quitGame(engine()); }
 
 }  // namespace tv

@@ -2,7 +2,9 @@
 
 #include <climits>
 
+#include "game/GameApp.h"
 #include "game/StorageKeys.h"
+#include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -30,6 +32,14 @@ constexpr Seed kFirstRunSeeds[] = {
 
 void MainUtility::awake() {
     input_ = &Input::of(engine());
+    if (Application* app = engine().service<Application>()) {
+        app->setResolution(xResolution, yResolution, true);
+        // A scene without a main camera yet gets the aspect on its first camera; the first-run
+        // defaults below do not wait for it.
+        app->setMainCameraAspect(kAspect);
+    } else {
+        logWarning("MainUtility: no application, screen resolution and camera aspect left as they are");
+    }
     KeyValueStore* kv = GameStore::of(engine());
     if (!kv) {
         logWarning("MainUtility: no store in this run, first-run defaults not checked");
@@ -69,7 +79,7 @@ void MainUtility::update() {
     }
 }
 
-void MainUtility::Exit() { engine().quit(); }
+void MainUtility::Exit() { quitGame(engine()); }
 
 void MainUtility::SetTrue(GameObject* target) {
     if (target) target->setActive(true);
@@ -86,6 +96,6 @@ void MainUtility::ToggleObject(GameObject* target) {
 
 void MainUtility::LoadLevel(std::string name) { engine().loadScene(name); }
 
-void MainUtility::OpenURL(std::string val) { (void)val; }
+void MainUtility::OpenURL(std::string val) { openAddress(engine(), val); }
 
 }  // namespace tv

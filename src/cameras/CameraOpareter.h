@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+
+namespace tv {
+
+class GameObject;
+
+// The camera button: each face moves to the next camera of the cycle follow, driver, orbit by
+// showing and hiding the camera objects and the button faces. The visible objects are the state.
+class CameraOpareter : public Behaviour {
+public:
+    GameObject* FallowCameraButton = nullptr;
+    GameObject* DriverCamButton = nullptr;
+    GameObject* OrbitCamButton = nullptr;
+    GameObject* OrbitCamleftRotate = nullptr;
+    GameObject* OrbitCamRightRotate = nullptr;
+    GameObject* FallowCamera = nullptr;
+    GameObject* DriverCamera = nullptr;
+    GameObject* OrbitCamera = nullptr;
+
+    static void describe(auto& d) {
+        FIELD(d, FallowCameraButton);
+        FIELD(d, DriverCamButton);
+        FIELD(d, OrbitCamButton);
+        FIELD(d, OrbitCamleftRotate);
+        FIELD(d, OrbitCamRightRotate);
+        FIELD(d, FallowCamera);
+        FIELD(d, DriverCamera);
+        FIELD(d, OrbitCamera);
+        HANDLER(d, onpressedFallowCamButton);
+        HANDLER(d, onpressedDriverCamButton);
+        HANDLER(d, onpressedOrbitCamButton);
+    }
+
+    void onpressedFallowCamButton();
+    void onpressedDriverCamButton();
+    void onpressedOrbitCamButton();
+};
+
+}  // namespace tv
