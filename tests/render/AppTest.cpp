@@ -5,14 +5,16 @@
 #include "platform/core/Log.h"
 
 using namespace tv;
+using tv::test::headlessDesc;
+using tv::test::windowDesc;
 
 namespace {
 struct HeadlessApp : testing::Test {
-    Engine engine{EngineDesc{.headless = true}};
+    Engine engine{headlessDesc()};
     Application* app = nullptr;
     void SetUp() override {
         std::string error;
-        app = Application::install(engine, AppOptions{.headless = true}, error);
+        app = Application::install(engine, AppOptions{}, error);
         ASSERT_NE(app, nullptr) << error;
         engine.newScene("app-test");
     }

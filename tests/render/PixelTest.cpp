@@ -15,6 +15,8 @@
 #include "platform/render/TerrainRenderer.h"
 
 using namespace tv;
+using tv::test::headlessDesc;
+using tv::test::windowDesc;
 
 namespace {
 
@@ -28,7 +30,7 @@ Rgb rgbAt(const Image& img, int x, int y) {
 std::ostream& operator<<(std::ostream& o, Rgb c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
 
 struct GlScene {
-    Engine engine{EngineDesc{.headless = false}};
+    Engine engine{windowDesc()};
     Application* app = nullptr;
     Scene* scene = nullptr;
     std::string error;

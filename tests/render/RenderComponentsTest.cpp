@@ -5,7 +5,9 @@
 #include "RenderTestUtil.h"
 #include "platform/core/Log.h"
 #include "platform/render/MaterialLibrary.h"
+#include "platform/physics/Terrain.h"
 #include "platform/render/Quality.h"
+#include "platform/render/TerrainRenderer.h"
 
 using namespace tv;
 using tv::test::RenderFixture;
@@ -352,4 +354,75 @@ TEST_F(RenderTest, SunShadowsOnlyAtLevelsWithAShadowMap) {
     sun->shadows = false;
     frame();
     EXPECT_FALSE(recorder->views.at(0).sunShadows);
+}
+
+// ---- terrain ------------------------------------------------------------------------------------
+
+TEST_F(RenderTest, PhysicsTerrainsAreDrawnWithoutAnythingElseInTheScene) {
+    camera("Cam", {0, 10, 0});
+    GameObject* ground = object("Ground", {-50, 0, -50});
+    auto* terrain = ground->addComponent<Terrain>();  // wakes: its maps are made now
+    terrain->layerColors = {{0.1f, 0.9f, 0.1f, 1}};
+    frame();
+    ASSERT_EQ(recorder->views.at(0).terrains.size(), 1u);
+    const TerrainItem& item = recorder->views[0].terrains[0];
+    EXPECT_EQ(&item.data->terrain(), &terrain->terrainData());
+    EXPECT_EQ(item.origin, Vec3(-50, 0, -50));
+    EXPECT_NEAR(item.data->layerColors[0].y, 0.9f, 1e-6);
+    // Layers the terrain names no colour for take the look's defaults.
+    EXPECT_NEAR(item.data->layerColors[3].x, TerrainRenderer::defaultLayerColors()[3].r, 1e-6);
+
+    ground->setActive(false);
+    frame();
+    EXPECT_TRUE(recorder->views.at(0).terrains.empty());
+    ground->setActive(true);
+    scene->destroy(ground);
+    frame();  // destroyed at the end of this frame
+    frame();
+    EXPECT_TRUE(recorder->views.at(0).terrains.empty());
+}
+
+TEST_F(RenderTest, TerrainEditsMarkOnlyTheChunksTheyTouch) {
+    TerrainData data;
+    data.reset(129, {128, 20, 128}, 128, 4);  // 4 x 4 chunks of 32 cells
+    TerrainRenderData rd(data);
+    data.addListener(&rd);
+    for (int cz = 0; cz < 4; ++cz)
+        for (int cx = 0; cx < 4; ++cx) rd.clearChunkDirty(cx, cz);
+    rd.clearAnyChunkDirty();
+    rd.clearAlphaDirty();
+
+    struct Case {
+        int x0, z0, w, l;
+        std::vector<std::pair<int, int>> chunks;
+    } cases[] = {
+        {5, 5, 3, 3, {{0, 0}}},
+        {33, 70, 4, 4, {{1, 2}}},
+        {31, 10, 3, 3, {{0, 0}, {1, 0}}},           // sample 32 lies on the border of both
+        {32, 32, 1, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {120, 120, 9, 9, {{3, 3}}},
+    };
+    for (const Case& c : cases) {
+        HeightBlock b;
+        b.resize(c.w, c.l);
+        for (float& h : b.values) h = 0.5f;
+        ASSERT_TRUE(data.setHeights(c.x0, c.z0, b).ok());
+        EXPECT_TRUE(rd.anyChunkDirty());
+        std::vector<std::pair<int, int>> dirty;
+        for (int cz = 0; cz < 4; ++cz)
+            for (int cx = 0; cx < 4; ++cx)
+                if (rd.chunkDirty(cx, cz)) {
+                    dirty.push_back({cx, cz});
+                    rd.clearChunkDirty(cx, cz);
+                }
+        rd.clearAnyChunkDirty();
+        EXPECT_EQ(dirty, c.chunks) << c.x0 << "," << c.z0;
+    }
+
+    AlphaBlock a;
+    a.resize(2, 3, 4);
+    ASSERT_TRUE(data.setAlphamaps(10, 20, a).ok());
+    ASSERT_TRUE(data.setAlphamaps(40, 5, a).ok());
+    EXPECT_EQ(rd.alphaDirty(), (TerrainRect{10, 5, 32, 18}));  // the union of both
+    data.removeListener(&rd);
 }

@@ -19,6 +19,17 @@
 
 namespace tv::test {
 
+inline EngineDesc headlessDesc() {
+    EngineDesc d;
+    d.headless = true;
+    return d;
+}
+inline EngineDesc windowDesc() {
+    EngineDesc d;
+    d.headless = false;
+    return d;
+}
+
 class RecordingRenderer : public Renderer {
 public:
     std::vector<FrameView> views;  // this frame's
@@ -44,7 +55,7 @@ public:
 };
 
 struct RenderFixture {
-    Engine engine{EngineDesc{.headless = true}};
+    Engine engine{headlessDesc()};
     RecordingRenderer* recorder = nullptr;
     Scene* scene = nullptr;
 

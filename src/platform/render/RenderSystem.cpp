@@ -11,6 +11,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderService.h"
+#include "platform/physics/Terrain.h"
 #include "platform/render/TerrainRenderer.h"
 
 namespace tv {
@@ -76,6 +77,36 @@ RenderSystem::RenderSystem(Scene& scene) : scene_(scene) {
     view_.transparent.reserve(64);
     view_.shadowCasters.reserve(512);
     view_.terrains.reserve(2);
+}
+
+RenderSystem::~RenderSystem() { sceneUnloading(); }
+
+void RenderSystem::sceneUnloading() {
+    // The terrains' maps die with their objects; stop listening first.
+    for (AutoTerrain& a : autoTerrains_) a.terrain->terrainData().removeListener(a.data.get());
+    autoTerrains_.clear();
+    objectsSeen_ = size_t(-1);
+}
+
+void RenderSystem::findTerrains() {
+    objectsSeen_ = scene_.objectCount();
+    std::vector<Terrain*> found;
+    scene_.forEachObject([&](GameObject& o) {
+        if (o.destroyed()) return;
+        if (auto* t = o.getComponent<Terrain>(); t && !o.getComponent<TerrainRenderer>()) found.push_back(t);
+    });
+    // Keep what is still there (its uploaded chunks too); forget the rest without touching it.
+    std::vector<AutoTerrain> kept;
+    for (AutoTerrain& a : autoTerrains_)
+        if (std::find(found.begin(), found.end(), a.terrain) != found.end()) kept.push_back(std::move(a));
+    for (Terrain* t : found) {
+        bool known = std::any_of(kept.begin(), kept.end(), [&](const AutoTerrain& a) { return a.terrain == t; });
+        if (known) continue;
+        AutoTerrain a{t, std::make_unique<TerrainRenderData>(t->terrainData())};
+        t->terrainData().addListener(a.data.get());
+        kept.push_back(std::move(a));
+    }
+    autoTerrains_ = std::move(kept);
 }
 
 RenderService* RenderSystem::service() {
@@ -206,6 +237,12 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
     for (TerrainRenderer* t : terrains_) {
         TerrainItem ti;
         if (t->prepare(ti)) v.terrains.push_back(ti);
+    }
+    if (scene_.objectCount() != objectsSeen_) findTerrains();
+    for (AutoTerrain& a : autoTerrains_) {
+        if (!a.terrain->isActiveAndEnabled() || a.terrain->terrainData().heightmapResolution() < 2) continue;
+        TerrainRenderer::fillLayerColors(a.terrain->layerColors, a.data->layerColors);
+        v.terrains.push_back({a.data.get(), a.terrain->origin()});
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/core/Scene.h"
@@ -11,16 +12,25 @@ class Environment;
 class Light;
 class MeshRenderer;
 class RenderService;
+class Terrain;
+class TerrainRenderData;
 class TerrainRenderer;
 
 // The scene's render lists. Components join while enabled and active; every frame the system
 // draws the enabled cameras in ascending depth, then the scene's overlays (UI canvases) in
 // ascending order, then the engine-wide overlays of the render service.
+//
+// Terrains: every active physics Terrain is drawn from its maps and layer colours without anything
+// else in the scene; a TerrainRenderer component draws any other TerrainData (or overrides the
+// colours). Terrains are looked for when the scene starts drawing and whenever its object count
+// changes, so a terrain must not be destroyed in the same frame another object is made.
 class RenderSystem : public SceneSystem {
 public:
     explicit RenderSystem(Scene& scene);
+    ~RenderSystem() override;
     int order() const override { return 100; }
     void render() override;
+    void sceneUnloading() override;
 
     void add(Camera* c);
     void remove(Camera* c);
@@ -49,6 +59,11 @@ public:
 
 private:
     RenderService* service();
+    void findTerrains();
+    struct AutoTerrain {
+        Terrain* terrain;
+        std::unique_ptr<TerrainRenderData> data;
+    };
 
     Scene& scene_;
     RenderService* service_ = nullptr;
@@ -58,6 +73,8 @@ private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<Environment*> environments_;
     std::vector<TerrainRenderer*> terrains_;
+    std::vector<AutoTerrain> autoTerrains_;
+    size_t objectsSeen_ = size_t(-1);
     std::vector<OverlayDrawer*> overlays_;
     std::vector<std::pair<float, int>> lightScratch_;
     FrameView view_;

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Terrain.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSystem.h"
@@ -90,15 +91,16 @@ void TerrainRenderer::setTerrain(const TerrainData* terrain) {
     }
 }
 
-void TerrainRenderer::refreshColors() {
-    // Scene-set colours take their layer; the rest keep the defaults.
+void TerrainRenderer::fillLayerColors(const std::vector<Color>& colors, std::vector<Vec3>& out) {
     const auto& defaults = defaultLayerColors();
-    data_->layerColors.resize(size_t(TerrainRenderData::kMaxLayers));
-    for (size_t i = 0; i < data_->layerColors.size(); ++i) {
-        Color c = i < layerColors.size() ? layerColors[i] : defaults[i % defaults.size()];
-        data_->layerColors[i] = {c.r, c.g, c.b};
+    out.resize(size_t(TerrainRenderData::kMaxLayers));
+    for (size_t i = 0; i < out.size(); ++i) {
+        Color c = i < colors.size() ? colors[i] : defaults[i % defaults.size()];
+        out[i] = {c.r, c.g, c.b};
     }
 }
+
+void TerrainRenderer::refreshColors() { fillLayerColors(layerColors, data_->layerColors); }
 
 bool TerrainRenderer::prepare(TerrainItem& out) {
     if (!data_ || terrain_->heightmapResolution() < 2) return false;
@@ -108,7 +110,14 @@ bool TerrainRenderer::prepare(TerrainItem& out) {
     return true;
 }
 
-void TerrainRenderer::onEnable() { scene().system<RenderSystem>().add(this); }
+void TerrainRenderer::onEnable() {
+    if (!terrain_)
+        if (auto* t = gameObject().getComponent<Terrain>()) {
+            setTerrain(&t->terrainData());
+            if (layerColors.empty()) layerColors = t->layerColors;
+        }
+    scene().system<RenderSystem>().add(this);
+}
 
 void TerrainRenderer::onDisable() {
     if (auto* rs = scene().findSystem<RenderSystem>()) rs->remove(this);

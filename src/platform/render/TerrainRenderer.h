@@ -56,9 +56,10 @@ private:
     mutable std::unique_ptr<GpuResource> gpu_;
 };
 
-// Draws a height-map terrain in chunks, coloured by blending its alpha-map layers. Put it on the
-// terrain's object; it draws the TerrainData handed to setTerrain (the terrain collider does that)
-// with the corner of the map at the object's position.
+// Draws a height-map terrain in chunks, coloured by blending its alpha-map layers, with the corner
+// of the map at the object's position. A physics Terrain is drawn without one (see RenderSystem);
+// on a Terrain's object this draws that terrain with its own `layerColors`, elsewhere it draws
+// the TerrainData handed to setTerrain.
 //
 // Layer colours by index (the alpha map's layers): 0 grass, 1 soil, 2 worked soil, 3 road,
 // 4 wet soil, 5 gravel, 6 dark grass, 7 sand. `layerColors` overrides them in order.
@@ -68,6 +69,8 @@ public:
 
     static void describe(auto& d) { FIELD(d, layerColors); }
     static const std::vector<Color>& defaultLayerColors();
+    // The colours a backend draws with: `colors` in order, the defaults for layers past its end.
+    static void fillLayerColors(const std::vector<Color>& colors, std::vector<Vec3>& out);
 
     void setTerrain(const TerrainData* terrain);
     const TerrainData* terrain() const { return terrain_; }
