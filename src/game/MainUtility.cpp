@@ -21,9 +21,10 @@ struct Seed {
     float value;
 };
 
-// The first-run defaults in the order they are written; the balance comes last, from the field.
+// The first-run defaults in the order they are written; then the balance, from the field, and the
+// "FirstRun" flag last, so a run cut short while seeding seeds again instead of keeping half a store.
 constexpr Seed kFirstRunSeeds[] = {
-    {StoreKey::FirstRun, -1, kFlagOn},   {StoreKey::Level, 0, kFlagOn}, {StoreKey::AmbientSound, -1, kFlagOn},
+    {StoreKey::Level, 0, kFlagOn}, {StoreKey::AmbientSound, -1, kFlagOn},
     {StoreKey::Sea, -1, kFlagOn},        {StoreKey::Truck, 0, kFlagOn}, {StoreKey::AmplifyColor, -1, kFlagOn},
     {StoreKey::ViewDistance, -1, 430.0f},
 };
@@ -57,6 +58,7 @@ void MainUtility::seedFirstRun(KeyValueStore& kv) {
         else store.setInt(s.key, int(s.value), s.index);
     }
     store.setInt(StoreKey::Coins, startingScore);
+    store.setInt(StoreKey::FirstRun, kFlagOn);
 }
 
 void MainUtility::update() {
