@@ -2,6 +2,7 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "tractors/BackLights.h"
+#include "tractors/FlashLight.h"
 #include "tractors/HeadLights.h"
 #include "tractors/HeadLightsOnOff.h"
 #include "tractors/ReverseLights.h"
@@ -15,6 +16,7 @@ void registerTractorTypes(TypeRegistry& registry) {
     registry.add<HeadLightsOnOff>("HeadLightsOnOff");
     registry.add<BackLights>("BackLights");
     registry.add<ReverseLights>("ReverseLights");
+    registry.add<FlashLight>("FlashLight");
 }
 
 }  // namespace tv

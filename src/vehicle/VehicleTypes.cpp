@@ -11,6 +11,7 @@
 #include "vehicle/MeshRotater.h"
 #include "vehicle/SmallTwoTyreTrolly.h"
 #include "vehicle/Steering.h"
+#include "vehicle/Trailer.h"
 #include "vehicle/TraleeEngine.h"
 
 namespace tv {
@@ -25,6 +26,7 @@ void registerVehicleTypes(TypeRegistry& registry) {
     registry.add<Brakes>("Brakes");
     registry.add<MeshRotater>("MeshRotater");
     registry.add<Centermass>("Centermass");
+    registry.add<Trailer>("Trailer");
     registry.add<TraleeEngine>("TraleeEngine");
     registry.add<BigFourtyreTrolly>("BigFourtyreTrolly");
     registry.add<SmallTwoTyreTrolly>("SmallTwoTyreTrolly");
