@@ -68,3 +68,37 @@ TEST(Registry, EveryTypeConstructsAndEveryFieldRoundTrips) {
         }
     }
 }
+
+TEST(Registry, TheTypesScenesNameExist) {
+    Engine engine;
+    registerPlatformTypes(engine.types());
+    registerGameTypes(engine.types());
+    // Scenes name these exactly; a rename breaks scenes, so it breaks here first.
+    const char* required[] = {
+        // engine
+        "Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "WheelCollider",
+        "HingeJoint", "SpringJoint", "Terrain", "Camera", "Light", "MeshRenderer", "Canvas", "RectTransform",
+        "Image", "Text", "Button", "Toggle", "Slider", "PointerEventRelay", "AxisButton", "AudioSource",
+        "AudioListener", "Animator",
+        // tractors and drivetrain
+        "TractorSelection", "Gareone", "Garetwo", "Garethree", "Garefour", "Garesbox", "HandRace", "GareBox",
+        "Steering", "Brakes", "MeshRotater", "Centermass", "HeadLights", "HeadLightsOnOff", "BackLights",
+        "ReverseLights", "FlashLight", "Trailer", "TraleeEngine", "BigFourtyreTrolly", "SmallTwoTyreTrolly",
+        // cameras
+        "CameraOpareter", "FallowCamera", "DriverCamera", "CameraManager",
+        // game flow
+        "MainUtility", "HomeButtons", "AdsScript", "LoadingShowing", "MainMenu", "Passmission",
+        "MissionPassWithTrailer", "Unloadarea", "Collutionfailed", "ArrowLookAt", "ArrowLookAtTwo", "StartButton",
+        "NextLevelAd",
+    };
+    for (const char* name : required) EXPECT_NE(engine.types().find(name), nullptr) << name;
+    // Per-model fields keep the table's odd spellings letter for letter.
+    const TypeInfo* brakes = engine.types().find("Brakes");
+    ASSERT_NE(brakes, nullptr);
+    for (const char* f : {"saraj744RedLightsOn", "Dutz45RedLightsOff", "Mahindar475LightsOn", "Eher557LightsOff", "brake"})
+        EXPECT_NE(brakes->findField(f), nullptr) << f;
+    const TypeInfo* selection = engine.types().find("TractorSelection");
+    ASSERT_NE(selection, nullptr);
+    EXPECT_NE(selection->findHandler("Jondare5045pressed"), nullptr);
+    EXPECT_NE(selection->findField("Nawhalland3630frontjoint"), nullptr);
+}
