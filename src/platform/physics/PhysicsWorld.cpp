@@ -86,7 +86,8 @@ btTransform BodyRec::originTransform() const {
 }
 
 WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
-    : owner(o), scene(s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : owner(o), scene(s), dispatcher(&config, this), world(&dispatcher, &broadphase, &solver, &config) {
+    dispatcher.setNearCallback(&WorldImpl::nearCallback);
     world.setGravity(toBt(gravity));
     world.setInternalTickCallback(&WorldImpl::preTick, this, true);
     world.getSolverInfo().m_numIterations = 20;
@@ -94,6 +95,7 @@ WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
     world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     world.setForceUpdateAllAabbs(false);
     solverScratch.reserve(16);
+    events.reserve(256);
 }
 
 void WorldImpl::destroyColliderObjects(ColliderRec& cr) {
@@ -236,8 +238,9 @@ btCollisionShape* WorldImpl::makeShape(ColliderRec& cr, Vec3 scale) {
 }
 
 void WorldImpl::buildStatic(ColliderRec& cr, const Pose& pose) {
-    auto* obj = new btCollisionObject();
-    obj->setCollisionShape(cr.shape);
+    // A static rigid body rather than a bare collision object, so that code written for rigid
+    // bodies (constraints to the world, vehicle rays) treats it as ground.
+    auto* obj = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, cr.shape));
     obj->setUserIndex(kKindCollider);
     obj->setUserPointer(&cr);
     obj->setFriction(cr.c->friction);
@@ -247,8 +250,7 @@ void WorldImpl::buildStatic(ColliderRec& cr, const Pose& pose) {
     obj->setCollisionFlags(flags);
     obj->setWorldTransform(toTransform(pose));
     cr.object = obj;
-    world.addCollisionObject(obj, cr.trigger ? kGroupStaticTrigger : kGroupStatic,
-                             cr.trigger ? kMaskStaticTrigger : kMaskStatic);
+    world.addRigidBody(obj, cr.trigger ? kGroupStaticTrigger : kGroupStatic, cr.trigger ? kMaskStaticTrigger : kMaskStatic);
 }
 
 void WorldImpl::syncCollider(ColliderRec& cr) {
@@ -1014,6 +1016,52 @@ void WorldImpl::terrainEdited(ColliderRec& cr, const TerrainRect& r) {
                  corner.z + float(r.z0 + r.length) * sc.z);
     WakeOverRect cb(*this, cr.object);
     broadphase.aabbTest(lo, hi, cb);
+}
+
+float WorldImpl::terrainTop(const ColliderRec& cr, const btVector3& lo, const btVector3& hi) const {
+    const TerrainData* t = cr.shapeDesc.terrain;
+    const Vec3 sc = t->heightmapScale();
+    const Vec3 corner = cr.rel.p - t->size() * 0.5f;
+    const int last = t->heightmapResolution() - 1;
+    const int x0 = std::clamp(int(std::floor((float(lo.x()) - corner.x) / sc.x)), 0, last);
+    const int x1 = std::clamp(int(std::ceil((float(hi.x()) - corner.x) / sc.x)), 0, last);
+    const int z0 = std::clamp(int(std::floor((float(lo.z()) - corner.z) / sc.z)), 0, last);
+    const int z1 = std::clamp(int(std::ceil((float(hi.z()) - corner.z) / sc.z)), 0, last);
+    float top = 0;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) top = std::max(top, t->height(x, z));
+    return corner.y + top * sc.y;
+}
+
+void WorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    // A body high above the terrain still overlaps the height field's tall box, and the narrow
+    // phase would test every triangle under it (a tractor's chassis rides on its wheel rays, well
+    // clear of the ground). Skip the pair while the body's box is above the highest sample.
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto terrainOf = [](btCollisionObject* o) -> ColliderRec* {
+        if (o->getUserIndex() != kKindCollider) return nullptr;
+        auto* r = static_cast<ColliderRec*>(o->getUserPointer());
+        return r->isTerrain && r->shapeDesc.terrain ? r : nullptr;
+    };
+    ColliderRec* terrain = terrainOf(o0);
+    btBroadphaseProxy* other = pair.m_pProxy1;
+    if (!terrain) {
+        terrain = terrainOf(o1);
+        other = pair.m_pProxy0;
+    }
+    if (terrain) {
+        WorldImpl& w = *static_cast<Dispatcher&>(d).owner;
+        if (float(other->m_aabbMin.y()) > w.terrainTop(*terrain, other->m_aabbMin, other->m_aabbMax)) {
+            if (pair.m_algorithm) {
+                w.manifoldScratch.resize(0);
+                pair.m_algorithm->getAllContactManifolds(w.manifoldScratch);
+                for (int i = 0; i < w.manifoldScratch.size(); ++i) w.manifoldScratch[i]->clearManifold();
+            }
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
 // ---- PhysicsWorld ------------------------------------------------------------------------------

@@ -212,6 +212,12 @@ struct SolverBody {
     }
 };
 
+// The dispatcher, with a way back to the world for its near callback.
+struct Dispatcher : btCollisionDispatcher {
+    WorldImpl* owner;
+    Dispatcher(btCollisionConfiguration* c, WorldImpl* w) : btCollisionDispatcher(c), owner(w) {}
+};
+
 struct WorldImpl {
     WorldImpl(PhysicsWorld& owner, Scene& scene);
     ~WorldImpl();
@@ -219,7 +225,7 @@ struct WorldImpl {
     PhysicsWorld& owner;
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
@@ -273,6 +279,9 @@ struct WorldImpl {
     bool castRay(const btVector3& from, const btVector3& to, const RayQuery& q, RayHit& out);
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     void terrainEdited(ColliderRec& cr, const TerrainRect& rect);
+    // Highest terrain surface (world y) under a world x-z box.
+    float terrainTop(const ColliderRec& terrain, const btVector3& lo, const btVector3& hi) const;
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 };
 
 }  // namespace detail
