@@ -173,3 +173,14 @@ TEST_F(BodyTest, RaycastSkipsTriggersUnlessAsked) {
     EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
     EXPECT_FALSE(world().raycast(Vec3(20, 10, 0), Vec3(0, -1, 0), 20, hit));
 }
+
+TEST_F(BodyTest, AttachedBodyIsKnownBeforeTheFirstStep) {
+    // Start hooks ask for it (a trailer sets the centre of mass of its wheels' body).
+    Vehicle v = vehicle(Vec3(0));
+    Collider* chassis = v.object->getComponent<BoxCollider>();
+    EXPECT_EQ(v.rl()->attachedRigidbody(), v.body);
+    EXPECT_EQ(chassis->attachedRigidbody(), v.body);
+    v.body->setEnabled(false);
+    EXPECT_EQ(v.rl()->attachedRigidbody(), nullptr);
+    EXPECT_EQ(chassis->attachedRigidbody(), nullptr);
+}

@@ -46,6 +46,9 @@ void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
 float WheelCollider::effectiveSpring() const { return rec_ ? rec_->k : spring; }
 float WheelCollider::effectiveDamper() const { return rec_ ? rec_->c : damper; }
 float WheelCollider::compression() const { return rec_ ? suspensionDistance - rec_->length : 0.f; }
-Rigidbody* WheelCollider::attachedRigidbody() const { return rec_ && rec_->body ? rec_->body->rb : nullptr; }
+Rigidbody* WheelCollider::attachedRigidbody() const {
+    if (rec_ && rec_->body) return rec_->body->rb;
+    return nearestBodyOf(gameObject());
+}
 
 }  // namespace tv

@@ -58,6 +58,8 @@ struct Chain {
 // poses and recording the chain. Returns the pose of `t` in the frame of `stop`'s object before
 // its scale (or in the world).
 Pose walkChain(const Transform& t, const Transform* stop, Chain& chain);
+// The nearest enabled Rigidbody on an object or its ancestors.
+Rigidbody* nearestBodyOf(const GameObject& o);
 // Recomposes along a recorded chain; false when a link was re-parented since.
 bool followChain(const Transform& t, const Transform* stop, const Chain& chain, Pose& out);
 
