@@ -281,3 +281,18 @@ TEST_F(WheelTest, TriggerUnderAWheelDoesNotHoldItUp) {
     EXPECT_EQ(h.collider, scene->find("Ground")->getComponent<BoxCollider>());
     EXPECT_NEAR(h.point.y, 0.f, 0.001f);
 }
+
+TEST_F(WheelTest, OffTheGroundTheHitRecordIsLeftAsItWas) {
+    ground();
+    Vehicle v = vehicle(Vec3(0, 0.05f, 0));
+    seconds(2);
+    WheelHit h;
+    ASSERT_TRUE(v.rl()->getGroundHit(h));
+    const Vec3 contact = h.point;
+    // Lifted clear: no contact, and the record keeps the last one.
+    v.body->setPosition(Vec3(0, 5, 0));
+    steps(1);
+    EXPECT_FALSE(v.rl()->isGrounded());
+    EXPECT_FALSE(v.rl()->getGroundHit(h));
+    EXPECT_EQ(h.point, contact);
+}

@@ -23,10 +23,9 @@ float WheelCollider::rpm() const { return rec_ ? rec_->omega * 60.f / 6.2831853f
 bool WheelCollider::isGrounded() const { return rec_ && rec_->body && rec_->grounded; }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
-    if (!isGrounded()) {
-        hit = WheelHit{};
-        return false;
-    }
+    // Off the ground the caller's record stays as it was: a rut request made from it lands on
+    // the last contact rather than at the world origin.
+    if (!isGrounded()) return false;
     hit = rec_->hit;
     return true;
 }

@@ -69,7 +69,7 @@ public:
     // Spin in revolutions per minute, signed (positive rolling forwards); 0 when locked or stopped.
     float rpm() const;
     bool isGrounded() const;
-    // True while grounded; otherwise the hit is reset to its defaults (point at the origin).
+    // True while grounded, filling `hit`; otherwise false, and `hit` is left as it was.
     bool getGroundHit(WheelHit& hit) const;
     // Wheel centre and rotation (body rotation, then steer, then spin), composed with the body's
     // pose as last shown (interpolated when the body interpolates).
