@@ -368,9 +368,9 @@ TEST_F(RenderTest, PhysicsTerrainsAreDrawnWithoutAnythingElseInTheScene) {
     const TerrainItem& item = recorder->views[0].terrains[0];
     EXPECT_EQ(&item.data->terrain(), &terrain->terrainData());
     EXPECT_EQ(item.origin, Vec3(-50, 0, -50));
-    EXPECT_NEAR(item.data->layerColors[0].y, 0.9f, 1e-6);
+    EXPECT_NEAR(item.data->layerColors()[0].y, 0.9f, 1e-6);
     // Layers the terrain names no colour for take the look's defaults.
-    EXPECT_NEAR(item.data->layerColors[3].x, TerrainRenderer::defaultLayerColors()[3].r, 1e-6);
+    EXPECT_NEAR(item.data->layerColors()[3].x, TerrainRenderer::defaultLayerColors()[3].r, 1e-6);
 
     ground->setActive(false);
     frame();
@@ -390,7 +390,6 @@ TEST_F(RenderTest, TerrainEditsMarkOnlyTheChunksTheyTouch) {
     for (int cz = 0; cz < 4; ++cz)
         for (int cx = 0; cx < 4; ++cx) rd.clearChunkDirty(cx, cz);
     rd.clearAnyChunkDirty();
-    rd.clearAlphaDirty();
 
     struct Case {
         int x0, z0, w, l;
@@ -419,10 +418,35 @@ TEST_F(RenderTest, TerrainEditsMarkOnlyTheChunksTheyTouch) {
         EXPECT_EQ(dirty, c.chunks) << c.x0 << "," << c.z0;
     }
 
+    // Alpha edits: the samples that blend the painted texels (a sample blends its four nearest).
     AlphaBlock a;
-    a.resize(2, 3, 4);
+    a.resize(2, 2, 4);
     ASSERT_TRUE(data.setAlphamaps(10, 20, a).ok());
-    ASSERT_TRUE(data.setAlphamaps(40, 5, a).ok());
-    EXPECT_EQ(rd.alphaDirty(), (TerrainRect{10, 5, 32, 18}));  // the union of both
+    ASSERT_TRUE(data.setAlphamaps(95, 64, a).ok());  // on the seam between chunk rows 1 and 2
+    std::vector<std::pair<int, int>> dirty;
+    for (int cz = 0; cz < 4; ++cz)
+        for (int cx = 0; cx < 4; ++cx)
+            if (rd.chunkDirty(cx, cz)) dirty.push_back({cx, cz});
+    EXPECT_EQ(dirty, (std::vector<std::pair<int, int>>{{0, 0}, {2, 1}, {3, 1}, {2, 2}, {3, 2}}));
+
+    // The blend follows the layers: a road texel's colour shows at the samples around it.
+    rd.setLayerColors({{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
+                       {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}});
+    AlphaBlock road;
+    road.resize(6, 6, 4);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) road.at(r, c, 3) = 1, road.at(r, c, 0) = 0;
+    ASSERT_TRUE(data.setAlphamaps(60, 60, road).ok());
+    Vec4 mid = rd.sampleColor(63, 63), grass = rd.sampleColor(20, 100);
+    EXPECT_NEAR(mid.x, 1, 1e-4);  // white road in the middle of the patch
+    EXPECT_NEAR(mid.z, 1, 1e-4);
+    EXPECT_NEAR(grass.y, 1, 1e-4);
+    EXPECT_NEAR(grass.x, 0, 1e-4);
+    AlphaBlock worked;
+    worked.resize(2, 2, 4);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) worked.at(r, c, 2) = 1, worked.at(r, c, 0) = 0;
+    ASSERT_TRUE(data.setAlphamaps(100, 100, worked).ok());
+    EXPECT_GT(rd.sampleColor(101, 101).w, 0.9f);  // the furrow share
     data.removeListener(&rd);
 }

@@ -241,7 +241,8 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
     if (scene_.objectCount() != objectsSeen_) findTerrains();
     for (AutoTerrain& a : autoTerrains_) {
         if (!a.terrain->isActiveAndEnabled() || a.terrain->terrainData().heightmapResolution() < 2) continue;
-        TerrainRenderer::fillLayerColors(a.terrain->layerColors, a.data->layerColors);
+        TerrainRenderer::fillLayerColors(a.terrain->layerColors, colorScratch_);
+        a.data->setLayerColors(colorScratch_);
         v.terrains.push_back({a.data.get(), a.terrain->origin()});
     }
 }

@@ -77,6 +77,7 @@ private:
     size_t objectsSeen_ = size_t(-1);
     std::vector<OverlayDrawer*> overlays_;
     std::vector<std::pair<float, int>> lightScratch_;
+    std::vector<Vec3> colorScratch_;
     FrameView view_;
 };
 

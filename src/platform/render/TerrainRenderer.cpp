@@ -1,6 +1,7 @@
 #include "platform/render/TerrainRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -11,59 +12,147 @@
 
 namespace tv {
 
-TerrainRenderData::TerrainRenderData(const TerrainData& terrain) : terrain_(terrain) { syncLayout(); }
+TerrainRenderData::TerrainRenderData(const TerrainData& terrain) : terrain_(terrain) {
+    layerColors_.assign(size_t(kMaxLayers), Vec3(0.5f));
+    syncLayout();
+}
 
 TerrainRenderData::~TerrainRenderData() = default;
 
 void TerrainRenderData::setGpu(std::unique_ptr<GpuResource> g) const { gpu_ = std::move(g); }
 
+bool TerrainRenderData::layoutChanged() const {
+    return terrain_.heightmapResolution() != resolution_ || terrain_.alphamapWidth() != alphaW_ ||
+           terrain_.alphamapHeight() != alphaH_ || terrain_.alphamapLayers() != alphaLayers_;
+}
+
 void TerrainRenderData::syncLayout() {
     resolution_ = terrain_.heightmapResolution();
     alphaW_ = terrain_.alphamapWidth();
     alphaH_ = terrain_.alphamapHeight();
+    alphaLayers_ = terrain_.alphamapLayers();
     int cells = std::max(0, resolution_ - 1);
     chunksX_ = chunksZ_ = (cells + kChunkCells - 1) / kChunkCells;
     dirty_.assign(size_t(chunksX_ * chunksZ_), 1);
     anyDirty_ = true;
-    alphaDirty_ = {0, 0, alphaW_, alphaH_};
     gpu_.reset();
 }
 
 void TerrainRenderData::markAllDirty() {
     std::fill(dirty_.begin(), dirty_.end(), uint8_t(1));
     anyDirty_ = true;
-    alphaDirty_ = {0, 0, alphaW_, alphaH_};
 }
 
-void TerrainRenderData::heightsChanged(const TerrainRect& r, bool) {
-    if (r.empty()) return;
-    if (terrain_.heightmapResolution() != resolution_ || terrain_.alphamapWidth() != alphaW_) {
-        syncLayout();  // a reset: everything is new
-        return;
-    }
+void TerrainRenderData::markSamples(int col0, int row0, int col1, int row1) {
+    if (chunksX_ == 0) return;
     // A sample on a chunk border belongs to both chunks beside it.
-    int cx0 = std::max(0, (r.x0 - 1) / kChunkCells), cz0 = std::max(0, (r.z0 - 1) / kChunkCells);
-    int cx1 = std::min(chunksX_ - 1, (r.x0 + r.width - 1) / kChunkCells);
-    int cz1 = std::min(chunksZ_ - 1, (r.z0 + r.length - 1) / kChunkCells);
+    int cx0 = std::max(0, (col0 - 1) / kChunkCells), cz0 = std::max(0, (row0 - 1) / kChunkCells);
+    int cx1 = std::min(chunksX_ - 1, std::max(0, col1) / kChunkCells);
+    int cz1 = std::min(chunksZ_ - 1, std::max(0, row1) / kChunkCells);
     for (int cz = cz0; cz <= cz1; ++cz)
         for (int cx = cx0; cx <= cx1; ++cx) dirty_[size_t(cz * chunksX_ + cx)] = 1;
     anyDirty_ = true;
 }
 
+void TerrainRenderData::setLayerColors(const std::vector<Vec3>& colors) {
+    if (colors == layerColors_) return;
+    layerColors_ = colors;
+    layerColors_.resize(size_t(kMaxLayers), Vec3(0.5f));
+    markAllDirty();
+}
+
+void TerrainRenderData::heightsChanged(const TerrainRect& r, bool) {
+    if (r.empty()) return;
+    if (layoutChanged()) {
+        syncLayout();  // a reset: everything is new
+        return;
+    }
+    markSamples(r.x0, r.z0, r.x0 + r.width - 1, r.z0 + r.length - 1);
+}
+
 void TerrainRenderData::alphamapsChanged(const TerrainRect& r) {
     if (r.empty()) return;
-    if (terrain_.alphamapWidth() != alphaW_ || terrain_.alphamapHeight() != alphaH_) {
+    if (layoutChanged()) {
         syncLayout();
         return;
     }
-    if (alphaDirty_.empty()) {
-        alphaDirty_ = r;
-        return;
+    // A sample blends the texels around it; widen by one texel each way, then map to samples.
+    const float sx = float(resolution_ - 1) / float(std::max(1, alphaW_));
+    const float sz = float(resolution_ - 1) / float(std::max(1, alphaH_));
+    int c0 = int(std::floor(float(r.x0 - 1) * sx)), c1 = int(std::ceil(float(r.x0 + r.width + 1) * sx));
+    int r0 = int(std::floor(float(r.z0 - 1) * sz)), r1 = int(std::ceil(float(r.z0 + r.length + 1) * sz));
+    markSamples(std::max(0, c0), std::max(0, r0), std::min(resolution_ - 1, c1), std::min(resolution_ - 1, r1));
+}
+
+Vec4 TerrainRenderData::sampleColor(int col, int row) const {
+    const int layers = alphaLayers_;
+    const auto& a = terrain_.alphamapArray();
+    if (layers <= 0 || alphaW_ <= 0 || a.empty()) return Vec4(layerColors_[0], 0);
+    // Bilinear between the texel centres around the sample's position.
+    float u = float(col) / float(std::max(1, resolution_ - 1)) * float(alphaW_) - 0.5f;
+    float v = float(row) / float(std::max(1, resolution_ - 1)) * float(alphaH_) - 0.5f;
+    int u0 = int(std::floor(u)), v0 = int(std::floor(v));
+    float fu = u - float(u0), fv = v - float(v0);
+    Vec3 color(0);
+    float worked = 0, total = 0;
+    for (int dv = 0; dv < 2; ++dv)
+        for (int du = 0; du < 2; ++du) {
+            float wgt = (du ? fu : 1 - fu) * (dv ? fv : 1 - fv);
+            if (wgt <= 0) continue;
+            int tu = std::clamp(u0 + du, 0, alphaW_ - 1), tv = std::clamp(v0 + dv, 0, alphaH_ - 1);
+            size_t base = (size_t(tv) * size_t(alphaW_) + size_t(tu)) * size_t(layers);
+            for (int k = 0; k < layers && k < kMaxLayers; ++k) {
+                float w = a[base + size_t(k)] * wgt;
+                color += layerColors_[size_t(k)] * w;
+                total += w;
+                if (k == kWorkedLayer) worked += w;
+            }
+        }
+    if (total <= 1e-6f) return Vec4(layerColors_[0], 0);
+    return Vec4(color / total, worked / total);
+}
+
+void TerrainRenderData::buildChunk(int cx, int cz, std::vector<TerrainVertex>& out, float& minY, float& maxY) const {
+    const int res = terrain_.heightmapResolution();
+    const Vec3 scale = terrain_.heightmapScale();
+    const float height = terrain_.size().y;
+    const float drop = std::max(1.f, height * 0.05f);
+    const auto& h = terrain_.heightArray();
+    const int row = kChunkCells + 1, grid = row * row;
+    out.resize(size_t(kChunkVertices));
+    minY = 1e30f;
+    maxY = -1e30f;
+    auto byte = [](float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    for (int j = 0; j <= kChunkCells; ++j)
+        for (int i = 0; i <= kChunkCells; ++i) {
+            // Chunks past the map's last sample fold onto its edge (empty triangles).
+            int col = std::min(cx * kChunkCells + i, res - 1), rw = std::min(cz * kChunkCells + j, res - 1);
+            float y = h[size_t(rw) * size_t(res) + size_t(col)] * height;
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            Vec4 c = sampleColor(col, rw);
+            // A little unevenness per sample keeps large fields from looking painted.
+            uint32_t hsh = uint32_t(col) * 73856093u ^ uint32_t(rw) * 19349663u;
+            hsh = (hsh ^ (hsh >> 13)) * 1274126177u;
+            float shade = 0.95f + 0.08f * float((hsh >> 8) & 255u) / 255.f;
+            TerrainVertex& v = out[size_t(j * row + i)];
+            v.position = {float(col) * scale.x, y, float(rw) * scale.z};
+            v.rgba[0] = byte(c.x * shade);
+            v.rgba[1] = byte(c.y * shade);
+            v.rgba[2] = byte(c.z * shade);
+            v.rgba[3] = byte(c.w);
+        }
+    auto skirt = [&](int dst, int src) {
+        out[size_t(dst)] = out[size_t(src)];
+        out[size_t(dst)].position.y -= drop;
+    };
+    for (int k = 0; k <= kChunkCells; ++k) {
+        skirt(grid + k, k);
+        skirt(grid + row + k, kChunkCells * row + k);
+        skirt(grid + 2 * row + k, k * row);
+        skirt(grid + 3 * row + k, k * row + kChunkCells);
     }
-    int x0 = std::min(alphaDirty_.x0, r.x0), z0 = std::min(alphaDirty_.z0, r.z0);
-    int x1 = std::max(alphaDirty_.x0 + alphaDirty_.width, r.x0 + r.width);
-    int z1 = std::max(alphaDirty_.z0 + alphaDirty_.length, r.z0 + r.length);
-    alphaDirty_ = {x0, z0, x1 - x0, z1 - z0};
+    minY -= drop;
 }
 
 const std::vector<Color>& TerrainRenderer::defaultLayerColors() {
@@ -100,7 +189,10 @@ void TerrainRenderer::fillLayerColors(const std::vector<Color>& colors, std::vec
     }
 }
 
-void TerrainRenderer::refreshColors() { fillLayerColors(layerColors, data_->layerColors); }
+void TerrainRenderer::refreshColors() {
+    fillLayerColors(layerColors, colorScratch_);
+    data_->setLayerColors(colorScratch_);
+}
 
 bool TerrainRenderer::prepare(TerrainItem& out) {
     if (!data_ || terrain_->heightmapResolution() < 2) return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,13 +12,26 @@ namespace tv {
 class GpuResource;
 struct TerrainItem;
 
+// One vertex of a terrain chunk: metres from the terrain's corner, and the colour blended from
+// the alpha-map layers at that point (alpha: the worked-soil share, for the furrow pattern).
+struct TerrainVertex {
+    Vec3 position;
+    uint8_t rgba[4];
+};
+
 // What the backend needs of a terrain: the maps, their look, and which chunks changed since the
-// last upload. Edits arrive through the terrain's listener, so an edit marks only the chunks (and
-// the alpha-map rectangle) it touched.
+// last upload. Edits arrive through the terrain's listener, so a height or alpha-map edit marks
+// only the chunks it touched, and only those are rebuilt and sent again.
+//
+// The layers are blended per height-map sample (the look is low-poly: colour changes at the
+// triangles, like the shading). Chunks hang a skirt from their edges, which hides the cracks
+// between chunks drawn at different detail.
 class TerrainRenderData : public TerrainListener {
 public:
     static constexpr int kChunkCells = 32;  // height-map cells per chunk side
+    static constexpr int kChunkVertices = (kChunkCells + 1) * (kChunkCells + 1) + 4 * (kChunkCells + 1);
     static constexpr int kMaxLayers = 8;
+    static constexpr int kWorkedLayer = 2;
 
     explicit TerrainRenderData(const TerrainData& terrain);
     ~TerrainRenderData() override;
@@ -32,12 +46,19 @@ public:
     void clearChunkDirty(int cx, int cz) { dirty_[size_t(cz * chunksX_ + cx)] = 0; }
     bool anyChunkDirty() const { return anyDirty_; }
     void clearAnyChunkDirty() { anyDirty_ = false; }
-    // The alpha-map rectangle changed since the last upload; empty when none.
-    const TerrainRect& alphaDirty() const { return alphaDirty_; }
-    void clearAlphaDirty() { alphaDirty_ = {}; }
     void markAllDirty();
+    // Marks the chunks holding any of the height samples in the inclusive ranges.
+    void markSamples(int col0, int row0, int col1, int row1);
 
-    std::vector<Vec3> layerColors;
+    // Colours of the layers (kMaxLayers); a change redraws every chunk.
+    const std::vector<Vec3>& layerColors() const { return layerColors_; }
+    void setLayerColors(const std::vector<Vec3>& colors);
+
+    // Grid first ((kChunkCells + 1)^2, row by row), then the skirts of the -z, +z, -x and +x
+    // edges; `minY`/`maxY` bound the chunk's heights (skirts included).
+    void buildChunk(int cx, int cz, std::vector<TerrainVertex>& out, float& minY, float& maxY) const;
+    // The blended colour at a height sample (rgb 0...1, alpha the worked-soil share).
+    Vec4 sampleColor(int col, int row) const;
 
     GpuResource* gpu() const { return gpu_.get(); }
     void setGpu(std::unique_ptr<GpuResource> g) const;
@@ -46,13 +67,14 @@ public:
     void alphamapsChanged(const TerrainRect& rect) override;
 
 private:
+    bool layoutChanged() const;
     const TerrainData& terrain_;
     int resolution_ = 0;
-    int alphaW_ = 0, alphaH_ = 0;
+    int alphaW_ = 0, alphaH_ = 0, alphaLayers_ = 0;
     int chunksX_ = 0, chunksZ_ = 0;
     std::vector<uint8_t> dirty_;
     bool anyDirty_ = true;
-    TerrainRect alphaDirty_;
+    std::vector<Vec3> layerColors_;
     mutable std::unique_ptr<GpuResource> gpu_;
 };
 
@@ -86,6 +108,7 @@ public:
 private:
     void refreshColors();
     const TerrainData* terrain_ = nullptr;
+    std::vector<Vec3> colorScratch_;
     std::unique_ptr<TerrainRenderData> data_;
 };
 

@@ -60,6 +60,7 @@ namespace tv::gl {
     X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                  \
     X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                    \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                        \
+    X(PFNGLUNIFORM1IVPROC, Uniform1iv)                                      \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                        \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                        \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                        \

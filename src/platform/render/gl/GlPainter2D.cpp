@@ -20,7 +20,7 @@ GlPainter2D::~GlPainter2D() {
     if (atlas_) gl_.DeleteTextures(1, &atlas_);
 }
 
-bool GlPainter2D::init(GLuint program) {
+bool GlPainter2D::init(GLuint program, GLuint bake) {
     program_ = program;
     locScreen_ = gl_.GetUniformLocation(program, "u_screen");
     locSdf_ = gl_.GetUniformLocation(program, "u_sdf");
@@ -42,6 +42,8 @@ bool GlPainter2D::init(GLuint program) {
     gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, rgba)));
     gl_.EnableVertexAttribArray(3);
     gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, params)));
+    gl_.EnableVertexAttribArray(4);
+    gl_.VertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, lx)));
     gl_.BindVertexArray(0);
 
     gl_.GenTextures(1, &atlas_);
@@ -53,7 +55,37 @@ bool GlPainter2D::init(GLuint program) {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    bakeSprites(bake);
+    penY_ = kSpriteRows * kCell;
     return true;
+}
+
+void GlPainter2D::bakeSprites(GLuint bake) {
+    GLint prevFbo = 0;
+    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+    GLuint fbo = 0;
+    gl_.GenFramebuffers(1, &fbo);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        gl_.UseProgram(bake);
+        gl_.Uniform1f(gl_.GetUniformLocation(bake, "u_unit"), kCellUnit);
+        gl_.Uniform2f(gl_.GetUniformLocation(bake, "u_sdf"), float(Font::kSdfEdge), Font::kSdfScale);
+        GLint id = gl_.GetUniformLocation(bake, "u_id");
+        gl_.Disable(GL_BLEND);
+        gl_.Disable(GL_DEPTH_TEST);
+        gl_.Disable(GL_CULL_FACE);
+        gl_.BindVertexArray(vao_);
+        const int perRow = kAtlasSize / kCell;
+        for (int i = 0; i < int(Sprite::Count); ++i) {
+            gl_.Viewport((i % perRow) * kCell, (i / perRow) * kCell, kCell, kCell);
+            gl_.Uniform1i(id, i);
+            gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        gl_.BindVertexArray(0);
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
+    gl_.DeleteFramebuffers(1, &fbo);
 }
 
 void GlPainter2D::begin(Vec2 screen) {
@@ -65,21 +97,56 @@ void GlPainter2D::begin(Vec2 screen) {
 void GlPainter2D::quad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, Color tint, const float params[4]) {
     auto byte = [](float v) { return uint8_t(clampf(v, 0.f, 1.f) * 255.f + 0.5f); };
     uint8_t rgba[4] = {byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    static const float local[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int i = 0; i < 4; ++i) {
         Vertex v{c[size_t(i)].x, c[size_t(i)].y, uv[size_t(i)].x, uv[size_t(i)].y, {rgba[0], rgba[1], rgba[2], rgba[3]},
-                 {params[0], params[1], params[2], params[3]}};
+                 {params[0], params[1], params[2], params[3]}, local[i][0], local[i][1]};
         vertices_.push_back(v);
     }
     ++quadsDrawn_;
 }
 
-void GlPainter2D::sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tint) {
-    if (s == Sprite::None || tint.a <= 0) return;
-    float w = glm::length(corners[2] - corners[1]);
-    float h = glm::length(corners[1] - corners[0]);
+void GlPainter2D::box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint) {
+    float w = glm::length(ex), h = glm::length(ey);
     if (w < 0.5f || h < 0.5f) return;
-    const float params[4] = {float(int(s)), w, h, 0};
-    quad(corners, {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}, tint, params);
+    // Any atlas texel will do: the box share of 1 ignores it.
+    const float params[4] = {1, w, h, radius};
+    const Vec2 uv(0.5f / kAtlasSize);
+    quad({origin, origin + ey, origin + ex + ey, origin + ex}, {uv, uv, uv, uv}, tint, params);
+}
+
+void GlPainter2D::sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tint) {
+    if (s == Sprite::None || s >= Sprite::Count || tint.a <= 0) return;
+    const Vec2 origin = corners[0], ex = corners[3] - corners[0], ey = corners[1] - corners[0];
+    const float w = glm::length(ex), h = glm::length(ey);
+    if (w < 0.5f || h < 0.5f) return;
+    const float shortSide = std::min(w, h);
+    switch (s) {
+        case Sprite::Rect: box(origin, ex, ey, 0, tint); return;
+        case Sprite::RoundedRect: box(origin, ex, ey, shortSide * 0.24f, tint); return;
+        case Sprite::Pedal: {
+            box(origin, ex, ey, shortSide * 0.18f, tint);
+            // Ribs across the tread, in a darker shade of the same tint.
+            Color rib{tint.r * 0.45f, tint.g * 0.45f, tint.b * 0.45f, tint.a};
+            for (int i = 0; i < 5; ++i) {
+                float y = 0.2f + 0.15f * float(i);
+                box(origin + ex * 0.16f + ey * (y - 0.03f), ex * 0.68f, ey * 0.06f, shortSide * 0.03f, rib);
+            }
+            return;
+        }
+        default: break;
+    }
+    // Baked icons: the cell's square, centred on the rectangle, sized by its shorter side.
+    const Vec2 ux = ex / w, uy = ey / h;
+    const Vec2 centre = origin + (ex + ey) * 0.5f;
+    const float half = shortSide * 0.5f * 1.2f;
+    const int perRow = kAtlasSize / kCell, id = int(s);
+    const float u0 = float((id % perRow) * kCell) / kAtlasSize, v0 = float((id / perRow) * kCell) / kAtlasSize;
+    const float u1 = u0 + float(kCell) / kAtlasSize, v1 = v0 + float(kCell) / kAtlasSize;
+    const float params[4] = {0, w, h, shortSide * 0.5f / kCellUnit};
+    quad({centre - ux * half - uy * half, centre - ux * half + uy * half, centre + ux * half + uy * half,
+          centre + ux * half - uy * half},
+         {Vec2(u0, v0), Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, v0)}, tint, params);
 }
 
 const GlPainter2D::Slot& GlPainter2D::slot(int glyph) {
@@ -96,7 +163,8 @@ const GlPainter2D::Slot& GlPainter2D::slot(int glyph) {
         if (penY_ + g.height + 1 > kAtlasSize) {
             // Full: start again. Glyphs already batched this frame keep their old texels.
             slots_.clear();
-            penX_ = penY_ = rowH_ = 0;
+            penX_ = rowH_ = 0;
+            penY_ = kSpriteRows * kCell;
         }
         gl_.BindTexture(GL_TEXTURE_2D, atlas_);
         gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -130,7 +198,7 @@ void GlPainter2D::text(std::string_view s, Vec2 origin, float pixelSize, Color t
         if (sl.width > 0) {
             float x0 = pen + float(sl.xoff) * k, x1 = x0 + float(sl.width) * k;
             float yTop = origin.y - float(sl.yoff) * k, yBottom = yTop - float(sl.height) * k;
-            const float params[4] = {float(kGlyphSpriteId), 0, 0, k};
+            const float params[4] = {0, 0, 0, k};
             quad({Vec2(x0, yBottom), Vec2(x0, yTop), Vec2(x1, yTop), Vec2(x1, yBottom)},
                  {Vec2(sl.u0, sl.v1), Vec2(sl.u0, sl.v0), Vec2(sl.u1, sl.v0), Vec2(sl.u1, sl.v1)}, tint, params);
         }

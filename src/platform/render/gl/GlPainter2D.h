@@ -20,7 +20,8 @@ public:
     GlPainter2D(const GlPainter2D&) = delete;
     GlPainter2D& operator=(const GlPainter2D&) = delete;
 
-    bool init(GLuint program);
+    // `bake` draws the built-in sprites' distance fields into the atlas once.
+    bool init(GLuint program, GLuint bake);
     void begin(Vec2 screen);
     // Draws what was batched into the bound framebuffer (viewport already set) and empties the batch.
     void flush();
@@ -33,12 +34,17 @@ public:
 
     static constexpr int kAtlasSize = 1024;
     static constexpr float kBakeSize = 48.f;
+    // Built-in sprites live in cells along the atlas's first rows; glyphs fill the rest.
+    static constexpr int kCell = 96;
+    static constexpr float kCellUnit = 40.f;  // atlas pixels from a sprite's centre to its edge
+    static constexpr int kSpriteRows = 2;
 
 private:
     struct Vertex {
         float x, y, u, v;
         uint8_t rgba[4];
-        float params[4];
+        float params[4];  // box share, width, height, atlas scale or corner radius
+        float lx, ly;     // 0...1 across the quad
     };
     struct Slot {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -46,6 +52,9 @@ private:
     };
     const Slot& slot(int glyph);
     void quad(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Color tint, const float params[4]);
+    // A rounded box inside the rectangle spanned from `origin` by `ex` and `ey` (its sides).
+    void box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint);
+    void bakeSprites(GLuint bake);
 
     Api& gl_;
     Font& font_;

@@ -43,7 +43,7 @@ struct GlMesh final : GpuResource {
 };
 
 constexpr int kChunk = TerrainRenderData::kChunkCells;
-constexpr int kChunkVerts = (kChunk + 1) * (kChunk + 1) + 4 * (kChunk + 1);
+constexpr int kChunkVerts = TerrainRenderData::kChunkVertices;
 constexpr int kLods = 3;
 
 struct GlTerrain final : GpuResource {
@@ -53,15 +53,12 @@ struct GlTerrain final : GpuResource {
         float minY = 0, maxY = 0;
     };
     std::vector<Chunk> chunks;
-    GLuint alpha[2] = {0, 0};
-    int alphaW = 0, alphaH = 0;
     ~GlTerrain() override {
         if (!dev || !dev->alive) return;
         for (Chunk& c : chunks) {
             dev->api.DeleteBuffers(1, &c.vbo);
             dev->api.DeleteVertexArrays(1, &c.vao);
         }
-        dev->api.DeleteTextures(2, alpha);
     }
 };
 
@@ -132,18 +129,30 @@ public:
     RenderStats stats() const override { return stats_; }
     bool readFrame(Image& out) override;
     void setKeepLastFrame(bool keep) override { keepLast_ = keep; }
+    void finish() override { gl_.Finish(); }
 
 private:
-    struct MeshProgram {
-        GLuint id = 0;
-        GLint model = -1, normalMatrix = -1, color = -1, emissive = -1;
+    // Which of the frame's lamps reach one draw; set only when it changes.
+    struct LampUniforms {
+        GLint list = -1, count = -1;
+        int last[4] = {-1, -1, -1, -1};
+        int lastCount = -1;
     };
-    struct TerrainProgram {
+    // Lit programs come in variants: mesh or terrain, shadow taps (0, 1, 4, 9), with or without
+    // lamps. Each is built the first time a draw needs it.
+    struct LitProgram {
         GLuint id = 0;
-        GLint origin = -1, size = -1, layers = -1, layerCount = -1;
+        bool failed = false;
+        GLint model = -1, normalMatrix = -1, color = -1, emissive = -1, origin = -1;
+        LampUniforms lamps;
     };
+    LitProgram* litProgram(bool terrain, bool lamps);
+    void useLit(LitProgram* p);
+    int selectLamps(Vec3 center, Vec3 extents, int list[4]) const;
+    void setLamps(LampUniforms& u, const int list[4], int n);
 
-    GLuint buildProgram(const char* vs, const char* fs, bool withFrame, std::string& error);
+    GLuint buildProgram(const char* vs, const char* fs, bool withFrame, std::string& error,
+                        const std::string& defines = {});
     void bindFrameBlock(GLuint program);
     void ensureTarget(Target& t, int w, int h, int samples, bool depth);
     void freeTarget(Target& t);
@@ -159,14 +168,15 @@ private:
     std::shared_ptr<Device> dev_;
     Api& gl_;
     std::unique_ptr<gl::GlPainter2D> painter_;
-    MeshProgram mesh_;
-    TerrainProgram terrain_;
-    GLuint skyProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0;
+    LitProgram lit_[2][4][2];  // [terrain][shadow taps index][lamps]
+    LitProgram* bound_ = nullptr;
+    int tapsIndex_ = 0;        // of the view being drawn
+    GLuint skyProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0, bakeProgram_ = 0;
     GLint skyInvViewProj_ = -1, shadowLightModel_ = -1;
     GLuint frameUbo_ = 0, emptyVao_ = 0;
     GLuint lodIbo_[kLods] = {0, 0, 0};
     GLsizei lodCount_[kLods] = {0, 0, 0};
-    GLuint dummyShadow_ = 0, dummyAlpha_ = 0;
+    GLuint dummyShadow_ = 0;
 
     Target scene_, screen_, resolve_;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
@@ -182,10 +192,15 @@ private:
     bool screenOffscreen_ = false;  // 2D draws into screen_, then it is blitted to the window
     bool haveFrame_ = false;   // screen_ holds a finished frame
     FrameBlock block_{};
+    int frameLights_ = 0;
     RenderStats stats_;
     int terrainUploads_ = 0;
-    std::vector<Vec3> chunkScratch_;
-    std::vector<uint8_t> alphaScratch_;
+    std::vector<TerrainVertex> chunkScratch_;
+    struct ChunkDraw {
+        float distance;
+        int index, lod;
+    };
+    std::vector<ChunkDraw> chunkOrder_;
 };
 
 GlRenderer::~GlRenderer() {
@@ -197,18 +212,22 @@ GlRenderer::~GlRenderer() {
     if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) gl_.DeleteTextures(1, &shadowTex_);
     gl_.DeleteTextures(1, &dummyShadow_);
-    gl_.DeleteTextures(1, &dummyAlpha_);
     gl_.DeleteBuffers(kLods, lodIbo_);
     gl_.DeleteBuffers(1, &frameUbo_);
     gl_.DeleteVertexArrays(1, &emptyVao_);
-    for (GLuint p : {mesh_.id, terrain_.id, skyProgram_, shadowProgram_, spriteProgram_})
+    for (auto& byTerrain : lit_)
+        for (auto& byTaps : byTerrain)
+            for (LitProgram& p : byTaps)
+                if (p.id) gl_.DeleteProgram(p.id);
+    for (GLuint p : {skyProgram_, shadowProgram_, spriteProgram_, bakeProgram_})
         if (p) gl_.DeleteProgram(p);
     dev_->alive = false;
 }
 
-GLuint GlRenderer::buildProgram(const char* vs, const char* fs, bool withFrame, std::string& error) {
-    std::string prefix = gl::glslPrefix(gl_.es);
-    std::string vsrc = prefix + (withFrame ? gl::kFrameBlock : "") + vs;
+GLuint GlRenderer::buildProgram(const char* vs, const char* fs, bool withFrame, std::string& error,
+                                const std::string& defines) {
+    std::string prefix = gl::glslPrefix(gl_.es) + defines;
+    std::string vsrc = prefix + (withFrame ? std::string(gl::kFrameBlock) + gl::kVertexLib : std::string()) + vs;
     std::string fsrc = prefix + (withFrame ? std::string(gl::kFrameBlock) + gl::kLightingLib : std::string()) + fs;
     auto compile = [&](GLenum type, const std::string& src) -> GLuint {
         GLuint s = gl_.CreateShader(type);
@@ -260,6 +279,38 @@ void GlRenderer::bindFrameBlock(GLuint program) {
     if (s >= 0) gl_.Uniform1i(s, 1);
 }
 
+GlRenderer::LitProgram* GlRenderer::litProgram(bool terrain, bool lamps) {
+    LitProgram& p = lit_[terrain ? 1 : 0][tapsIndex_][lamps ? 1 : 0];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    static const int taps[4] = {0, 1, 4, 9};
+    std::string defines = "#define TV_SHADOW_TAPS " + std::to_string(taps[tapsIndex_]) + "\n#define TV_LAMPS " +
+                          (lamps ? "1" : "0") + "\n";
+    std::string error;
+    p.id = terrain ? buildProgram(gl::kTerrainVs, gl::kTerrainFs, true, error, defines)
+                   : buildProgram(gl::kMeshVs, gl::kMeshFs, true, error, defines);
+    if (!p.id) {
+        p.failed = true;
+        logError("renderer: " + std::string(terrain ? "terrain" : "mesh") + " shader: " + error);
+        return nullptr;
+    }
+    p.model = gl_.GetUniformLocation(p.id, "u_model");
+    p.normalMatrix = gl_.GetUniformLocation(p.id, "u_normalMatrix");
+    p.color = gl_.GetUniformLocation(p.id, "u_color");
+    p.emissive = gl_.GetUniformLocation(p.id, "u_emissive");
+    p.origin = gl_.GetUniformLocation(p.id, "u_origin");
+    p.lamps.list = gl_.GetUniformLocation(p.id, "u_lamps");
+    p.lamps.count = gl_.GetUniformLocation(p.id, "u_lampCount");
+    bound_ = nullptr;  // building changed the current program
+    return &p;
+}
+
+void GlRenderer::useLit(LitProgram* p) {
+    if (p == bound_) return;
+    gl_.UseProgram(p->id);
+    bound_ = p;
+}
+
 bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     const char* missing = nullptr;
     if (!gl_.load(loader, &missing)) {
@@ -269,22 +320,11 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     }
     gl_.es = es;
 
-    mesh_.id = buildProgram(gl::kMeshVs, gl::kMeshFs, true, error);
-    if (!mesh_.id) return false;
-    mesh_.model = gl_.GetUniformLocation(mesh_.id, "u_model");
-    mesh_.normalMatrix = gl_.GetUniformLocation(mesh_.id, "u_normalMatrix");
-    mesh_.color = gl_.GetUniformLocation(mesh_.id, "u_color");
-    mesh_.emissive = gl_.GetUniformLocation(mesh_.id, "u_emissive");
-
-    terrain_.id = buildProgram(gl::kTerrainVs, gl::kTerrainFs, true, error);
-    if (!terrain_.id) return false;
-    terrain_.origin = gl_.GetUniformLocation(terrain_.id, "u_origin");
-    terrain_.size = gl_.GetUniformLocation(terrain_.id, "u_size");
-    terrain_.layers = gl_.GetUniformLocation(terrain_.id, "u_layers");
-    terrain_.layerCount = gl_.GetUniformLocation(terrain_.id, "u_layerCount");
-    gl_.UseProgram(terrain_.id);
-    gl_.Uniform1i(gl_.GetUniformLocation(terrain_.id, "u_alpha0"), 2);
-    gl_.Uniform1i(gl_.GetUniformLocation(terrain_.id, "u_alpha1"), 3);
+    // The common variants now, so a broken shader shows at start-up; the rest on first use.
+    if (!litProgram(false, false) || !litProgram(true, false) || !litProgram(false, true)) {
+        error = "lit shaders did not build (see the log)";
+        return false;
+    }
 
     skyProgram_ = buildProgram(gl::kSkyVs, gl::kSkyFs, true, error);
     if (!skyProgram_) return false;
@@ -296,6 +336,8 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
 
     spriteProgram_ = buildProgram(gl::kSpriteVs, gl::kSpriteFs, false, error);
     if (!spriteProgram_) return false;
+    bakeProgram_ = buildProgram(gl::kSpriteBakeVs, gl::kSpriteBakeFs, false, error);
+    if (!bakeProgram_) return false;
 
     gl_.GenBuffers(1, &frameUbo_);
     gl_.BindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
@@ -330,7 +372,7 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     }
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    // Stand-ins so every sampler always has a complete texture behind it.
+    // A stand-in, so the shadow sampler always has a complete texture behind it.
     gl_.GenTextures(1, &dummyShadow_);
     gl_.BindTexture(GL_TEXTURE_2D, dummyShadow_);
     uint32_t far = 0xFFFFFFFFu;
@@ -339,18 +381,11 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl_.GenTextures(1, &dummyAlpha_);
-    gl_.BindTexture(GL_TEXTURE_2D, dummyAlpha_);
-    uint8_t zero[4] = {0, 0, 0, 0};
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
     // The window's own framebuffer is not always 0 (some platforms hand out an object).
     gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &defaultFbo_);
 
     painter_ = std::make_unique<gl::GlPainter2D>(gl_, Font::defaultFont());
-    painter_->init(spriteProgram_);
+    painter_->init(spriteProgram_, bakeProgram_);
 
     GLenum err = gl_.GetError();
     if (err != GL_NO_ERROR) {
@@ -587,6 +622,10 @@ void GlRenderer::fillFrameBlock(const FrameView& v, const Mat4& shadowMatrix, bo
     b.skyGround = v4(v.env.ground);
     int n = std::min(int(v.lights.size()), FrameView::kMaxLights);
     b.lightCount = {n, 0, 0, 0};
+    frameLights_ = n;
+    for (auto& byTerrain : lit_)
+        for (auto& byTaps : byTerrain)
+            for (LitProgram& p : byTaps) p.lamps.lastCount = -1;
     for (int i = 0; i < n; ++i) {
         const LightItem& l = v.lights[size_t(i)];
         b.lightPos[i] = v4(l.position, l.range);
@@ -598,10 +637,35 @@ void GlRenderer::fillFrameBlock(const FrameView& v, const Mat4& shadowMatrix, bo
     gl_.BindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
 }
 
+int GlRenderer::selectLamps(Vec3 center, Vec3 extents, int list[4]) const {
+    int n = 0;
+    for (int i = 0; i < frameLights_ && n < 4; ++i) {
+        // A lamp reaches the box when its range sphere touches it.
+        Vec3 p(block_.lightPos[i]);
+        float range = block_.lightPos[i].w;
+        Vec3 d = glm::max(glm::abs(p - center) - extents, Vec3(0));
+        if (glm::dot(d, d) < range * range) list[n++] = i;
+    }
+    return n;
+}
+
+void GlRenderer::setLamps(LampUniforms& u, const int list[4], int n) {
+    if (n == u.lastCount && std::equal(list, list + n, u.last)) return;
+    gl_.Uniform1iv(u.list, n, list);
+    gl_.Uniform1i(u.count, n);
+    std::copy(list, list + n, u.last);
+    u.lastCount = n;
+}
+
 void GlRenderer::drawItems(const std::vector<DrawItem>& items) {
     bool mirrored = false;
     gl_.FrontFace(GL_CCW);
     for (const DrawItem& it : items) {
+        int lamps[4];
+        int n = selectLamps(it.bounds.center, it.bounds.extents, lamps);
+        LitProgram* p = litProgram(false, n > 0);
+        if (!p) continue;
+        useLit(p);
         GlMesh* gm = upload(*it.mesh);
         Mat3 m3(it.model);
         bool mir = glm::determinant(m3) < 0;
@@ -612,10 +676,11 @@ void GlRenderer::drawItems(const std::vector<DrawItem>& items) {
         }
         Mat4 nm(glm::transpose(glm::inverse(m3)));
         Color c = it.material->color(), e = it.material->emissive();
-        gl_.UniformMatrix4fv(mesh_.model, 1, GL_FALSE, &it.model[0][0]);
-        gl_.UniformMatrix4fv(mesh_.normalMatrix, 1, GL_FALSE, &nm[0][0]);
-        gl_.Uniform4f(mesh_.color, c.r, c.g, c.b, c.a);
-        gl_.Uniform4f(mesh_.emissive, e.r, e.g, e.b, 1);
+        gl_.UniformMatrix4fv(p->model, 1, GL_FALSE, &it.model[0][0]);
+        gl_.UniformMatrix4fv(p->normalMatrix, 1, GL_FALSE, &nm[0][0]);
+        gl_.Uniform4f(p->color, c.r, c.g, c.b, c.a);
+        gl_.Uniform4f(p->emissive, e.r, e.g, e.b, 1);
+        if (n > 0) setLamps(p->lamps, lamps, n);
         gl_.BindVertexArray(gm->vao);
         gl_.DrawElements(GL_TRIANGLES, gm->indexCount, gm->indexType, nullptr);
         ++stats_.drawCalls;
@@ -626,11 +691,9 @@ void GlRenderer::drawItems(const std::vector<DrawItem>& items) {
 
 GlTerrain* GlRenderer::syncTerrain(const TerrainItem& item) {
     TerrainRenderData& d = *item.data;
-    const TerrainData& t = d.terrain();
     auto* gt = dynamic_cast<GlTerrain*>(d.gpu());
     const int chunkCount = d.chunksX() * d.chunksZ();
-    if (!gt || gt->dev != dev_ || int(gt->chunks.size()) != chunkCount || gt->alphaW != t.alphamapWidth() ||
-        gt->alphaH != t.alphamapHeight()) {
+    if (!gt || gt->dev != dev_ || int(gt->chunks.size()) != chunkCount) {
         auto fresh = std::make_unique<GlTerrain>();
         fresh->dev = dev_;
         fresh->chunks.resize(size_t(chunkCount));
@@ -639,90 +702,31 @@ GlTerrain* GlRenderer::syncTerrain(const TerrainItem& item) {
             gl_.GenBuffers(1, &c.vbo);
             gl_.BindVertexArray(c.vao);
             gl_.BindBuffer(GL_ARRAY_BUFFER, c.vbo);
-            gl_.BufferData(GL_ARRAY_BUFFER, kChunkVerts * sizeof(Vec3), nullptr, GL_DYNAMIC_DRAW);
+            gl_.BufferData(GL_ARRAY_BUFFER, kChunkVerts * sizeof(TerrainVertex), nullptr, GL_DYNAMIC_DRAW);
             gl_.EnableVertexAttribArray(0);
-            gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+            gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex),
+                                    reinterpret_cast<void*>(offsetof(TerrainVertex, position)));
+            gl_.EnableVertexAttribArray(2);
+            gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TerrainVertex),
+                                    reinterpret_cast<void*>(offsetof(TerrainVertex, rgba)));
         }
         gl_.BindVertexArray(0);
-        fresh->alphaW = t.alphamapWidth();
-        fresh->alphaH = t.alphamapHeight();
-        gl_.GenTextures(2, fresh->alpha);
-        for (GLuint tex : fresh->alpha) {
-            gl_.BindTexture(GL_TEXTURE_2D, tex);
-            gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, fresh->alphaW), std::max(1, fresh->alphaH), 0, GL_RGBA,
-                           GL_UNSIGNED_BYTE, nullptr);
-            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
         gt = fresh.get();
         d.setGpu(std::move(fresh));
         d.markAllDirty();
     }
-
     if (d.anyChunkDirty()) {
-        const int res = t.heightmapResolution();
-        const Vec3 scale = t.heightmapScale();
-        const float height = t.size().y;
-        const float drop = std::max(1.f, height * 0.05f);
-        const auto& h = t.heightArray();
-        chunkScratch_.resize(kChunkVerts);
         for (int cz = 0; cz < d.chunksZ(); ++cz)
             for (int cx = 0; cx < d.chunksX(); ++cx) {
                 if (!d.chunkDirty(cx, cz)) continue;
                 auto& chunk = gt->chunks[size_t(cz * d.chunksX() + cx)];
-                const int row = kChunk + 1, grid = row * row;
-                float lo = 1e30f, hi = -1e30f;
-                auto sample = [&](int i, int j) {
-                    // Chunks past the map's last sample fold onto its edge (empty triangles).
-                    int col = std::min(cx * kChunk + i, res - 1), rw = std::min(cz * kChunk + j, res - 1);
-                    float y = h[size_t(rw) * size_t(res) + size_t(col)] * height;
-                    lo = std::min(lo, y);
-                    hi = std::max(hi, y);
-                    return Vec3(float(col) * scale.x, y, float(rw) * scale.z);
-                };
-                for (int j = 0; j <= kChunk; ++j)
-                    for (int i = 0; i <= kChunk; ++i) chunkScratch_[size_t(j * row + i)] = sample(i, j);
-                for (int k = 0; k <= kChunk; ++k) {
-                    chunkScratch_[size_t(grid + k)] = chunkScratch_[size_t(k)] - Vec3(0, drop, 0);
-                    chunkScratch_[size_t(grid + row + k)] = chunkScratch_[size_t(kChunk * row + k)] - Vec3(0, drop, 0);
-                    chunkScratch_[size_t(grid + 2 * row + k)] = chunkScratch_[size_t(k * row)] - Vec3(0, drop, 0);
-                    chunkScratch_[size_t(grid + 3 * row + k)] = chunkScratch_[size_t(k * row + kChunk)] - Vec3(0, drop, 0);
-                }
-                chunk.minY = lo - drop;
-                chunk.maxY = hi;
+                d.buildChunk(cx, cz, chunkScratch_, chunk.minY, chunk.maxY);
                 gl_.BindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
-                gl_.BufferSubData(GL_ARRAY_BUFFER, 0, kChunkVerts * sizeof(Vec3), chunkScratch_.data());
+                gl_.BufferSubData(GL_ARRAY_BUFFER, 0, kChunkVerts * sizeof(TerrainVertex), chunkScratch_.data());
                 d.clearChunkDirty(cx, cz);
                 ++stats_.terrainChunkUploads;
             }
         d.clearAnyChunkDirty();
-    }
-
-    const TerrainRect& ar = d.alphaDirty();
-    if (!ar.empty() && gt->alphaW > 0) {
-        const int layers = t.alphamapLayers();
-        const auto& a = t.alphamapArray();
-        alphaScratch_.resize(size_t(ar.width) * size_t(ar.length) * 4);
-        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (int tex = 0; tex < 2; ++tex) {
-            if (tex == 1 && layers <= 4) break;
-            for (int r = 0; r < ar.length; ++r)
-                for (int c = 0; c < ar.width; ++c) {
-                    size_t src = (size_t(ar.z0 + r) * size_t(gt->alphaW) + size_t(ar.x0 + c)) * size_t(layers);
-                    uint8_t* dst = &alphaScratch_[(size_t(r) * size_t(ar.width) + size_t(c)) * 4];
-                    for (int k = 0; k < 4; ++k) {
-                        int layer = tex * 4 + k;
-                        float w = layer < layers ? a[src + size_t(layer)] : 0.f;
-                        dst[k] = uint8_t(clampf(w, 0.f, 1.f) * 255.f + 0.5f);
-                    }
-                }
-            gl_.BindTexture(GL_TEXTURE_2D, gt->alpha[tex]);
-            gl_.TexSubImage2D(GL_TEXTURE_2D, 0, ar.x0, ar.z0, ar.width, ar.length, GL_RGBA, GL_UNSIGNED_BYTE,
-                              alphaScratch_.data());
-        }
-        d.clearAlphaDirty();
     }
     return gt;
 }
@@ -733,40 +737,47 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
     const Vec3 scale = t.heightmapScale();
     const float chunkX = float(kChunk) * scale.x, chunkZ = float(kChunk) * scale.z;
     const float chunkSize = std::max(chunkX, chunkZ);
+    const int nx = item.data->chunksX();
 
-    gl_.UseProgram(terrain_.id);
-    gl_.Uniform1i(terrain_.layerCount, t.alphamapLayers());
-    Vec4 layers[TerrainRenderData::kMaxLayers];
-    for (int i = 0; i < TerrainRenderData::kMaxLayers; ++i)
-        layers[i] = v4(size_t(i) < item.data->layerColors.size() ? item.data->layerColors[size_t(i)] : Vec3(0.5f), 1);
-    gl_.Uniform4fv(terrain_.layers, TerrainRenderData::kMaxLayers, &layers[0].x);
-    gl_.Uniform3f(terrain_.origin, item.origin.x, item.origin.y, item.origin.z);
-    gl_.Uniform2f(terrain_.size, std::max(t.size().x, 1e-3f), std::max(t.size().z, 1e-3f));
-    gl_.ActiveTexture(GL_TEXTURE2);
-    gl_.BindTexture(GL_TEXTURE_2D, gt->alpha[0]);
-    gl_.ActiveTexture(GL_TEXTURE3);
-    gl_.BindTexture(GL_TEXTURE_2D, t.alphamapLayers() > 4 ? gt->alpha[1] : dummyAlpha_);
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.Disable(GL_CULL_FACE);
-
+    // Visible chunks, nearest first, so hills in front hide the ones behind from the shader.
     Frustum frustum(v.projection * v.view);
+    chunkOrder_.clear();
     for (int cz = 0; cz < item.data->chunksZ(); ++cz)
-        for (int cx = 0; cx < item.data->chunksX(); ++cx) {
-            const auto& c = gt->chunks[size_t(cz * item.data->chunksX() + cx)];
+        for (int cx = 0; cx < nx; ++cx) {
+            const auto& c = gt->chunks[size_t(cz * nx + cx)];
             Vec3 lo = item.origin + Vec3(float(cx) * chunkX, c.minY, float(cz) * chunkZ);
             Vec3 hi = item.origin + Vec3(float(cx + 1) * chunkX, c.maxY, float(cz + 1) * chunkZ);
             Vec3 center = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f;
             float dist = glm::length(center - v.cameraPosition) - glm::length(Vec2(ext.x, ext.z));
-            if (dist > v.farPlane) continue;
-            if (!frustum.visible(center, ext)) continue;
+            if (dist > v.farPlane || !frustum.visible(center, ext)) continue;
             int lod = dist < chunkSize * 1.5f ? 0 : dist < chunkSize * 4.f ? 1 : 2;
-            gl_.BindVertexArray(c.vao);
-            gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[lod]);
-            gl_.DrawElements(GL_TRIANGLES, lodCount_[lod], GL_UNSIGNED_SHORT, nullptr);
-            ++stats_.drawCalls;
-            ++stats_.terrainChunksDrawn;
-            stats_.triangles += lodCount_[lod] / 3;
+            chunkOrder_.push_back({dist, cz * nx + cx, lod});
         }
+    std::sort(chunkOrder_.begin(), chunkOrder_.end(),
+              [](const ChunkDraw& a, const ChunkDraw& b) { return a.distance < b.distance; });
+
+    gl_.Disable(GL_CULL_FACE);
+    for (const ChunkDraw& cd : chunkOrder_) {
+        const auto& c = gt->chunks[size_t(cd.index)];
+        int cx = cd.index % nx, cz = cd.index / nx;
+        Vec3 lo = item.origin + Vec3(float(cx) * chunkX, c.minY, float(cz) * chunkZ);
+        Vec3 hi = item.origin + Vec3(float(cx + 1) * chunkX, c.maxY, float(cz + 1) * chunkZ);
+        int lamps[4];
+        int n = selectLamps((lo + hi) * 0.5f, (hi - lo) * 0.5f, lamps);
+        LitProgram* p = litProgram(true, n > 0);
+        if (!p) continue;
+        if (p != bound_) {
+            useLit(p);
+            gl_.Uniform3f(p->origin, item.origin.x, item.origin.y, item.origin.z);
+        }
+        if (n > 0) setLamps(p->lamps, lamps, n);
+        gl_.BindVertexArray(c.vao);
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[cd.lod]);
+        gl_.DrawElements(GL_TRIANGLES, lodCount_[cd.lod], GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.terrainChunksDrawn;
+        stats_.triangles += lodCount_[cd.lod] / 3;
+    }
     gl_.BindVertexArray(0);
     gl_.Enable(GL_CULL_FACE);
 }
@@ -789,6 +800,9 @@ void GlRenderer::drawView(const FrameView& v) {
         default: break;
     }
     fillFrameBlock(v, shadowMatrix, shadows);
+    int taps = quality_.shadowFilterTaps;
+    tapsIndex_ = !shadows ? 0 : taps >= 9 ? 3 : taps >= 4 ? 2 : 1;
+    bound_ = nullptr;
     gl_.ActiveTexture(GL_TEXTURE1);
     gl_.BindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : dummyShadow_);
     gl_.ActiveTexture(GL_TEXTURE0);
@@ -799,13 +813,13 @@ void GlRenderer::drawView(const FrameView& v) {
     gl_.CullFace(GL_BACK);
     gl_.Disable(GL_BLEND);
 
-    gl_.UseProgram(mesh_.id);
     drawItems(v.opaque);
     for (const TerrainItem& t : v.terrains) drawTerrain(v, t);
 
     if (v.clearMode == 0) {
         // Last, so only the pixels nothing covered run the sky shader.
         gl_.UseProgram(skyProgram_);
+        bound_ = nullptr;
         Mat4 inv = glm::inverse(v.projection * v.view);
         gl_.UniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, &inv[0][0]);
         gl_.DepthMask(GL_FALSE);
@@ -819,7 +833,6 @@ void GlRenderer::drawView(const FrameView& v) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
-        gl_.UseProgram(mesh_.id);
         drawItems(v.transparent);
         gl_.DepthMask(GL_TRUE);
         gl_.Disable(GL_BLEND);

@@ -34,45 +34,72 @@ layout(std140) uniform Frame {
 };
 )";
 
-const char* const kLightingLib = R"(
-uniform sampler2DShadow u_shadowMap;
+// Vertex-stage helpers: what is cheap to interpolate is worked out per vertex, as llvmpipe pays for
+// every per-pixel instruction.
+const char* const kVertexLib = R"(
+float fogFactor(vec3 P) {
+    if (u_fogColor.w < 0.5) return 0.0;
+    float dist = length(P - u_cameraPos.xyz);
+    return clamp((dist - u_fogParams.x) / max(u_fogParams.y - u_fogParams.x, 1e-3), 0.0, 1.0);
+}
+// A little push along the normal keeps lit faces from shadowing themselves.
+vec3 shadowCoord(vec3 P, vec3 N) { return (u_shadowMatrix * vec4(P + N * 0.06, 1.0)).xyz; }
+)";
 
-float sunShadow(vec3 P, vec3 N) {
-    if (u_sunColor.w < 0.5) return 1.0;
-    // A little push along the normal keeps lit faces from shadowing themselves.
-    vec4 s = u_shadowMatrix * vec4(P + N * 0.06, 1.0);
-    vec3 c = s.xyz / s.w;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+const char* const kLightingLib = R"(
+#ifndef TV_SHADOW_TAPS
+#define TV_SHADOW_TAPS 0
+#endif
+#ifndef TV_LAMPS
+#define TV_LAMPS 0
+#endif
+uniform sampler2DShadow u_shadowMap;
+#if TV_LAMPS
+uniform int u_lamps[4];
+uniform int u_lampCount;
+#endif
+
+// Variants by preprocessor, not by branches: llvmpipe runs both sides of a branch for a batch of
+// pixels, so a shadow lookup behind a shadows-on test would be paid for anyway.
+float sunShadow(vec3 c) {
+#if TV_SHADOW_TAPS == 0
+    return 1.0;
+#else
+    // Outside the map's box: lit.
+    vec3 inside = step(vec3(0.0), c) * step(c, vec3(1.0));
+    float in3 = inside.x * inside.y * inside.z;
+#if TV_SHADOW_TAPS == 1
+    float s = texture(u_shadowMap, c);
+#elif TV_SHADOW_TAPS == 4
     float texel = u_fogParams.z;
-    float taps = u_fogParams.w;
-    if (taps < 2.0) return texture(u_shadowMap, c);
-    float sum = 0.0;
-    if (taps < 5.0) {
-        sum += texture(u_shadowMap, c + vec3(-0.5, -0.5, 0.0) * texel);
-        sum += texture(u_shadowMap, c + vec3(0.5, -0.5, 0.0) * texel);
-        sum += texture(u_shadowMap, c + vec3(-0.5, 0.5, 0.0) * texel);
-        sum += texture(u_shadowMap, c + vec3(0.5, 0.5, 0.0) * texel);
-        return sum * 0.25;
-    }
+    float s = 0.25 * (texture(u_shadowMap, c + vec3(-0.5, -0.5, 0.0) * texel) +
+                      texture(u_shadowMap, c + vec3(0.5, -0.5, 0.0) * texel) +
+                      texture(u_shadowMap, c + vec3(-0.5, 0.5, 0.0) * texel) +
+                      texture(u_shadowMap, c + vec3(0.5, 0.5, 0.0) * texel));
+#else
+    float texel = u_fogParams.z;
+    float s = 0.0;
     for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x) sum += texture(u_shadowMap, c + vec3(float(x), float(y), 0.0) * texel);
-    return sum / 9.0;
+        for (int x = -1; x <= 1; ++x) s += texture(u_shadowMap, c + vec3(float(x), float(y), 0.0) * texel);
+    s /= 9.0;
+#endif
+    return mix(1.0, s, in3);
+#endif
 }
 
-vec3 shade(vec3 P, vec3 N, vec3 albedo) {
+vec3 shade(vec3 P, vec3 N, vec3 albedo, vec3 shadowAt) {
     vec3 light = mix(u_ambientGround.rgb, u_ambientSky.rgb, N.y * 0.5 + 0.5);
-    if (u_sunDir.w > 0.5) {
-        float ndl = max(dot(N, -u_sunDir.xyz), 0.0);
-        if (ndl > 0.0) light += u_sunColor.rgb * ndl * sunShadow(P, N);
-    }
-    for (int i = 0; i < u_lightCount.x; ++i) {
+    float ndl = max(dot(N, -u_sunDir.xyz), 0.0) * u_sunDir.w;
+    light += u_sunColor.rgb * (ndl * sunShadow(shadowAt));
+#if TV_LAMPS
+    // Only the lamps that reach this draw: the list is set per draw.
+    for (int k = 0; k < u_lampCount; ++k) {
+        int i = u_lamps[k];
         vec3 d = u_lightPos[i].xyz - P;
         float range = u_lightPos[i].w;
-        float dist2 = dot(d, d);
-        if (dist2 >= range * range) continue;
-        float dist = sqrt(dist2);
+        float dist = length(d);
         vec3 l = d / max(dist, 1e-4);
-        float att = 1.0 - dist / range;
+        float att = max(1.0 - dist / range, 0.0);
         att *= att;
         if (u_lightColor[i].w > 1.5) {
             float c = dot(-l, u_lightDir[i].xyz);
@@ -81,23 +108,18 @@ vec3 shade(vec3 P, vec3 N, vec3 albedo) {
         }
         light += u_lightColor[i].rgb * (max(dot(N, l), 0.0) * 0.85 + 0.15) * att;
     }
+#endif
     return albedo * light;
 }
 
 vec3 skyColor(vec3 dir) {
     float h = dir.y;
     if (h >= 0.0) {
-        float t = 1.0 - pow(1.0 - min(h, 1.0), 3.0);
+        float k = 1.0 - min(h, 1.0);
+        float t = 1.0 - k * k * k;
         return mix(u_skyHorizon.rgb, u_skyTop.rgb, t);
     }
     return mix(u_skyHorizon.rgb, u_skyGround.rgb, min(-h * 6.0, 1.0));
-}
-
-vec3 applyFog(vec3 color, vec3 P) {
-    if (u_fogColor.w < 0.5) return color;
-    float dist = length(P - u_cameraPos.xyz);
-    float f = clamp((dist - u_fogParams.x) / max(u_fogParams.y - u_fogParams.x, 1e-3), 0.0, 1.0);
-    return mix(color, u_fogColor.rgb, f * f * (3.0 - 2.0 * f));
 }
 
 // Bright sunlit colours roll off instead of clipping.
@@ -117,11 +139,15 @@ uniform vec4 u_color;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
+out vec3 v_shadow;
+out float v_fog;
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
     v_world = w.xyz;
-    v_normal = mat3(u_normalMatrix) * a_normal;
+    v_normal = normalize(mat3(u_normalMatrix) * a_normal);
     v_color = a_color * u_color;
+    v_shadow = shadowCoord(v_world, v_normal);
+    v_fog = fogFactor(v_world);
     gl_Position = u_viewProj * w;
 }
 )";
@@ -130,81 +156,77 @@ const char* const kMeshFs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
+in vec3 v_shadow;
+in float v_fog;
 uniform vec4 u_emissive;
 layout(location = 0) out vec4 o_color;
 void main() {
     vec3 N = normalize(v_normal);
-    vec3 c = shoulder(shade(v_world, N, v_color.rgb)) + u_emissive.rgb;
-    o_color = vec4(min(applyFog(c, v_world), vec3(1.0)), v_color.a);
+    vec3 c = shoulder(shade(v_world, N, v_color.rgb, v_shadow)) + u_emissive.rgb;
+    o_color = vec4(min(mix(c, u_fogColor.rgb, v_fog), vec3(1.0)), v_color.a);
 }
 )";
 
 const char* const kTerrainVs = R"(
-layout(location = 0) in vec3 a_pos;  // metres from the terrain's corner
+layout(location = 0) in vec3 a_pos;    // metres from the terrain's corner
+layout(location = 2) in vec4 a_color;  // blended layers; alpha: worked soil
 uniform vec3 u_origin;
-uniform vec2 u_size;
 out vec3 v_world;
-out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_shadow;
+out float v_fog;
 void main() {
     v_world = u_origin + a_pos;
-    v_uv = a_pos.xz / u_size;
+    v_color = a_color;
+    v_shadow = shadowCoord(v_world, vec3(0.0, 1.3, 0.0));
+    v_fog = fogFactor(v_world);
     gl_Position = u_viewProj * vec4(v_world, 1.0);
 }
 )";
 
 const char* const kTerrainFs = R"(
 in vec3 v_world;
-in vec2 v_uv;
-uniform sampler2D u_alpha0;
-uniform sampler2D u_alpha1;
-uniform vec4 u_layers[8];
-uniform int u_layerCount;
+in vec4 v_color;
+in vec3 v_shadow;
+in float v_fog;
 layout(location = 0) out vec4 o_color;
-
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-
 void main() {
     // Faceted like the rest of the scenery: one normal per triangle, from the screen derivatives.
     vec3 N = normalize(cross(dFdx(v_world), dFdy(v_world)));
     if (N.y < 0.0) N = -N;
-    vec4 a = texture(u_alpha0, v_uv);
-    vec4 b = u_layerCount > 4 ? texture(u_alpha1, v_uv) : vec4(0.0);
-    float wsum = dot(a, vec4(1.0)) + dot(b, vec4(1.0));
-    vec3 base = a.x * u_layers[0].rgb + a.y * u_layers[1].rgb + a.z * u_layers[2].rgb + a.w * u_layers[3].rgb
-              + b.x * u_layers[4].rgb + b.y * u_layers[5].rgb + b.z * u_layers[6].rgb + b.w * u_layers[7].rgb;
-    base = wsum > 1e-3 ? base / wsum : u_layers[0].rgb;
-    // Cheap life in the ground: patchy brightness, and furrows on worked soil.
-    float mottle = hash(floor(v_world.xz * 0.5)) * 0.5 + hash(floor(v_world.xz * 2.0)) * 0.5;
-    base *= 0.94 + 0.1 * mottle;
-    float worked = wsum > 1e-3 ? a.z / wsum : 0.0;
-    float furrow = 0.5 + 0.5 * sin(v_world.x * 10.47);
-    base *= 1.0 - worked * 0.16 * furrow;
-    vec3 c = shade(v_world, N, base);
-    o_color = vec4(shoulder(applyFog(c, v_world)), 1.0);
+    // Furrows on worked soil: a triangle wave across x.
+    float furrow = abs(fract(v_world.x * 1.6667) - 0.5) * 2.0;
+    vec3 base = v_color.rgb * (1.0 - v_color.a * 0.2 * furrow);
+    vec3 c = shoulder(shade(v_world, N, base, v_shadow));
+    o_color = vec4(mix(c, u_fogColor.rgb, v_fog), 1.0);
 }
 )";
 
 const char* const kSkyVs = R"(
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+out vec3 v_dir;
 void main() {
     // One triangle covering the screen, at the far plane so the depth test skips covered pixels.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
+    // The view direction is linear across the screen before it is normalised.
+    vec4 far = u_invViewProj * vec4(p, 1.0, 1.0);
+    v_dir = far.xyz - u_cameraPos.xyz * far.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFs = R"(
-in vec2 v_ndc;
-uniform mat4 u_invViewProj;
+in vec3 v_dir;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - u_cameraPos.xyz);
+    vec3 dir = normalize(v_dir);
     vec3 c = skyColor(dir);
     if (u_sunDir.w > 0.5) {
         float s = max(dot(dir, -u_sunDir.xyz), 0.0);
-        c += u_sunColor.rgb * (pow(s, 600.0) * 0.8 + pow(s, 12.0) * 0.08);
+        float halo = s * s;
+        halo *= halo;
+        halo *= halo;
+        c += u_sunColor.rgb * (smoothstep(0.9985, 0.9995, s) * 0.8 + halo * halo * 0.08);
     }
     o_color = vec4(min(c, vec3(1.0)), 1.0);
 }
@@ -223,28 +245,63 @@ void main() { o_color = vec4(1.0); }
 
 const char* const kSpriteVs = R"(
 layout(location = 0) in vec2 a_pos;
-layout(location = 1) in vec2 a_uv;
+layout(location = 1) in vec2 a_uv;      // in the atlas
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec4 a_params;  // sprite id, width px, height px, glyph scale
+layout(location = 3) in vec4 a_params;  // box share, width px, height px, atlas scale or corner radius
+layout(location = 4) in vec2 a_local;   // 0...1 across the quad
 uniform vec2 u_screen;
 out vec2 v_uv;
+out vec2 v_local;
 out vec4 v_color;
 flat out vec4 v_params;
 void main() {
     v_uv = a_uv;
+    v_local = a_local;
     v_color = a_color;
     v_params = a_params;
     gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Sprite shapes as signed distances: negative inside, in pixels for the edge's antialiasing.
+// One path for every 2D pixel, with no branches: the distance comes from the atlas (glyphs and
+// baked icons) or from a rounded box worked out here, mixed by the vertex's box share.
 const char* const kSpriteFs = R"(
 in vec2 v_uv;
+in vec2 v_local;
 in vec4 v_color;
 flat in vec4 v_params;
 uniform sampler2D u_atlas;
 uniform vec2 u_sdf;  // edge value, levels per pixel
+layout(location = 0) out vec4 o_color;
+void main() {
+    float inside = (texture(u_atlas, v_uv).r * 255.0 - u_sdf.x) / u_sdf.y;  // atlas pixels
+    float dAtlas = -inside * v_params.w;
+    vec2 size = v_params.yz;
+    float r = min(v_params.w, min(size.x, size.y) * 0.5);
+    vec2 q = abs((v_local - 0.5) * size) - (size * 0.5 - r);
+    float dBox = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float d = mix(dAtlas, dBox, v_params.x);
+    o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
+}
+)";
+
+const char* const kSpriteBakeVs = R"(
+out vec2 v_q;
+void main() {
+    // The cell's square, 1.2 units from its centre to each side.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_q = p * 1.2;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// Sprite shapes as signed distances (negative inside) in a unit space q, -1...1 across the
+// shorter side, baked once into the atlas with the glyphs' encoding.
+const char* const kSpriteBakeFs = R"(
+in vec2 v_q;
+uniform int u_id;
+uniform float u_unit;  // atlas pixels per unit
+uniform vec2 u_sdf;
 layout(location = 0) out vec4 o_color;
 
 float sdBox(vec2 p, vec2 b) {
@@ -323,35 +380,8 @@ float icon(int id, vec2 q) {
 }
 
 void main() {
-    int id = int(v_params.x + 0.5);
-    vec2 size = v_params.yz;
-    float alpha;
-    if (id == 255) {
-        float dist = (texture(u_atlas, v_uv).r * 255.0 - u_sdf.x) / u_sdf.y;  // atlas pixels, + inside
-        alpha = clamp(dist * v_params.w + 0.5, 0.0, 1.0);
-    } else if (id <= 1) {                                             // Rect (and None)
-        alpha = 1.0;
-    } else {
-        vec2 p = (v_uv - 0.5) * size;  // pixels from the centre
-        float d;
-        if (id == 2) {                                                // RoundedRect
-            float r = min(size.x, size.y) * 0.24;
-            d = sdBox(p, size * 0.5 - r) - r;
-        } else if (id == 9) {                                         // Pedal
-            float r = min(size.x, size.y) * 0.18;
-            d = sdBox(p, size * 0.5 - r) - r;
-            float period = size.y / 6.0;
-            float rib = abs(mod(p.y + period * 0.5, period) - period * 0.5) - period * 0.14;
-            float inner = sdBox(p, size * vec2(0.34, 0.38));
-            d = max(d, -max(rib, inner));
-        } else {
-            float unit = min(size.x, size.y) * 0.5;
-            d = icon(id, p / unit) * unit;
-        }
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    }
-    o_color = vec4(v_color.rgb, v_color.a * alpha);
-    if (o_color.a <= 0.0) discard;
+    float d = icon(u_id, vec2(v_q.x, v_q.y)) * u_unit;  // atlas pixels
+    o_color = vec4(clamp((u_sdf.x - d * u_sdf.y) / 255.0, 0.0, 1.0));
 }
 )";
 

@@ -8,7 +8,8 @@ namespace tv::gl {
 std::string glslPrefix(bool es);
 
 extern const char* const kFrameBlock;   // the per-frame uniform block
-extern const char* const kLightingLib;  // sun, shadow, lamps, fog, tone shoulder
+extern const char* const kVertexLib;    // fog and shadow coordinates per vertex
+extern const char* const kLightingLib;  // sun, shadow, lamps, sky, tone shoulder
 
 extern const char* const kMeshVs;
 extern const char* const kMeshFs;
@@ -20,8 +21,7 @@ extern const char* const kShadowVs;
 extern const char* const kShadowFs;
 extern const char* const kSpriteVs;
 extern const char* const kSpriteFs;
-
-// Sprite ids in the 2D vertex stream: Sprite enum values, and this one for glyphs.
-inline constexpr int kGlyphSpriteId = 255;
+extern const char* const kSpriteBakeVs;
+extern const char* const kSpriteBakeFs;
 
 }  // namespace tv::gl

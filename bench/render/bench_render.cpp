@@ -1,0 +1,137 @@
+// Frame time of a level-sized scene at 1280 x 720 through the GL backend, printed as
+// `name: value unit`. Runs on SDL's offscreen driver with two llvmpipe threads unless the
+// environment says otherwise.
+//
+//   bench_render [--frames N] [--quality Q] [--screenshot FILE.png] [--gles]
+//                [--no-hud] [--no-lamps] [--no-terrain] [--no-scenery] [--no-sky]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "DemoScene.h"
+#include "platform/app/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTypes.h"
+
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+    int frames = 300, quality = tv::kDefaultQualityLevel;
+    std::string shot;
+    bool gles = false, hud = true, lamps = true, terrain = true, scenery = true, sky = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--quality" && i + 1 < argc) quality = std::atoi(argv[++i]);
+        else if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
+        else if (a == "--gles") gles = true;
+        // Switches for finding where the time goes.
+        else if (a == "--no-hud") hud = false;
+        else if (a == "--no-lamps") lamps = false;
+        else if (a == "--no-terrain") terrain = false;
+        else if (a == "--no-scenery") scenery = false;
+        else if (a == "--no-sky") sky = false;
+        else {
+            std::fprintf(stderr, "usage: bench_render [--frames N] [--quality Q] [--screenshot FILE.png] [--gles]\n");
+            return 2;
+        }
+    }
+    setenv("LP_NUM_THREADS", "2", 0);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    tv::EngineDesc desc;
+    desc.headless = false;
+    tv::Engine engine(desc);
+    tv::registerRenderTypes(engine.types());
+    tv::registerRenderAssets(engine.assets());
+    tv::AppOptions o;
+    o.headless = false;
+    o.windowed = true;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    o.hiddenWindow = true;
+    o.gles = gles;
+    o.qualityLevel = quality;
+    std::string error;
+    tv::Application* app = tv::Application::install(engine, o, error);
+    if (!app) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return 1;
+    }
+    tv::Scene& scene = engine.newScene("bench");
+    tv::DemoScene demo = tv::buildDemoScene(engine, scene);
+    tv::Renderer& renderer = app->renderService().renderer();
+    if (!hud) scene.system<tv::RenderSystem>().removeOverlay(demo.hud.get());
+    if (!sky) demo.camera->getComponent<tv::Camera>()->clearFlags = tv::Camera::ClearFlags::SolidColor;
+    scene.forEachObject([&](tv::GameObject& g) {
+        if (!lamps)
+            if (auto* l = g.getComponent<tv::Light>(); l && l->type != tv::Light::Type::Directional) l->setEnabled(false);
+        if (!terrain)
+            if (auto* t = g.getComponent<tv::Terrain>()) t->setEnabled(false);
+        if (!scenery)
+            if (auto* r = g.getComponent<tv::MeshRenderer>()) r->setEnabled(false);
+    });
+
+    using Clock = std::chrono::steady_clock;
+    const double dt = 1.0 / 60;
+    // A slow pan, so the view and its culling change from frame to frame.
+    auto move = [&](int f) {
+        float a = float(f) * 0.15f;
+        demo.camera->transform().setEulerAngles({12, 12 + 20 * std::sin(a * tv::kDeg2Rad * 4), 0});
+    };
+    for (int f = 0; f < 30; ++f) {
+        move(f);
+        engine.frame(dt);
+        renderer.finish();
+    }
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    long allocBefore = g_allocations.load();
+    for (int f = 0; f < frames; ++f) {
+        move(30 + f);
+        auto t0 = Clock::now();
+        engine.frame(dt);
+        renderer.finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    long allocs = g_allocations.load() - allocBefore;
+    tv::RenderStats st = renderer.stats();
+    std::sort(ms.begin(), ms.end());
+    double median = ms[ms.size() / 2];
+    double p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    std::printf("render.frame: %.2f ms\n", median);
+    std::printf("render.frame.p99: %.2f ms\n", p99);
+    std::printf("render.quality: %d level\n", app->qualityLevel());
+    std::printf("render.triangles: %d triangles\n", st.triangles);
+    std::printf("render.scene_triangles: %d triangles\n", demo.triangles);
+    std::printf("render.draw_calls: %d calls\n", st.drawCalls);
+    std::printf("render.terrain_chunks: %d chunks\n", st.terrainChunksDrawn);
+    std::printf("render.ui_quads: %d quads\n", st.spriteQuads);
+    std::printf("render.allocations_per_frame: %.2f allocations\n", double(allocs) / double(frames));
+    if (!shot.empty()) {
+        app->requestScreenshot(shot);
+        engine.frame(dt);
+    }
+    return 0;
+}
