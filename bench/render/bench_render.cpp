@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     std::printf("render.triangles: %d triangles\n", st.triangles);
     std::printf("render.scene_triangles: %d triangles\n", demo.triangles);
     std::printf("render.draw_calls: %d calls\n", st.drawCalls);
+    std::printf("render.shadow_draw_calls: %d calls\n", st.shadowDrawCalls);
     std::printf("render.terrain_chunks: %d chunks\n", st.terrainChunksDrawn);
     std::printf("render.ui_quads: %d quads\n", st.spriteQuads);
     std::printf("render.allocations_per_frame: %.2f allocations\n", double(allocs) / double(frames));

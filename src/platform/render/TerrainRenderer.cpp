@@ -137,6 +137,16 @@ void TerrainRenderData::buildChunk(int cx, int cz, std::vector<TerrainVertex>& o
             float shade = 0.95f + 0.08f * float((hsh >> 8) & 255u) / 255.f;
             TerrainVertex& v = out[size_t(j * row + i)];
             v.position = {float(col) * scale.x, y, float(rw) * scale.z};
+            // Central differences across the neighbouring samples.
+            auto at = [&](int c2, int r2) {
+                c2 = std::clamp(c2, 0, res - 1);
+                r2 = std::clamp(r2, 0, res - 1);
+                return h[size_t(r2) * size_t(res) + size_t(c2)] * height;
+            };
+            Vec3 n = glm::normalize(Vec3((at(col - 1, rw) - at(col + 1, rw)) / (2 * scale.x), 1.f,
+                                         (at(col, rw - 1) - at(col, rw + 1)) / (2 * scale.z)));
+            for (int k = 0; k < 3; ++k) v.normal[k] = int8_t(std::lround(n[k] * 127.f));
+            v.normal[3] = 0;
             v.rgba[0] = byte(c.x * shade);
             v.rgba[1] = byte(c.y * shade);
             v.rgba[2] = byte(c.z * shade);

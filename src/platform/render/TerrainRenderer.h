@@ -12,10 +12,12 @@ namespace tv {
 class GpuResource;
 struct TerrainItem;
 
-// One vertex of a terrain chunk: metres from the terrain's corner, and the colour blended from
-// the alpha-map layers at that point (alpha: the worked-soil share, for the furrow pattern).
+// One vertex of a terrain chunk: metres from the terrain's corner, the surface's smooth normal,
+// and the colour blended from the alpha-map layers at that point (alpha: the worked-soil share,
+// for the furrow pattern).
 struct TerrainVertex {
     Vec3 position;
+    int8_t normal[4];  // smooth surface normal, x y z scaled to 127
     uint8_t rgba[4];
 };
 

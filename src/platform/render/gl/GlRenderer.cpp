@@ -44,7 +44,7 @@ struct GlMesh final : GpuResource {
 
 constexpr int kChunk = TerrainRenderData::kChunkCells;
 constexpr int kChunkVerts = TerrainRenderData::kChunkVertices;
-constexpr int kLods = 3;
+constexpr int kLods = 4;  // cells of 1, 2, 4 and 8 samples
 
 struct GlTerrain final : GpuResource {
     std::shared_ptr<Device> dev;
@@ -132,9 +132,9 @@ public:
     void finish() override { gl_.Finish(); }
 
 private:
-    // Which of the frame's lamps reach one draw; set only when it changes.
+    // The lamps that reach one draw, as that draw's uniforms; sent only when the list changes.
     struct LampUniforms {
-        GLint list = -1, count = -1;
+        GLint pos = -1, color = -1, dir = -1;
         int last[4] = {-1, -1, -1, -1};
         int lastCount = -1;
     };
@@ -146,7 +146,7 @@ private:
         GLint model = -1, normalMatrix = -1, color = -1, emissive = -1, origin = -1;
         LampUniforms lamps;
     };
-    LitProgram* litProgram(bool terrain, bool lamps);
+    LitProgram* litProgram(bool terrain, int lamps);
     void useLit(LitProgram* p);
     int selectLamps(Vec3 center, Vec3 extents, int list[4]) const;
     void setLamps(LampUniforms& u, const int list[4], int n);
@@ -164,18 +164,24 @@ private:
     void drawTerrain(const FrameView& view, const TerrainItem& item);
     GlTerrain* syncTerrain(const TerrainItem& item);
     void blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear);
+    void buildSky();
+    void drawSky(const FrameView& view);
 
     std::shared_ptr<Device> dev_;
     Api& gl_;
     std::unique_ptr<gl::GlPainter2D> painter_;
-    LitProgram lit_[2][4][2];  // [terrain][shadow taps index][lamps]
+    LitProgram lit_[2][4][5];  // [terrain][shadow taps index][lamp count]
     LitProgram* bound_ = nullptr;
     int tapsIndex_ = 0;        // of the view being drawn
+    float lodNear_ = 1.0f;      // chunk widths drawn at full detail
     GLuint skyProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0, bakeProgram_ = 0;
-    GLint skyInvViewProj_ = -1, shadowLightModel_ = -1;
+    GLuint sunProgram_ = 0;
+    GLint skyRadius_ = -1, sunRadius_ = -1, sunSize_ = -1, shadowLightModel_ = -1;
     GLuint frameUbo_ = 0, emptyVao_ = 0;
-    GLuint lodIbo_[kLods] = {0, 0, 0};
-    GLsizei lodCount_[kLods] = {0, 0, 0};
+    GLuint domeVao_ = 0, domeVbo_ = 0, domeIbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
+    GLsizei domeCount_ = 0;
+    GLuint lodIbo_[kLods] = {};
+    GLsizei lodCount_[kLods] = {};
     GLuint dummyShadow_ = 0;
 
     Target scene_, screen_, resolve_;
@@ -215,11 +221,13 @@ GlRenderer::~GlRenderer() {
     gl_.DeleteBuffers(kLods, lodIbo_);
     gl_.DeleteBuffers(1, &frameUbo_);
     gl_.DeleteVertexArrays(1, &emptyVao_);
+    for (GLuint* b : {&domeVbo_, &domeIbo_, &sunVbo_}) gl_.DeleteBuffers(1, b);
+    for (GLuint* a : {&domeVao_, &sunVao_}) gl_.DeleteVertexArrays(1, a);
     for (auto& byTerrain : lit_)
         for (auto& byTaps : byTerrain)
             for (LitProgram& p : byTaps)
                 if (p.id) gl_.DeleteProgram(p.id);
-    for (GLuint p : {skyProgram_, shadowProgram_, spriteProgram_, bakeProgram_})
+    for (GLuint p : {skyProgram_, sunProgram_, shadowProgram_, spriteProgram_, bakeProgram_})
         if (p) gl_.DeleteProgram(p);
     dev_->alive = false;
 }
@@ -227,8 +235,9 @@ GlRenderer::~GlRenderer() {
 GLuint GlRenderer::buildProgram(const char* vs, const char* fs, bool withFrame, std::string& error,
                                 const std::string& defines) {
     std::string prefix = gl::glslPrefix(gl_.es) + defines;
-    std::string vsrc = prefix + (withFrame ? std::string(gl::kFrameBlock) + gl::kVertexLib : std::string()) + vs;
-    std::string fsrc = prefix + (withFrame ? std::string(gl::kFrameBlock) + gl::kLightingLib : std::string()) + fs;
+    std::string frame = withFrame ? std::string(gl::kFrameBlock) + gl::kCommonLib : std::string();
+    std::string vsrc = prefix + frame + (withFrame ? gl::kVertexLib : "") + vs;
+    std::string fsrc = prefix + frame + (withFrame ? gl::kLightingLib : "") + fs;
     auto compile = [&](GLenum type, const std::string& src) -> GLuint {
         GLuint s = gl_.CreateShader(type);
         const char* p = src.c_str();
@@ -279,13 +288,13 @@ void GlRenderer::bindFrameBlock(GLuint program) {
     if (s >= 0) gl_.Uniform1i(s, 1);
 }
 
-GlRenderer::LitProgram* GlRenderer::litProgram(bool terrain, bool lamps) {
-    LitProgram& p = lit_[terrain ? 1 : 0][tapsIndex_][lamps ? 1 : 0];
+GlRenderer::LitProgram* GlRenderer::litProgram(bool terrain, int lamps) {
+    LitProgram& p = lit_[terrain ? 1 : 0][tapsIndex_][lamps];
     if (p.id) return &p;
     if (p.failed) return nullptr;
     static const int taps[4] = {0, 1, 4, 9};
     std::string defines = "#define TV_SHADOW_TAPS " + std::to_string(taps[tapsIndex_]) + "\n#define TV_LAMPS " +
-                          (lamps ? "1" : "0") + "\n";
+                          std::to_string(lamps) + "\n";
     std::string error;
     p.id = terrain ? buildProgram(gl::kTerrainVs, gl::kTerrainFs, true, error, defines)
                    : buildProgram(gl::kMeshVs, gl::kMeshFs, true, error, defines);
@@ -299,8 +308,9 @@ GlRenderer::LitProgram* GlRenderer::litProgram(bool terrain, bool lamps) {
     p.color = gl_.GetUniformLocation(p.id, "u_color");
     p.emissive = gl_.GetUniformLocation(p.id, "u_emissive");
     p.origin = gl_.GetUniformLocation(p.id, "u_origin");
-    p.lamps.list = gl_.GetUniformLocation(p.id, "u_lamps");
-    p.lamps.count = gl_.GetUniformLocation(p.id, "u_lampCount");
+    p.lamps.pos = gl_.GetUniformLocation(p.id, "u_lampPos");
+    p.lamps.color = gl_.GetUniformLocation(p.id, "u_lampColor");
+    p.lamps.dir = gl_.GetUniformLocation(p.id, "u_lampDir");
     bound_ = nullptr;  // building changed the current program
     return &p;
 }
@@ -321,14 +331,18 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     gl_.es = es;
 
     // The common variants now, so a broken shader shows at start-up; the rest on first use.
-    if (!litProgram(false, false) || !litProgram(true, false) || !litProgram(false, true)) {
+    if (!litProgram(false, 0) || !litProgram(true, 0) || !litProgram(false, 1)) {
         error = "lit shaders did not build (see the log)";
         return false;
     }
 
     skyProgram_ = buildProgram(gl::kSkyVs, gl::kSkyFs, true, error);
     if (!skyProgram_) return false;
-    skyInvViewProj_ = gl_.GetUniformLocation(skyProgram_, "u_invViewProj");
+    skyRadius_ = gl_.GetUniformLocation(skyProgram_, "u_radius");
+    sunProgram_ = buildProgram(gl::kSunVs, gl::kSunFs, true, error);
+    if (!sunProgram_) return false;
+    sunRadius_ = gl_.GetUniformLocation(sunProgram_, "u_radius");
+    sunSize_ = gl_.GetUniformLocation(sunProgram_, "u_size");
 
     shadowProgram_ = buildProgram(gl::kShadowVs, gl::kShadowFs, false, error);
     if (!shadowProgram_) return false;
@@ -344,6 +358,7 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     gl_.BufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
     gl_.BindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
     gl_.GenVertexArrays(1, &emptyVao_);
+    buildSky();
 
     // Index lists of a terrain chunk at each level of detail, shared by every chunk.
     std::vector<uint16_t> idx;
@@ -359,12 +374,13 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
         // Skirts hang from the chunk's edges and hide the cracks between detail levels.
         for (int k = 0; k < kChunk; k += s) {
             uint16_t sb = uint16_t(grid), st = uint16_t(grid + row), sl = uint16_t(grid + 2 * row), sr = uint16_t(grid + 3 * row);
-            idx.insert(idx.end(), {g(k, 0), g(k + s, 0), uint16_t(sb + k + s), g(k, 0), uint16_t(sb + k + s), uint16_t(sb + k)});
+            // Skirts face outwards (the -z and +x ones need the other winding).
+            idx.insert(idx.end(), {g(k, 0), uint16_t(sb + k + s), g(k + s, 0), g(k, 0), uint16_t(sb + k), uint16_t(sb + k + s)});
             idx.insert(idx.end(), {g(k, kChunk), g(k + s, kChunk), uint16_t(st + k + s), g(k, kChunk), uint16_t(st + k + s),
                                    uint16_t(st + k)});
             idx.insert(idx.end(), {g(0, k), g(0, k + s), uint16_t(sl + k + s), g(0, k), uint16_t(sl + k + s), uint16_t(sl + k)});
-            idx.insert(idx.end(), {g(kChunk, k), g(kChunk, k + s), uint16_t(sr + k + s), g(kChunk, k), uint16_t(sr + k + s),
-                                   uint16_t(sr + k)});
+            idx.insert(idx.end(), {g(kChunk, k), uint16_t(sr + k + s), g(kChunk, k + s), g(kChunk, k), uint16_t(sr + k),
+                                   uint16_t(sr + k + s)});
         }
         gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[lod]);
         gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
@@ -630,7 +646,8 @@ void GlRenderer::fillFrameBlock(const FrameView& v, const Mat4& shadowMatrix, bo
         const LightItem& l = v.lights[size_t(i)];
         b.lightPos[i] = v4(l.position, l.range);
         b.lightColor[i] = v4(l.color, float(l.type));
-        b.lightDir[i] = v4(l.direction, l.spotCos);
+        // Point lamps get a cone edge past every direction.
+        b.lightDir[i] = v4(l.direction, l.type == 2 ? l.spotCos : -2.f);
     }
     gl_.BindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
     gl_.BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &b);
@@ -651,8 +668,15 @@ int GlRenderer::selectLamps(Vec3 center, Vec3 extents, int list[4]) const {
 
 void GlRenderer::setLamps(LampUniforms& u, const int list[4], int n) {
     if (n == u.lastCount && std::equal(list, list + n, u.last)) return;
-    gl_.Uniform1iv(u.list, n, list);
-    gl_.Uniform1i(u.count, n);
+    Vec4 pos[4], color[4], dir[4];
+    for (int k = 0; k < n; ++k) {
+        pos[k] = block_.lightPos[list[k]];
+        color[k] = block_.lightColor[list[k]];
+        dir[k] = block_.lightDir[list[k]];
+    }
+    gl_.Uniform4fv(u.pos, n, &pos[0].x);
+    gl_.Uniform4fv(u.color, n, &color[0].x);
+    gl_.Uniform4fv(u.dir, n, &dir[0].x);
     std::copy(list, list + n, u.last);
     u.lastCount = n;
 }
@@ -663,7 +687,7 @@ void GlRenderer::drawItems(const std::vector<DrawItem>& items) {
     for (const DrawItem& it : items) {
         int lamps[4];
         int n = selectLamps(it.bounds.center, it.bounds.extents, lamps);
-        LitProgram* p = litProgram(false, n > 0);
+        LitProgram* p = litProgram(false, n);
         if (!p) continue;
         useLit(p);
         GlMesh* gm = upload(*it.mesh);
@@ -706,6 +730,9 @@ GlTerrain* GlRenderer::syncTerrain(const TerrainItem& item) {
             gl_.EnableVertexAttribArray(0);
             gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex),
                                     reinterpret_cast<void*>(offsetof(TerrainVertex, position)));
+            gl_.EnableVertexAttribArray(1);
+            gl_.VertexAttribPointer(1, 4, GL_BYTE, GL_TRUE, sizeof(TerrainVertex),
+                                    reinterpret_cast<void*>(offsetof(TerrainVertex, normal)));
             gl_.EnableVertexAttribArray(2);
             gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TerrainVertex),
                                     reinterpret_cast<void*>(offsetof(TerrainVertex, rgba)));
@@ -750,13 +777,15 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
             Vec3 center = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f;
             float dist = glm::length(center - v.cameraPosition) - glm::length(Vec2(ext.x, ext.z));
             if (dist > v.farPlane || !frustum.visible(center, ext)) continue;
-            int lod = dist < chunkSize * 1.5f ? 0 : dist < chunkSize * 4.f ? 1 : 2;
+            // Detail by distance in chunk widths: llvmpipe pays per triangle as much as per pixel,
+            // and far triangles cover few pixels.
+            float far = dist / chunkSize;
+            int lod = far < lodNear_ ? 0 : far < lodNear_ * 2.5f ? 1 : far < lodNear_ * 5.f ? 2 : 3;
             chunkOrder_.push_back({dist, cz * nx + cx, lod});
         }
     std::sort(chunkOrder_.begin(), chunkOrder_.end(),
               [](const ChunkDraw& a, const ChunkDraw& b) { return a.distance < b.distance; });
 
-    gl_.Disable(GL_CULL_FACE);
     for (const ChunkDraw& cd : chunkOrder_) {
         const auto& c = gt->chunks[size_t(cd.index)];
         int cx = cd.index % nx, cz = cd.index / nx;
@@ -764,7 +793,7 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
         Vec3 hi = item.origin + Vec3(float(cx + 1) * chunkX, c.maxY, float(cz + 1) * chunkZ);
         int lamps[4];
         int n = selectLamps((lo + hi) * 0.5f, (hi - lo) * 0.5f, lamps);
-        LitProgram* p = litProgram(true, n > 0);
+        LitProgram* p = litProgram(true, n);
         if (!p) continue;
         if (p != bound_) {
             useLit(p);
@@ -779,7 +808,6 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
         stats_.triangles += lodCount_[cd.lod] / 3;
     }
     gl_.BindVertexArray(0);
-    gl_.Enable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawView(const FrameView& v) {
@@ -816,18 +844,7 @@ void GlRenderer::drawView(const FrameView& v) {
     drawItems(v.opaque);
     for (const TerrainItem& t : v.terrains) drawTerrain(v, t);
 
-    if (v.clearMode == 0) {
-        // Last, so only the pixels nothing covered run the sky shader.
-        gl_.UseProgram(skyProgram_);
-        bound_ = nullptr;
-        Mat4 inv = glm::inverse(v.projection * v.view);
-        gl_.UniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, &inv[0][0]);
-        gl_.DepthMask(GL_FALSE);
-        gl_.BindVertexArray(emptyVao_);
-        gl_.DrawArrays(GL_TRIANGLES, 0, 3);
-        gl_.BindVertexArray(0);
-        gl_.DepthMask(GL_TRUE);
-    }
+    if (v.clearMode == 0) drawSky(v);
 
     if (!v.transparent.empty()) {
         gl_.Enable(GL_BLEND);
@@ -837,6 +854,70 @@ void GlRenderer::drawView(const FrameView& v) {
         gl_.DepthMask(GL_TRUE);
         gl_.Disable(GL_BLEND);
     }
+}
+
+void GlRenderer::buildSky() {
+    // Rings by elevation, close together near the horizon where the gradient turns.
+    const float rings[] = {-90, -20, -6, -2, 0, 2, 5, 10, 18, 30, 50, 70, 90};
+    const int segments = 24, nr = int(std::size(rings));
+    std::vector<Vec3> dirs;
+    for (float e : rings)
+        for (int k = 0; k <= segments; ++k) {
+            float a = 2.f * float(M_PI) * float(k) / float(segments), el = glm::radians(e);
+            dirs.push_back({std::cos(el) * std::sin(a), std::sin(el), std::cos(el) * std::cos(a)});
+        }
+    std::vector<uint16_t> idx;
+    for (int r = 0; r + 1 < nr; ++r)
+        for (int k = 0; k < segments; ++k) {
+            auto at = [&](int rr, int kk) { return uint16_t(rr * (segments + 1) + kk); };
+            idx.insert(idx.end(), {at(r, k), at(r, k + 1), at(r + 1, k + 1), at(r, k), at(r + 1, k + 1), at(r + 1, k)});
+        }
+    domeCount_ = GLsizei(idx.size());
+    gl_.GenVertexArrays(1, &domeVao_);
+    gl_.GenBuffers(1, &domeVbo_);
+    gl_.GenBuffers(1, &domeIbo_);
+    gl_.BindVertexArray(domeVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, domeVbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(dirs.size() * sizeof(Vec3)), dirs.data(), GL_STATIC_DRAW);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIbo_);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+
+    const Vec3 quad[6] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    gl_.GenVertexArrays(1, &sunVao_);
+    gl_.GenBuffers(1, &sunVbo_);
+    gl_.BindVertexArray(sunVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, sunVbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    gl_.BindVertexArray(0);
+}
+
+void GlRenderer::drawSky(const FrameView& v) {
+    // Last, so only the pixels nothing covered are shaded; at the far plane, inside the dome.
+    const float radius = v.farPlane * 0.9f;
+    bound_ = nullptr;
+    gl_.DepthMask(GL_FALSE);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.UseProgram(skyProgram_);
+    gl_.Uniform1f(skyRadius_, radius);
+    gl_.BindVertexArray(domeVao_);
+    gl_.DrawElements(GL_TRIANGLES, domeCount_, GL_UNSIGNED_SHORT, nullptr);
+    if (v.hasSun && glm::length(v.sun.color) > 1e-3f) {
+        gl_.Enable(GL_BLEND);
+        gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        gl_.UseProgram(sunProgram_);
+        gl_.Uniform1f(sunRadius_, radius);
+        gl_.Uniform1f(sunSize_, 0.03f);
+        gl_.BindVertexArray(sunVao_);
+        gl_.DrawArrays(GL_TRIANGLES, 0, 6);
+        gl_.Disable(GL_BLEND);
+    }
+    gl_.BindVertexArray(0);
+    gl_.Enable(GL_CULL_FACE);
+    gl_.DepthMask(GL_TRUE);
 }
 
 void GlRenderer::blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear) {

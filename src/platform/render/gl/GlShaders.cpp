@@ -34,6 +34,34 @@ layout(std140) uniform Frame {
 };
 )";
 
+// Shared by both stages.
+const char* const kCommonLib = R"(
+#ifndef TV_SHADOW_TAPS
+#define TV_SHADOW_TAPS 0
+#endif
+#ifndef TV_LAMPS
+#define TV_LAMPS 0
+#endif
+
+vec3 ambientAt(vec3 N) { return mix(u_ambientGround.rgb, u_ambientSky.rgb, N.y * 0.5 + 0.5); }
+
+vec3 skyColor(vec3 dir) {
+    float h = dir.y;
+    if (h >= 0.0) {
+        float k = 1.0 - min(h, 1.0);
+        float t = 1.0 - k * k * k;
+        return mix(u_skyHorizon.rgb, u_skyTop.rgb, t);
+    }
+    return mix(u_skyHorizon.rgb, u_skyGround.rgb, min(-h * 6.0, 1.0));
+}
+
+// Bright sunlit colours roll off instead of clipping.
+vec3 shoulder(vec3 c) {
+    vec3 e = max(c - 0.75, 0.0);
+    return min(c, 0.75) + e / (1.0 + e * 4.0);
+}
+)";
+
 // Vertex-stage helpers: what is cheap to interpolate is worked out per vertex, as llvmpipe pays for
 // every per-pixel instruction.
 const char* const kVertexLib = R"(
@@ -44,20 +72,36 @@ float fogFactor(vec3 P) {
 }
 // A little push along the normal keeps lit faces from shadowing themselves.
 vec3 shadowCoord(vec3 P, vec3 N) { return (u_shadowMatrix * vec4(P + N * 0.06, 1.0)).xyz; }
+
+#if TV_LAMPS > 0
+uniform vec4 u_lampPos[TV_LAMPS];    // xyz, w range
+uniform vec4 u_lampColor[TV_LAMPS];  // rgb
+uniform vec4 u_lampDir[TV_LAMPS];    // xyz, w cosine of half the cone (-2 for point lamps)
+#endif
+
+// Lamps light per vertex: a pool of light across a few faces needs no more, and per pixel it
+// cost more than everything else together. The lamps that reach this draw are handed over per
+// draw; a fixed count unrolls the loop, and point lamps carry a cone edge that lets everything
+// through, so there is no branch.
+vec3 lampLight(vec3 P, vec3 N) {
+    vec3 light = vec3(0.0);
+#if TV_LAMPS > 0
+    for (int k = 0; k < TV_LAMPS; ++k) {
+        vec3 d = u_lampPos[k].xyz - P;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float att = max(1.0 - dist / u_lampPos[k].w, 0.0);
+        float edge = u_lampDir[k].w;
+        att *= att * smoothstep(edge, mix(edge, 1.0, 0.25), dot(-l, u_lampDir[k].xyz));
+        light += u_lampColor[k].rgb * ((max(dot(N, l), 0.0) * 0.85 + 0.15) * att);
+    }
+#endif
+    return light;
+}
 )";
 
 const char* const kLightingLib = R"(
-#ifndef TV_SHADOW_TAPS
-#define TV_SHADOW_TAPS 0
-#endif
-#ifndef TV_LAMPS
-#define TV_LAMPS 0
-#endif
 uniform sampler2DShadow u_shadowMap;
-#if TV_LAMPS
-uniform int u_lamps[4];
-uniform int u_lampCount;
-#endif
 
 // Variants by preprocessor, not by branches: llvmpipe runs both sides of a branch for a batch of
 // pixels, so a shadow lookup behind a shadows-on test would be paid for anyway.
@@ -87,48 +131,19 @@ float sunShadow(vec3 c) {
 #endif
 }
 
-vec3 shade(vec3 P, vec3 N, vec3 albedo, vec3 shadowAt) {
-    vec3 light = mix(u_ambientGround.rgb, u_ambientSky.rgb, N.y * 0.5 + 0.5);
+// `lamps`: the lamp light worked out per vertex.
+vec3 shade(vec3 N, vec3 albedo, vec3 shadowAt, vec3 lamps) {
+    vec3 light = ambientAt(N) + lamps;
     float ndl = max(dot(N, -u_sunDir.xyz), 0.0) * u_sunDir.w;
     light += u_sunColor.rgb * (ndl * sunShadow(shadowAt));
-#if TV_LAMPS
-    // Only the lamps that reach this draw: the list is set per draw.
-    for (int k = 0; k < u_lampCount; ++k) {
-        int i = u_lamps[k];
-        vec3 d = u_lightPos[i].xyz - P;
-        float range = u_lightPos[i].w;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float att = max(1.0 - dist / range, 0.0);
-        att *= att;
-        if (u_lightColor[i].w > 1.5) {
-            float c = dot(-l, u_lightDir[i].xyz);
-            float edge = u_lightDir[i].w;
-            att *= smoothstep(edge, mix(edge, 1.0, 0.25), c);
-        }
-        light += u_lightColor[i].rgb * (max(dot(N, l), 0.0) * 0.85 + 0.15) * att;
-    }
-#endif
     return albedo * light;
 }
 
-vec3 skyColor(vec3 dir) {
-    float h = dir.y;
-    if (h >= 0.0) {
-        float k = 1.0 - min(h, 1.0);
-        float t = 1.0 - k * k * k;
-        return mix(u_skyHorizon.rgb, u_skyTop.rgb, t);
-    }
-    return mix(u_skyHorizon.rgb, u_skyGround.rgb, min(-h * 6.0, 1.0));
-}
 
-// Bright sunlit colours roll off instead of clipping.
-vec3 shoulder(vec3 c) {
-    vec3 e = max(c - 0.75, 0.0);
-    return min(c, 0.75) + e / (1.0 + e * 4.0);
-}
 )";
 
+// Meshes are flat-shaded (a normal per face), so light per vertex looks the same as per pixel and
+// costs far less; only the sun's shadow is looked up per pixel.
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -136,49 +151,71 @@ layout(location = 2) in vec4 a_color;
 uniform mat4 u_model;
 uniform mat4 u_normalMatrix;
 uniform vec4 u_color;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
+uniform vec4 u_emissive;
+out vec4 v_color;  // rgb: the finished colour without shadows; a: opacity
+#if TV_SHADOW_TAPS > 0
+out vec3 v_base;   // ambient and lamps
+out vec3 v_sun;    // what the sun adds where it is not shadowed
 out vec3 v_shadow;
 out float v_fog;
+#endif
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
-    v_world = w.xyz;
-    v_normal = normalize(mat3(u_normalMatrix) * a_normal);
-    v_color = a_color * u_color;
-    v_shadow = shadowCoord(v_world, v_normal);
-    v_fog = fogFactor(v_world);
+    vec3 N = normalize(mat3(u_normalMatrix) * a_normal);
+    vec4 albedo = a_color * u_color;
+    vec3 base = albedo.rgb * (ambientAt(N) + lampLight(w.xyz, N));
+    vec3 sun = albedo.rgb * u_sunColor.rgb * (max(dot(N, -u_sunDir.xyz), 0.0) * u_sunDir.w);
+    float fog = fogFactor(w.xyz);
+    v_color = vec4(min(mix(shoulder(base + sun) + u_emissive.rgb, u_fogColor.rgb, fog), vec3(1.0)), albedo.a);
+#if TV_SHADOW_TAPS > 0
+    v_base = base;
+    v_sun = sun;
+    v_shadow = shadowCoord(w.xyz, N);
+    v_fog = fog;
+#endif
     gl_Position = u_viewProj * w;
 }
 )";
 
 const char* const kMeshFs = R"(
-in vec3 v_world;
-in vec3 v_normal;
 in vec4 v_color;
+#if TV_SHADOW_TAPS > 0
+in vec3 v_base;
+in vec3 v_sun;
 in vec3 v_shadow;
 in float v_fog;
 uniform vec4 u_emissive;
+#endif
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec3 N = normalize(v_normal);
-    vec3 c = shoulder(shade(v_world, N, v_color.rgb, v_shadow)) + u_emissive.rgb;
+#if TV_SHADOW_TAPS == 0
+    o_color = v_color;
+#else
+    vec3 c = shoulder(v_base + v_sun * sunShadow(v_shadow)) + u_emissive.rgb;
     o_color = vec4(min(mix(c, u_fogColor.rgb, v_fog), vec3(1.0)), v_color.a);
+#endif
 }
 )";
 
 const char* const kTerrainVs = R"(
-layout(location = 0) in vec3 a_pos;    // metres from the terrain's corner
-layout(location = 2) in vec4 a_color;  // blended layers; alpha: worked soil
+layout(location = 0) in vec3 a_pos;     // metres from the terrain's corner
+layout(location = 1) in vec4 a_normal;  // smooth, for the lamps
+layout(location = 2) in vec4 a_color;   // blended layers; alpha: worked soil
 uniform vec3 u_origin;
 out vec3 v_world;
 out vec4 v_color;
-out vec3 v_shadow;
+out vec3 v_lamps;
 out float v_fog;
+#if TV_SHADOW_TAPS > 0
+out vec3 v_shadow;
+#endif
 void main() {
     v_world = u_origin + a_pos;
     v_color = a_color;
+    v_lamps = lampLight(v_world, normalize(a_normal.xyz));
+#if TV_SHADOW_TAPS > 0
     v_shadow = shadowCoord(v_world, vec3(0.0, 1.3, 0.0));
+#endif
     v_fog = fogFactor(v_world);
     gl_Position = u_viewProj * vec4(v_world, 1.0);
 }
@@ -187,8 +224,13 @@ void main() {
 const char* const kTerrainFs = R"(
 in vec3 v_world;
 in vec4 v_color;
-in vec3 v_shadow;
+in vec3 v_lamps;
 in float v_fog;
+#if TV_SHADOW_TAPS > 0
+in vec3 v_shadow;
+#else
+const vec3 v_shadow = vec3(0.0);
+#endif
 layout(location = 0) out vec4 o_color;
 void main() {
     // Faceted like the rest of the scenery: one normal per triangle, from the screen derivatives.
@@ -197,38 +239,58 @@ void main() {
     // Furrows on worked soil: a triangle wave across x.
     float furrow = abs(fract(v_world.x * 1.6667) - 0.5) * 2.0;
     vec3 base = v_color.rgb * (1.0 - v_color.a * 0.2 * furrow);
-    vec3 c = shoulder(shade(v_world, N, base, v_shadow));
+    vec3 c = shoulder(shade(N, base, v_shadow, v_lamps));
     o_color = vec4(mix(c, u_fogColor.rgb, v_fog), 1.0);
 }
 )";
 
+// The sky is a dome around the camera with its colours worked out per vertex (rings crowd the
+// horizon, where the gradient turns), drawn last at the far plane so only open sky is shaded.
 const char* const kSkyVs = R"(
-uniform mat4 u_invViewProj;
-out vec3 v_dir;
+layout(location = 0) in vec3 a_pos;  // unit direction
+uniform float u_radius;
+out vec3 v_color;
 void main() {
-    // One triangle covering the screen, at the far plane so the depth test skips covered pixels.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // The view direction is linear across the screen before it is normalised.
-    vec4 far = u_invViewProj * vec4(p, 1.0, 1.0);
-    v_dir = far.xyz - u_cameraPos.xyz * far.w;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vec3 c = skyColor(a_pos);
+    float s = max(dot(a_pos, -u_sunDir.xyz), 0.0) * u_sunDir.w;
+    float halo = s * s;
+    halo *= halo;
+    halo *= halo;
+    v_color = min(c + u_sunColor.rgb * (halo * halo * 0.1), vec3(1.0));
+    vec4 p = u_viewProj * vec4(u_cameraPos.xyz + a_pos * u_radius, 1.0);
+    gl_Position = vec4(p.xy, p.w * 0.99999, p.w);
 }
 )";
 
 const char* const kSkyFs = R"(
-in vec3 v_dir;
+in vec3 v_color;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(v_color, 1.0); }
+)";
+
+// The sun's disc: a small billboard, added over the sky.
+const char* const kSunVs = R"(
+layout(location = 0) in vec3 a_pos;  // x, y corner -1...1
+uniform float u_radius;
+uniform float u_size;
+out vec2 v_local;
+void main() {
+    vec3 f = -u_sunDir.xyz;
+    vec3 r = normalize(cross(abs(f.y) > 0.99 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0), f));
+    vec3 u = cross(f, r);
+    v_local = a_pos.xy;
+    vec3 world = u_cameraPos.xyz + (f + (r * a_pos.x + u * a_pos.y) * u_size) * u_radius;
+    vec4 p = u_viewProj * vec4(world, 1.0);
+    gl_Position = vec4(p.xy, p.w * 0.99999, p.w);
+}
+)";
+
+const char* const kSunFs = R"(
+in vec2 v_local;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec3 dir = normalize(v_dir);
-    vec3 c = skyColor(dir);
-    if (u_sunDir.w > 0.5) {
-        float s = max(dot(dir, -u_sunDir.xyz), 0.0);
-        float halo = s * s;
-        halo *= halo;
-        halo *= halo;
-        c += u_sunColor.rgb * (smoothstep(0.9985, 0.9995, s) * 0.8 + halo * halo * 0.08);
-    }
-    o_color = vec4(min(c, vec3(1.0)), 1.0);
+    float d = length(v_local);
+    o_color = vec4(u_sunColor.rgb, smoothstep(1.0, 0.7, d) * 0.85);
 }
 )";
 

@@ -8,6 +8,7 @@ namespace tv::gl {
 std::string glslPrefix(bool es);
 
 extern const char* const kFrameBlock;   // the per-frame uniform block
+extern const char* const kCommonLib;    // both stages: sky colour, ambient, tone shoulder
 extern const char* const kVertexLib;    // fog and shadow coordinates per vertex
 extern const char* const kLightingLib;  // sun, shadow, lamps, sky, tone shoulder
 
@@ -17,6 +18,8 @@ extern const char* const kTerrainVs;
 extern const char* const kTerrainFs;
 extern const char* const kSkyVs;
 extern const char* const kSkyFs;
+extern const char* const kSunVs;
+extern const char* const kSunFs;
 extern const char* const kShadowVs;
 extern const char* const kShadowFs;
 extern const char* const kSpriteVs;
