@@ -6,6 +6,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/automation/Bot.h"
+#include "platform/automation/BotRoute.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/KeyValueStore.h"
@@ -21,6 +23,7 @@ const std::map<std::string, Shape>& builtins() {
         {"wait-frames", {1, 1}},  {"wait-seconds", {1, 1}}, {"call", {3, 4}},      {"axis", {2, 2}},
         {"key-down", {1, 1}},     {"key-up", {1, 1}},       {"expect-active", {2, 2}}, {"expect-key", {2, 2}},
         {"expect-scene", {1, 1}}, {"dump", {1, 1}},         {"dump-store", {0, 0}}, {"load-scene", {1, 1}},
+        {"wait-until", {3, 3}},   {"bot-drive", {0, 1}},    {"bot-stop", {0, 0}},   {"wait-bot", {1, 1}},
     };
     return m;
 }
@@ -88,8 +91,11 @@ std::optional<Script> Script::parse(const std::string& text, const ScriptHooks& 
         if (args < shape.minArgs || args > shape.maxArgs) return fail("wrong number of arguments");
         double num = 0;
         bool b = false;
-        if ((cmd == "wait-frames" || cmd == "wait-seconds") && (!parseNumber(line.words[1], num) || num < 0))
+        if ((cmd == "wait-frames" || cmd == "wait-seconds" || cmd == "wait-bot") &&
+            (!parseNumber(line.words[1], num) || num < 0))
             return fail("needs a number of at least 0");
+        if (cmd == "wait-until" && (!parseBool(line.words[2], b) || !parseNumber(line.words[3], num) || num < 0))
+            return fail("needs true or false and a number of seconds");
         if (cmd == "wait-frames" && num != std::floor(num)) return fail("needs a whole number of frames");
         if ((cmd == "axis" || cmd == "expect-key") && !parseNumber(line.words[2], num)) return fail("needs a number");
         if (cmd == "expect-active" && !parseBool(line.words[2], b)) return fail("needs true or false");
@@ -117,11 +123,22 @@ Script::Status Script::step(Engine& engine, std::ostream& out, std::ostream& err
         if (engine.time().time + Time::kEpsilon < waitUntil_) return Status::Running;
         waitUntil_ = -1;
     }
+    if (cond_ != Cond::None) {
+        if (!conditionMet(engine)) {
+            if (engine.time().time + Time::kEpsilon < condDeadline_) return Status::Running;
+            const ScriptLine& line = lines_[condLine_];
+            err << "script line " << line.number << " failed: not so within " << line.words.back()
+                << " s of game time: " << line.text << "\n";
+            cond_ = Cond::None;
+            return Status::Failed;
+        }
+        cond_ = Cond::None;
+    }
     while (next_ < lines_.size()) {
         const ScriptLine& line = lines_[next_++];
         Status st = run(line, engine, out, err);
         if (st != Status::Running) return st;
-        if (waitFrames_ > 0 || waitUntil_ >= 0) return Status::Running;
+        if (waitFrames_ > 0 || waitUntil_ >= 0 || cond_ != Cond::None) return Status::Running;
     }
     return Status::Done;
 }
@@ -147,6 +164,42 @@ Script::Status Script::run(const ScriptLine& line, Engine& engine, std::ostream&
     if (cmd == "wait-seconds") {
         parseNumber(w[1], num);
         waitUntil_ = engine.time().time + num;
+        return Status::Running;
+    }
+    if (cmd == "wait-until" || cmd == "wait-bot") {
+        if (cmd == "wait-until") {
+            if (!scene || !scene->findPath(w[1])) return bad("no object at path '" + w[1] + "'");
+            cond_ = Cond::Active;
+            condPath_ = w[1];
+            condWant_ = w[2] == "true";
+        } else {
+            Bot* bot = engine.service<Bot>();
+            if (!bot || (!bot->running() && !bot->done())) return bad("no bot is driving");
+            cond_ = Cond::BotDone;
+        }
+        parseNumber(w.back(), num);
+        condDeadline_ = engine.time().time + num;
+        condLine_ = next_ - 1;
+        if (conditionMet(engine)) cond_ = Cond::None;
+        return Status::Running;
+    }
+    if (cmd == "bot-drive") {
+        BotRoute* route = nullptr;
+        if (w.size() > 1) {
+            GameObject* o = scene ? scene->findPath(w[1]) : nullptr;
+            if (!o) return bad("no object at path '" + w[1] + "'");
+            route = o->getComponent<BotRoute>();
+            if (!route) return bad("'" + w[1] + "' has no BotRoute");
+        } else {
+            route = scene ? scene->findObjectOfType<BotRoute>() : nullptr;
+            if (!route) return bad("the scene has no BotRoute");
+        }
+        std::string error;
+        if (!Bot::of(engine).start(*route, error)) return bad(error);
+        return Status::Running;
+    }
+    if (cmd == "bot-stop") {
+        if (Bot* bot = engine.service<Bot>()) bot->stop();
         return Status::Running;
     }
     if (cmd == "load-scene") {
@@ -246,6 +299,22 @@ Script::Status Script::run(const ScriptLine& line, Engine& engine, std::ostream&
     std::string error;
     if (!hooks_.extra || !hooks_.extra(engine, w, error)) return bad(error.empty() ? "command failed" : error);
     return Status::Running;
+}
+
+bool Script::conditionMet(Engine& engine) const {
+    switch (cond_) {
+        case Cond::None: return true;
+        case Cond::Active: {
+            Scene* scene = engine.scene();
+            GameObject* o = scene ? scene->findPath(condPath_) : nullptr;
+            return o && o->activeInHierarchy() == condWant_;
+        }
+        case Cond::BotDone: {
+            Bot* bot = engine.service<Bot>();
+            return !bot || !bot->running();
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -44,16 +44,27 @@ public:
     // Runs lines until one waits; call once before each frame. Failed = an expectation did not hold,
     // BadInput = a path, component or handler that does not exist. The message goes to `out`/`err`.
     Status step(Engine& engine, std::ostream& out, std::ostream& err);
-    bool finished() const { return next_ >= lines_.size() && waitFrames_ == 0 && waitUntil_ < 0; }
+    bool finished() const {
+        return next_ >= lines_.size() && waitFrames_ == 0 && waitUntil_ < 0 && cond_ == Cond::None;
+    }
     const std::vector<ScriptLine>& lines() const { return lines_; }
 
 private:
+    // A wait for a state, given up at a deadline of game time ("wait-until", "wait-bot").
+    enum class Cond { None, Active, BotDone };
+    bool conditionMet(Engine& engine) const;
+
     Status run(const ScriptLine& line, Engine& engine, std::ostream& out, std::ostream& err);
     std::vector<ScriptLine> lines_;
     ScriptHooks hooks_;
     size_t next_ = 0;
     long waitFrames_ = 0;
     double waitUntil_ = -1;
+    Cond cond_ = Cond::None;
+    std::string condPath_;
+    bool condWant_ = true;
+    double condDeadline_ = 0;
+    size_t condLine_ = 0;
 };
 
 // Dump of one object for `dump PATH` and `--dump`: active flags, transform and the scene fields

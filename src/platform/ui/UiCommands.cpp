@@ -25,7 +25,8 @@ bool number(const std::string& s, float& out) {
 const std::vector<UiCommand>& uiCommands() {
     static const std::vector<UiCommand> list = {{"press", 1, 1},       {"release", 1, 1},     {"tap", 1, 1},
                                                 {"touch", 2, 2},       {"finger-down", 3, 3}, {"finger-move", 3, 3},
-                                                {"finger-up", 3, 3}};
+                                                {"finger-up", 3, 3},   {"touch-down", 3, 3},  {"touch-move", 3, 3},
+                                                {"touch-up", 3, 3}};
     return list;
 }
 
@@ -72,15 +73,19 @@ bool runUiCommand(Engine& engine, const std::vector<std::string>& w, std::string
         in.pushEvent({InputEventType::FingerUp, kScriptFingerBase, {x, y}});
         return true;
     }
-    if ((cmd == "finger-down" || cmd == "finger-move" || cmd == "finger-up") && w.size() == 4) {
+    // touch-down / touch-move / touch-up are the same fingers under the names players know.
+    const bool down = cmd == "finger-down" || cmd == "touch-down";
+    const bool moved = cmd == "finger-move" || cmd == "touch-move";
+    const bool up = cmd == "finger-up" || cmd == "touch-up";
+    if ((down || moved || up) && w.size() == 4) {
         float id, x, y;
         if (!number(w[1], id) || !number(w[2], x) || !number(w[3], y)) {
             error = cmd + " needs three numbers";
             return false;
         }
-        const InputEventType t = cmd == "finger-down"   ? InputEventType::FingerDown
-                                 : cmd == "finger-move" ? InputEventType::FingerMove
-                                                        : InputEventType::FingerUp;
+        const InputEventType t = down ? InputEventType::FingerDown
+                                 : moved ? InputEventType::FingerMove
+                                         : InputEventType::FingerUp;
         in.pushEvent({t, kScriptFingerBase + 1 + int64_t(id), {x, y}});
         return true;
     }

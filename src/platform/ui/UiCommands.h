@@ -9,6 +9,9 @@
 //   finger-down ID X Y  finger ID goes down (several may be down at once)
 //   finger-move ID X Y
 //   finger-up ID X Y
+//   touch-down ID X Y   the same three under the names touch-down, touch-move, touch-up
+//   touch-move ID X Y
+//   touch-up ID X Y
 //
 // PATH is the object's path from the scene root, "DrivePanel/Race".
 #include <string>

@@ -1,0 +1,296 @@
+#include "platform/automation/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/automation/BotRoute.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+namespace tv {
+
+namespace {
+
+// Bot fingers keep clear of the ids a backend hands out and of the script's own fingers.
+constexpr int64_t kBotFingerBase = int64_t(1) << 42;
+constexpr float kPi = 3.14159265f;
+
+Vec2 flat(Vec3 v) { return Vec2(v.x, v.z); }
+
+// Heading of a ground direction in degrees: 0 along +z, 90 along +x (a right turn is positive).
+float headingOf(Vec2 d) { return std::atan2(d.x, d.y) * 180.f / kPi; }
+
+float wrap180(float a) {
+    while (a > 180.f) a -= 360.f;
+    while (a < -180.f) a += 360.f;
+    return a;
+}
+
+// How far `to` lies to the right of `from`, degrees.
+float angleBetween(Vec2 from, Vec2 to) { return wrap180(headingOf(to) - headingOf(from)); }
+
+Vec2 unit(Vec2 v) {
+    const float l = glm::length(v);
+    return l > 1e-6f ? v / l : Vec2(0, 1);
+}
+
+}  // namespace
+
+Bot::Bot(Engine& engine) : engine_(engine) {}
+Bot::~Bot() = default;
+
+Bot& Bot::of(Engine& engine) {
+    if (Bot* b = engine.service<Bot>()) return *b;
+    return engine.addService(std::make_unique<Bot>(engine));
+}
+
+bool Bot::start(BotRoute& route, std::string& error) {
+    stop();
+    const char* missing = !route.vehicle              ? "vehicle"
+                          : !route.accelerator        ? "accelerator"
+                          : !route.reverseAccelerator ? "reverseAccelerator"
+                          : !route.brake              ? "brake"
+                          : !route.steerLeft          ? "steerLeft"
+                          : !route.steerRight         ? "steerRight"
+                          : !route.leverForward       ? "leverForward"
+                          : !route.leverReverse       ? "leverReverse"
+                                                      : nullptr;
+    if (missing) {
+        error = std::string("the route has no ") + missing;
+        return false;
+    }
+    if (route.waypoints.empty()) {
+        error = "the route has no waypoints";
+        return false;
+    }
+    for (size_t i = 0; i < route.waypoints.size(); ++i) {
+        const int g = std::abs(route.gearOfLeg(i));
+        if (g < 1 || g > int(route.gearButtons.size()) || !route.gearButtons[size_t(g - 1)]) {
+            error = "leg " + std::to_string(i) + " asks for gear " + std::to_string(route.gearOfLeg(i)) +
+                    " and the route has no button for it";
+            return false;
+        }
+    }
+    route_ = &route;
+    body_ = route.vehicle->getComponent<Rigidbody>();
+    steering_ = Input::of(engine_).virtualInput().findAxis(route.steeringAxis);
+    start_ = route.vehicle->transform().position();
+    leg_ = 0;
+    gear_ = 0;
+    settle_ = 0;
+    done_ = false;
+    return true;
+}
+
+void Bot::stop() {
+    liftAll();
+    route_ = nullptr;
+    body_ = nullptr;
+    done_ = false;
+}
+
+void Bot::sceneChanged(Scene&) {
+    // The route and its buttons went with the old scene; lift the fingers so input forgets them.
+    liftAll();
+    for (Finger& f : fingers_) f = {};
+    route_ = nullptr;
+    body_ = nullptr;
+    done_ = false;
+}
+
+bool Bot::shown(const GameObject* o) const { return o && o->activeInHierarchy(); }
+
+bool Bot::screenPoint(const GameObject& o, Vec2& out) const {
+    const UiFrame f = frameOf(o, UiSystem::screenSizeOf(o.scene()));
+    out = f.toScreenPoint((f.min + f.max) * 0.5f);
+    return f.size().x > 0 && f.size().y > 0;
+}
+
+void Bot::hold(Control c, GameObject* target) {
+    Finger& f = fingers_[size_t(c)];
+    if (f.down && f.target == target) return;
+    lift(c);
+    Vec2 at;
+    if (!target || !shown(target) || !screenPoint(*target, at)) return;
+    f.target = target;
+    f.id = kBotFingerBase + int64_t(c);
+    f.at = at;
+    f.down = true;
+    Input::of(engine_).pushEvent({InputEventType::FingerDown, f.id, at});
+}
+
+void Bot::lift(Control c) {
+    Finger& f = fingers_[size_t(c)];
+    if (!f.down) return;
+    Input::of(engine_).pushEvent({InputEventType::FingerUp, f.id, f.at});
+    f.down = false;
+    f.target = nullptr;
+}
+
+void Bot::liftAll() {
+    for (int c = 0; c < kControls; ++c) lift(Control(c));
+}
+
+void Bot::tap(GameObject* target) {
+    Vec2 at;
+    if (!target || !shown(target) || !screenPoint(*target, at)) return;
+    const int64_t id = kBotFingerBase + 16 + (nextTap_++ % 16);
+    Input& in = Input::of(engine_);
+    in.pushEvent({InputEventType::FingerDown, id, at});
+    in.pushEvent({InputEventType::FingerUp, id, at});
+}
+
+void Bot::steerTowards(float wanted) {
+    wanted = std::clamp(wanted, -1.f, 1.f);
+    const float now = steering_ ? steering_->value() : 0.f;
+    // The steering buttons move the axis at their own rate and let it fall back when released:
+    // hold the side it must move towards, let go once it is close, hold on at full lock.
+    constexpr float kSlack = 0.08f;
+    if (wanted > now + kSlack || (wanted > 0.9f && now > 0.f)) {
+        lift(Left);
+        hold(Right, route_->steerRight);
+    } else if (wanted < now - kSlack || (wanted < -0.9f && now < 0.f)) {
+        lift(Right);
+        hold(Left, route_->steerLeft);
+    } else {
+        lift(Left);
+        lift(Right);
+    }
+}
+
+void Bot::finish() {
+    liftAll();
+    done_ = true;
+}
+
+void Bot::beginFrame() {
+    if (!route_ || done_) return;
+    drive();
+}
+
+void Bot::drive() {
+    const BotRoute& r = *route_;
+    // The drive panel hidden (mission complete, game over): nothing left to press.
+    if (!shown(r.accelerator) && !shown(r.reverseAccelerator)) {
+        finish();
+        return;
+    }
+    const Transform& vt = r.vehicle->transform();
+    const Vec2 pos = flat(vt.position());
+    const Vec2 fwd = unit(flat(vt.forward()));
+    const Vec3 vel3 = body_ ? body_->velocity() : Vec3(0);
+    const float speed = glm::dot(flat(vel3), fwd);  // signed, m/s
+
+    const size_t legs = r.waypoints.size();
+    if (leg_ >= legs) {
+        // The end: stand on the brake until stopped, then let go of everything but the brake.
+        lift(Throttle);
+        lift(Reverse);
+        lift(Left);
+        lift(Right);
+        hold(Brake, r.brake);
+        if (std::fabs(speed) < 0.05f) done_ = true;
+        return;
+    }
+    const int legGear = r.gearOfLeg(leg_);
+    const bool wantReverse = legGear < 0;
+    const bool inReverse = shown(r.leverReverse);
+
+    if (wantReverse != inReverse) {
+        lift(Throttle);
+        lift(Reverse);
+        lift(Left);
+        lift(Right);
+        if (std::fabs(speed) > 0.2f) {
+            hold(Brake, r.brake);
+            return;
+        }
+        lift(Brake);
+        tap(inReverse ? r.leverReverse : r.leverForward);
+        settle_ = 3;
+        return;
+    }
+    if (settle_ > 0) {
+        --settle_;
+        return;
+    }
+    const int gear = std::abs(legGear);
+    if (gear != gear_) {
+        tap(r.gearButtons[size_t(gear - 1)]);
+        gear_ = gear;
+    }
+
+    const bool trailerLeg = wantReverse && r.trailer;
+    const Vec2 refPos = trailerLeg ? flat(r.trailer->transform().position()) : pos;
+    const Vec2 target = flat(r.waypoints[leg_]);
+    const Vec2 from = leg_ > 0 ? flat(r.waypoints[leg_ - 1]) : flat(start_);
+    const Vec2 segDir = unit(target - from);
+    const Vec2 toTarget = target - refPos;
+    const float remaining = glm::length(toTarget);
+    if (remaining < r.arriveRadius || glm::dot(toTarget, segDir) < 0.f) {
+        ++leg_;
+        return;
+    }
+
+    // Aim point: the projection on this leg moved lookAhead along it, continuing into later legs
+    // that keep the same direction of travel.
+    float along = std::clamp(glm::dot(refPos - from, segDir), 0.f, glm::length(target - from));
+    float ahead = r.lookAhead;
+    Vec2 a = from, b = target;
+    size_t k = leg_;
+    float pos1 = along + ahead;
+    Vec2 aim = b;
+    while (true) {
+        const float len = glm::length(b - a);
+        if (pos1 <= len) {
+            aim = a + unit(b - a) * pos1;
+            break;
+        }
+        pos1 -= len;
+        if (k + 1 >= legs || (r.gearOfLeg(k + 1) < 0) != wantReverse) {
+            aim = b + unit(b - a) * pos1;
+            break;
+        }
+        a = b;
+        b = flat(r.waypoints[++k]);
+    }
+
+    float steer = 0.f;
+    if (!wantReverse) {
+        steer = angleBetween(fwd, aim - pos) / 25.f;
+    } else if (!trailerLeg) {
+        // Backing up, a right turn of the wheels swings the tail to the left.
+        steer = -angleBetween(-fwd, aim - pos) / 25.f;
+    } else {
+        // Backing a trailer: choose the hitch angle that turns the trailer towards the aim, then
+        // steer the tractor to make that angle.
+        const Vec2 tback = -unit(flat(r.trailer->transform().forward()));
+        const float trailerError = angleBetween(tback, aim - refPos);
+        const float hitch = angleBetween(-fwd, tback);
+        const float wantedHitch = std::clamp(trailerError * 1.2f, -28.f, 28.f);
+        steer = (wantedHitch - hitch) / 12.f;
+    }
+    steerTowards(steer);
+
+    // Stop in time for the end of the route or a change of direction.
+    const bool stopAhead = leg_ + 1 >= legs || ((r.gearOfLeg(leg_ + 1) < 0) != wantReverse);
+    const float stopDistance = speed * speed / (2.f * 1.6f) + 0.8f;
+    GameObject* pedal = wantReverse ? r.reverseAccelerator : r.accelerator;
+    Control pedalControl = wantReverse ? Reverse : Throttle;
+    lift(wantReverse ? Throttle : Reverse);
+    if (stopAhead && remaining < stopDistance && std::fabs(speed) > 0.6f) {
+        lift(pedalControl);
+        hold(Brake, r.brake);
+    } else {
+        lift(Brake);
+        hold(pedalControl, pedal);
+    }
+}
+
+}  // namespace tv

@@ -1,0 +1,80 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace tv {
+
+class BotRoute;
+class GameObject;
+class Rigidbody;
+class Scene;
+class VirtualAxis;
+
+// Drives a level along its BotRoute the way a player does: fingers on the drive panel's buttons,
+// pushed through Input as touch events, so the UI hit-tests them and the buttons do the rest.
+// Each held control has a finger of its own (throttle and steering at once); gears and the lever
+// are tapped. It decides once a frame, before the frame's input is read, from the vehicle's pose
+// and velocity after the last frame.
+//
+// Per leg: shift to the leg's direction (stopped, brake held, then the lever), select its gear, steer
+// towards a point `lookAhead` metres along the route (in reverse with a trailer, through the hitch
+// angle), brake for the end of the route or a change of direction. It is done when the last
+// waypoint is reached and the vehicle has stopped, or as soon as the drive panel is hidden.
+class Bot : public EngineService {
+public:
+    explicit Bot(Engine& engine);
+    ~Bot() override;
+
+    // The engine's bot, added on first use.
+    static Bot& of(Engine& engine);
+
+    // Starts on `route` (replacing any drive in progress). False with `error` when the route cannot
+    // be driven (no vehicle, no waypoints, a control missing).
+    bool start(BotRoute& route, std::string& error);
+    // Lifts every finger and forgets the route.
+    void stop();
+
+    bool running() const { return route_ != nullptr && !done_; }
+    bool done() const { return done_; }
+    size_t leg() const { return leg_; }
+
+    void beginFrame() override;
+    void sceneChanged(Scene& scene) override;
+
+private:
+    enum Control { Throttle, Reverse, Brake, Left, Right, kControls };
+    struct Finger {
+        GameObject* target = nullptr;
+        int64_t id = 0;
+        Vec2 at{0};
+        bool down = false;
+    };
+
+    void drive();
+    void finish();
+    void hold(Control c, GameObject* target);
+    void lift(Control c);
+    void liftAll();
+    void tap(GameObject* target);
+    bool shown(const GameObject* o) const;
+    bool screenPoint(const GameObject& o, Vec2& out) const;
+    void steerTowards(float wanted);
+
+    Engine& engine_;
+    BotRoute* route_ = nullptr;
+    Rigidbody* body_ = nullptr;
+    VirtualAxis* steering_ = nullptr;
+    std::array<Finger, kControls> fingers_{};
+    Vec3 start_{0};
+    size_t leg_ = 0;
+    int gear_ = 0;        // gear last selected by the bot; 0 before the first
+    int settle_ = 0;      // frames to wait after a lever change
+    int64_t nextTap_ = 0;
+    bool done_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace tv {
+
+class GameObject;
+
+// A reference drive through a level, stored in the level file for the bot (Bot.h): the waypoints
+// on the ground, the gear of each leg, and the on-screen controls the bot presses to drive them.
+// The bot never touches wheels: it only puts fingers on these buttons.
+class BotRoute : public Component {
+public:
+    GameObject* vehicle = nullptr;  // the body the route is driven with (its pose and velocity)
+    GameObject* trailer = nullptr;  // optional: reversing legs then aim the trailer, not the vehicle
+
+    GameObject* accelerator = nullptr;         // held to drive forwards
+    GameObject* reverseAccelerator = nullptr;  // held to drive backwards (shown in reverse)
+    GameObject* brake = nullptr;
+    GameObject* steerLeft = nullptr;
+    GameObject* steerRight = nullptr;
+    GameObject* leverForward = nullptr;  // the lever's face while in forward: tapping it selects reverse
+    GameObject* leverReverse = nullptr;  // its face while in reverse
+    std::vector<GameObject*> gearButtons;  // gear 1 first
+
+    // Leg i runs from waypoint i-1 (the start pose for i = 0) to waypoint i in gear gears[i]:
+    // 1...4 forwards, -1...-4 backwards. Missing entries repeat the last one.
+    std::vector<Vec3> waypoints;
+    std::vector<int> gears;
+    float arriveRadius = 2.5f;  // a waypoint this close (m) counts as reached
+    float lookAhead = 6.f;      // steering aims this far (m) along the route
+    std::string steeringAxis = "Horizontal";  // read back to steer proportionally
+
+    static void describe(auto& d) {
+        FIELD(d, vehicle);
+        FIELD(d, trailer);
+        FIELD(d, accelerator);
+        FIELD(d, reverseAccelerator);
+        FIELD(d, brake);
+        FIELD(d, steerLeft);
+        FIELD(d, steerRight);
+        FIELD(d, leverForward);
+        FIELD(d, leverReverse);
+        FIELD(d, gearButtons);
+        FIELD(d, waypoints);
+        FIELD(d, gears);
+        FIELD(d, arriveRadius);
+        FIELD(d, lookAhead);
+        FIELD(d, steeringAxis);
+    }
+
+    // Gear of leg i (the last entry repeats; 1 with none).
+    int gearOfLeg(size_t i) const;
+};
+
+}  // namespace tv

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Writes Tillverra's prefabs and scenes under content/ from the descriptions in tvgen/.
+
+    python3 tools/content/gen.py            # regenerate everything
+    python3 tools/content/gen.py --check    # exit 1 if a generated file is out of date
+
+The game reads only the JSON; this script is run by hand after changing a description, and both
+the script and its output are committed."""
+import argparse
+import os
+import sys
+
+sys.dont_write_bytecode = True
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus  # noqa: E402
+from tvgen.levels_data import all_levels  # noqa: E402
+
+
+def outputs():
+    files = {
+        "prefabs/tractor_rig.json": tractor.tractor_rig(),
+        "prefabs/trolley_two.json": trolley.trolley_two(),
+        "prefabs/trolley_four.json": trolley.trolley_four(),
+        "prefabs/drive_panel.json": panels.drive_panel(),
+        "prefabs/selection_panel.json": panels.selection_panel(),
+        "prefabs/end_panel_complete.json": panels.end_panel("MissionComplete"),
+        "prefabs/end_panel_gameover.json": panels.end_panel("GameOver"),
+        "prefabs/cameras.json": kit.cameras(),
+        "prefabs/level_kit.json": kit.level_kit(),
+    }
+    for name, make in scenery.PREFABS.items():
+        files["prefabs/%s.json" % name] = make()
+    for kind in ("trolley", "unload", "park"):
+        files["prefabs/goal_%s.json" % kind] = goals.goal(kind)
+    files["scenes/home.json"] = menus.home()
+    files["scenes/levels.json"] = menus.level_list()
+    for L in all_levels():
+        files["scenes/%s.json" % L.name.lower()] = level.build(L)
+    return files
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="report stale files instead of writing")
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content"))
+    args = ap.parse_args()
+    root = os.path.normpath(args.out)
+    stale = []
+    for rel, data in outputs().items():
+        text = core.dumps(data)
+        path = os.path.join(root, rel)
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old != text:
+            stale.append(rel)
+            if not args.check:
+                core.write(root, rel, data)
+    if args.check:
+        for rel in stale:
+            print("out of date:", rel)
+        return 1 if stale else 0
+    print("wrote %d files (%d changed)" % (len(outputs()), len(stale)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,1 @@
+"""Content generator for Tillverra: prefabs and scenes as JSON, from compact descriptions."""

@@ -1,0 +1,103 @@
+"""The level kit: the tractor rig, the cameras, the canvas with every panel and the bot's controls,
+wired to each other once. A level places one kit and overrides its poses, its end-panel letter and
+its route."""
+from .core import obj, comp, mesh, ref, bind, instance
+from . import panels, ui
+
+TRACTOR = "Tractor"
+CAMERAS = "Cameras"
+CANVAS = "Canvas"
+DRIVE = CANVAS + "/DrivePanel"
+SELECT = CANVAS + "/SelectionPanel"
+COMPLETE = CANVAS + "/MissionComplete"
+GAMEOVER = CANVAS + "/GameOver"
+HELP = CANVAS + "/Help"
+BOT = "Bot"
+FOLLOW = CAMERAS + "/FollowCamera"
+DRIVER = CAMERAS + "/DriverCamera"
+ORBIT = CAMERAS + "/Camera-4-Orbit"
+SHOWCASE = SELECT + "/ShowcaseCamera"
+ARROW = TRACTOR + "/GuideArrow"
+
+
+def cameras():
+    listener = comp("AudioListener")
+    return obj("Cameras", comps=[comp(
+        "CameraOpareter", FallowCamera=ref("FollowCamera"), DriverCamera=ref("DriverCamera"),
+        OrbitCamera=ref("Camera-4-Orbit"))], children=[
+        obj("FollowCamera", tag="MainCamera", comps=[
+            comp("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=700.0),
+            comp("FallowCamera", distance=9.5, height=4.2, rotationDamping=2.5, heightDamping=2.0,
+                 zoomRation=40.0, defaultFOV=55.0), listener]),
+        obj("DriverCamera", tag="MainCamera", active=False, comps=[
+            comp("Camera", fieldOfView=68.0, nearClipPlane=0.1, farClipPlane=700.0),
+            comp("DriverCamera", distance=1.95), listener]),
+        # Turned by touch in a later version; until then it watches from a fixed place.
+        obj("Camera-4-Orbit", tag="MainCamera", active=False, comps=[
+            comp("Camera", fieldOfView=50.0, nearClipPlane=0.3, farClipPlane=700.0), listener]),
+    ])
+
+
+def guide_arrow():
+    """A floating arrow over the tractor that turns towards the level's goal."""
+    return obj("GuideArrow", pos=[0, 3.6, 0.4], comps=[comp("ArrowLookAtTwo")], children=[
+        mesh("Shaft", "box", [0, 0, -0.25], [0.28, 0.12, 0.9], "Arrow", shadows=False),
+        mesh("Head", "cone:4", [0, 0, 0.45], [0.75, 0.6, 0.24], "Arrow", rot=[90, 0, 0], shadows=False),
+    ])
+
+
+NESTED = {TRACTOR: "tractor_rig", CAMERAS: "cameras", DRIVE: "drive_panel", SELECT: "selection_panel",
+          COMPLETE: "end_panel_complete", GAMEOVER: "end_panel_gameover"}
+
+
+def _distribute(overrides):
+    """Kit-level overrides by path, handed to the nested instance that holds each path."""
+    per = {p: {} for p in NESTED}
+    for path, o in overrides.items():
+        owner = max((p for p in NESTED if path == p or path.startswith(p + "/")), key=len)
+        per[owner][path[len(owner) + 1:] if path != owner else ""] = o
+    return per
+
+
+def level_kit():
+    d = DRIVE + "/"
+    overrides = {}
+    overrides.update(panels.drive_panel_external(DRIVE, TRACTOR, CAMERAS, CANVAS))
+    overrides.update(panels.selection_external(SELECT, TRACTOR, CANVAS))
+    # Behaviours whose other ends live elsewhere in the kit.
+    overrides[DRIVE] = {"components": {"Garesbox": {"Tractor": ref(TRACTOR)}}}
+    overrides[TRACTOR] = {"components": {
+        "Collutionfailed": {"gameovercanvas": ref(GAMEOVER), "canvasdrive": ref(DRIVE)},
+        "HeadLights": {"MainHeadLightsON": ref(d + panels.HEAD_ON), "MainHeadLightsOFF": ref(d + panels.HEAD_OFF),
+                       "BeemLights": ref(d + panels.BEAMS), "HighBeemON": ref(d + panels.HIGH_ON),
+                       "HighBeemOFF": ref(d + panels.HIGH_LIT), "LowBeemON": ref(d + panels.LOW_ON),
+                       "LowBeemOFF": ref(d + panels.LOW_LIT)},
+        "BackLights": {"BackLightONbutton": ref(d + panels.BACK_ON), "BackLightOFFbutton": ref(d + panels.BACK_OFF)},
+    }}
+    overrides[CAMERAS] = {"components": {"CameraOpareter": {
+        "FallowCameraButton": ref(d + panels.CAM_FOLLOW), "DriverCamButton": ref(d + panels.CAM_DRIVER),
+        "OrbitCamButton": ref(d + panels.CAM_ORBIT), "OrbitCamleftRotate": ref(d + panels.ORBIT_LEFT),
+        "OrbitCamRightRotate": ref(d + panels.ORBIT_RIGHT)}}}
+    overrides[FOLLOW] = {"components": {"FallowCamera": {"car": ref(TRACTOR)}}}
+    overrides[DRIVER] = {"components": {"DriverCamera": {"target": ref(TRACTOR + "/DriverView")}}}
+    per = _distribute(overrides)
+
+    def nested(path, **kw):
+        return instance(NESTED[path], overrides=per[path] or None, **kw)
+
+    canvas = obj("Canvas", comps=[
+        comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
+        comp("StartButton", DriveCanvas=ref(DRIVE), SelectionCanvas=ref(SELECT)),
+        comp("AdsScript"), comp("NextLevelAd"),
+    ], children=[
+        nested(DRIVE), nested(SELECT), nested(COMPLETE), nested(GAMEOVER),
+        panels.help_button(HELP), panels.help_overlay(),
+    ])
+    # The bot's controls are the drive panel's own buttons.
+    bot = obj("Bot", comps=[comp(
+        "BotRoute", vehicle=ref(TRACTOR), accelerator=ref(d + panels.RACE),
+        reverseAccelerator=ref(d + panels.REVERSE_RACE), brake=ref(d + panels.BRAKE),
+        steerLeft=ref(d + panels.STEER_LEFT), steerRight=ref(d + panels.STEER_RIGHT),
+        leverForward=ref(d + panels.LEVER_FWD), leverReverse=ref(d + panels.LEVER_REV),
+        gearButtons=[ref(d + g) for g in panels.GEAR], waypoints=[], gears=[1])])
+    return obj("Kit", children=[nested(TRACTOR, children=[guide_arrow()]), nested(CAMERAS), canvas, bot])

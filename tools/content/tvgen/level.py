@@ -1,0 +1,187 @@
+"""A level scene from a compact description: terrain, light, roads, scenery, goal, trolley and the
+level kit with this level's poses, end-panel letter and bot route."""
+import math
+
+from .core import obj, comp, mesh, ref, instance, vec, heading_of, local_to_world
+from . import kit, panels, goals, tractor, trolley
+from .models import MODELS
+
+ENVIRONMENTS = {
+    "day": dict(env=dict(skyTop="#5d9bd8", skyHorizon="#e9f1f6", groundColor="#7d9a5a", fog=True,
+                         fogColor="#dfe8ee", fogStart=90.0, fogEnd=460.0, ambientSky="#8a97ab",
+                         ambientGround="#5a5040", ambientIntensity=1.0),
+                sun=dict(color="#fff4e0", intensity=1.15), sun_rot=[48, 35, 0]),
+    "dusk": dict(env=dict(skyTop="#3f4f82", skyHorizon="#f29a58", groundColor="#5e6a44", fog=True,
+                          fogColor="#d88f62", fogStart=60.0, fogEnd=330.0, ambientSky="#6a6288",
+                          ambientGround="#4a3a30", ambientIntensity=0.8),
+                 sun=dict(color="#ffae66", intensity=0.95), sun_rot=[13, 250, 0]),
+    "night": dict(env=dict(skyTop="#070c1c", skyHorizon="#1b2946", groundColor="#1a2418", fog=True,
+                           fogColor="#141d31", fogStart=30.0, fogEnd=220.0, ambientSky="#3a4a70",
+                           ambientGround="#1c1c22", ambientIntensity=0.45),
+                  sun=dict(color="#8ea6e0", intensity=0.22), sun_rot=[40, 120, 0]),
+}
+
+GRASS = {"day": "#78a848", "dusk": "#6c9040", "night": "#4d6e36", "wet": "#6a8a44"}
+
+
+def look_rotation(frm, to):
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    return [math.degrees(math.atan2(-dy, math.hypot(dx, dz))), heading_of(dx, dz), 0]
+
+
+class Level:
+    def __init__(self, index, name, letter, title, brief, start, route, goal, trolley_kind="two", time="day",
+                 road=(), road_width=6.0, props=(), arrows=(), lamps=(), size=260.0, hills=0.35, extra=(),
+                 crash=None, field_patches=(), soil=(), implement=None, limit=90.0, grass=None, night_lamps=False,
+                 arrive=2.5, roads=None):
+        self.index, self.name, self.letter, self.title, self.brief = index, name, letter, title, brief
+        self.start, self.route, self.goal = start, route, goal
+        self.trolley_kind = trolley_kind
+        self.time = time
+        self.roads = roads if roads is not None else ([(list(road), road_width)] if road else [])
+        self.props, self.arrows, self.lamps = props, arrows, lamps
+        self.size, self.hills = size, hills
+        self.extra = extra
+        self.crash = crash
+        self.field_patches, self.soil, self.implement = field_patches, soil, implement
+        self.limit = limit
+        self.grass = grass or GRASS[time]
+        self.night_lamps = night_lamps or time == "night"
+        self.arrive = arrive
+
+
+def road_pieces(name, points, width, material="Road"):
+    kids = []
+    for i in range(len(points) - 1):
+        (x0, z0), (x1, z1) = points[i], points[i + 1]
+        length = math.hypot(x1 - x0, z1 - z0)
+        kids.append(mesh("Seg%d" % i, "box", [(x0 + x1) / 2, 0.025, (z0 + z1) / 2], [width, 0.05, length], material,
+                         rot=[0, heading_of(x1 - x0, z1 - z0), 0], shadows=False))
+    for i in range(1, len(points) - 1):
+        x, z = points[i]
+        kids.append(mesh("Joint%d" % i, "cylinder:12", [x, 0.025, z], [width, 0.05, width], material, shadows=False))
+    return obj(name, children=kids)
+
+
+def prop(p, i):
+    kind, x, z = p[0], p[1], p[2]
+    h = p[3] if len(p) > 3 else 0.0
+    scale = p[4] if len(p) > 4 else None
+    pos = [x, p[5] if len(p) > 5 else 0.0, z]
+    return instance(kind, name="%s%d" % (kind, i), pos=pos, rot=[0, h, 0], scale=scale)
+
+
+def lamps_on_overrides():
+    """Head lamps lit from the start (night levels): shared lights, button faces and every model."""
+    d = kit.DRIVE + "/"
+    o = {kit.TRACTOR + "/Lamps/HeadLightsall": {"active": True},
+         d + panels.HEAD_ON: {"active": False}, d + panels.HEAD_OFF: {"active": True}, d + panels.BEAMS: {"active": True}}
+    for m in MODELS:
+        base = "%s/Models/%s/%s" % (kit.TRACTOR, m.obj, m.lights)
+        o[base + "HeadLightsOff"] = {"active": False}
+        o[base + "HeadLightsOn"] = {"active": True}
+    return o
+
+
+def build(L):
+    E = ENVIRONMENTS[L.time]
+    sx, sz, sh = L.start
+    objects = [
+        obj("Environment", comps=[comp("Environment", **E["env"])]),
+        obj("Sun", rot=E["sun_rot"], comps=[comp("Light", type="Directional", shadows=True, **E["sun"])]),
+    ]
+    half = L.size / 2
+    objects.append(obj("Ground", pos=[-half, -2.0, -half], comps=[
+        comp("Terrain", size=[L.size, 24.0, L.size], heightmapResolution=129, alphamapResolution=64, alphaLayers=4,
+             baseHeight=2.0 / 24.0, edgeHillHeight=L.hills, edgeHillWidth=45.0, noiseHeight=0.0,
+             layerColors=[L.grass, "#8c6a44", "#6a4a30", "#c8b48a"]),
+        comp("TerrainCollider", friction=0.9)]))
+    if L.roads:
+        objects.append(obj("Roads", children=[road_pieces("Road%d" % i, pts, w) for i, (pts, w) in enumerate(L.roads)]))
+    if L.soil:
+        objects.append(obj("Fields", children=[
+            mesh("Soil%d" % i, "box", [x, 0.02, z], [w, 0.04, l], "Soil", rot=[0, h, 0], shadows=False)
+            for i, (x, z, w, l, h) in enumerate(L.soil)]))
+    if L.field_patches:
+        objects.append(obj("Patches", children=[instance("grass_patch", name="Patch%d" % i, pos=[x, 0.0, z])
+                                                for i, (x, z) in enumerate(L.field_patches)]))
+    if L.props:
+        objects.append(obj("Scenery", children=[prop(p, i) for i, p in enumerate(L.props)]))
+    if L.arrows:
+        objects.append(obj("Arrows", children=[instance("ground_arrow", name="Arrow%d" % i, pos=[x, 0.02, z],
+                                                        rot=[0, h, 0]) for i, (x, z, h) in enumerate(L.arrows)]))
+    if L.lamps:
+        objects.append(obj("Lamps", children=[instance("lamp_post", name="LampPost%d" % i, pos=[x, 0, z],
+                                                       rot=[0, h, 0]) for i, (x, z, h) in enumerate(L.lamps)]))
+    objects += list(L.extra)
+
+    # The goal.
+    g = L.goal
+    complete = ref("Kit/" + kit.COMPLETE)
+    drive = ref("Kit/" + kit.DRIVE)
+    if g["kind"] == "trolley":
+        fields = dict(missioncomplete=complete, drive=drive)
+        goal_name = "Goal"
+    elif g["kind"] == "unload":
+        fields = dict(missioncomplete=complete, drive=drive)
+        goal_name = "UnloadArea"
+    else:
+        fields = dict(missioncomplete=complete, drive=drive)
+        goal_name = "Tractor parking area"
+    objects.append(goals.place(g["kind"], goal_name, g["x"], g["z"], g.get("heading", 0.0), g["w"], g["l"], fields))
+    if "unload_area" in g:
+        u = g["unload_area"]
+        objects.append(goals.place("unload", "UnloadArea", u["x"], u["z"], u.get("heading", 0.0), u["w"], u["l"], dict(
+            missioncomplete=complete, drive=drive, ParkingDirection=ref("ParkingArrow"),
+            ParkingArea=ref(goal_name), ArrowDirection=ref("ParkingArrow"))))
+    if L.implement:
+        kind, ix, iz, ih = L.implement
+        objects.append(instance(kind, name=kind.capitalize(), pos=[ix, 0, iz], rot=[0, ih, 0]))
+
+    # Trolley on the hitch.
+    if L.trolley_kind:
+        tip = trolley.TWO_TIP if L.trolley_kind == "two" else trolley.FOUR_TIP
+        tx, tz = local_to_world((sx, sz), sh, 0.0, tractor.HITCH[2] - tip[2])
+        objects.append(instance("trolley_" + L.trolley_kind, name="Trolley", pos=[tx, 0.03, tz], rot=[0, sh, 0],
+                                overrides={"": {"components": {"SpringJoint": {"connectedBody": ref("Kit/Tractor")}}}}))
+
+    # The kit, posed for this level.
+    o = {}
+    o[kit.TRACTOR] = {"position": vec(sx, 0.03, sz), "rotation": vec(0, sh, 0)}
+    o[kit.TRACTOR + "/GuideArrow"] = {"components": {"ArrowLookAtTwo": {"target": ref(goal_name)}}}
+    fx, fz = local_to_world((sx, sz), sh, 0.0, -9.5)
+    o[kit.FOLLOW] = {"position": vec(fx, 4.2, fz), "rotation": look_rotation((fx, 4.2, fz), (sx, 0.0, sz))}
+    cx, cz = local_to_world((sx, sz), sh, -4.6, 6.2)
+    ax, az = local_to_world((sx, sz), sh, 1.2, 0.2)
+    o[kit.SHOWCASE] = {"position": vec(cx, 2.3, cz), "rotation": look_rotation((cx, 2.3, cz), (ax, 0.35, az))}
+    ox, oz = local_to_world((sx, sz), sh, 9.0, -13.0)
+    o[kit.ORBIT] = {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz))}
+    sel = kit.SELECT + "/Header/"
+    o[sel + "Title"] = {"components": {"Text": {"text": L.title}}}
+    o[sel + "Brief"] = {"components": {"Text": {"text": L.brief}}}
+    flow = "Kit/" + kit.CANVAS
+    for panel_path in (kit.COMPLETE, kit.GAMEOVER):
+        for path, v in panels.end_external(panel_path, flow, L.letter).items():
+            o[path] = v
+    route = dict(waypoints=[vec(x, 0.0, z) for x, z, _ in L.route], gears=[g_ for _, _, g_ in L.route],
+                 arriveRadius=float(L.arrive))
+    if L.trolley_kind:
+        route["trailer"] = ref("Trolley")
+    o[kit.BOT] = {"components": {"BotRoute": route}}
+    if L.night_lamps:
+        o.update(lamps_on_overrides())
+    children = None
+    if L.crash:
+        # A second route that drives into an obstacle, for the tests of failing.
+        d = "Kit/" + kit.DRIVE + "/"
+        children = [obj("CrashRoute", comps=[comp(
+            "BotRoute", vehicle=ref("Kit/Tractor"), accelerator=ref(d + panels.RACE),
+            reverseAccelerator=ref(d + panels.REVERSE_RACE), brake=ref(d + panels.BRAKE),
+            steerLeft=ref(d + panels.STEER_LEFT), steerRight=ref(d + panels.STEER_RIGHT),
+            leverForward=ref(d + panels.LEVER_FWD), leverReverse=ref(d + panels.LEVER_REV),
+            gearButtons=[ref(d + x) for x in panels.GEAR], waypoints=[vec(x, 0.0, z) for x, z, _ in L.crash],
+            gears=[g_ for _, _, g_ in L.crash])])]
+    objects.append(instance("level_kit", overrides=o))
+    if children:
+        objects += children
+    return {"name": L.name, "objects": objects}

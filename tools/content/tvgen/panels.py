@@ -1,0 +1,298 @@
+"""The level's panels: drive panel, tractor selection, mission complete, game over and the key help.
+Each returns the prefab object and, separately, the bindings that reach outside it (to the tractor,
+the cameras, the flow behaviours), which the level kit writes as overrides."""
+from .core import obj, comp, bind, ref
+from .models import MODELS
+from .tractor import GEARS
+from . import ui
+from .ui import button, label, panel, icon, rect, image, axis_button, relay
+
+# ---------------------------------------------------------------------------------------------
+# Drive panel. Paths inside it, for the kit and the bot.
+RACE = "Forward/Race"
+REVERSE_RACE = "Reverse/ReverseRace"
+BRAKE = "Brake"
+LEFT_BRAKE = "LeftBrake"
+RIGHT_BRAKE = "RightBrake"
+LEVER_FWD = "Lever/GareForward"
+LEVER_REV = "Lever/GareReverse"
+HAND_FWD = "HandThrottle/HandRaceForward"
+HAND_REV = "HandThrottle/HandRaceReverse"
+STEER_LEFT = "SteerLeft"
+STEER_RIGHT = "SteerRight"
+HORN = "Horn"
+GEAR = ["Gears/Gear%d" % (i + 1) for i in range(4)]
+HEAD_ON = "Top/HeadLightsOn"
+HEAD_OFF = "Top/HeadLightsOff"
+BEAMS = "Top/Beams"
+HIGH_ON = "Top/Beams/HighBeamOn"
+LOW_ON = "Top/Beams/LowBeamOn"
+HIGH_LIT = "Top/Beams/HighBeamLit"
+LOW_LIT = "Top/Beams/LowBeamLit"
+BACK_ON = "Top/BackLightsOn"
+BACK_OFF = "Top/BackLightsOff"
+CAM_FOLLOW = "Top/Camera/FollowCam"
+CAM_DRIVER = "Top/Camera/DriverCam"
+CAM_ORBIT = "Top/Camera/OrbitCam"
+ORBIT_LEFT = "OrbitLeft"
+ORBIT_RIGHT = "OrbitRight"
+HOME = "Top/Home"
+
+
+def _dot(name, color, pos, active):
+    """A small lit lamp in a button's corner."""
+    return obj(name, active=active, comps=[rect("tl", pos, (16, 16)), image(color, "Circle", raycast=False)])
+
+
+def drive_panel():
+    gare = dict(GareForward=ref(LEVER_FWD), GareReverse=ref(LEVER_REV), Forward=ref("Forward"),
+                Reverse=ref("Reverse"), HandRaceFarward=ref(HAND_FWD), HandRaceReverce=ref(HAND_REV))
+    gears = {}
+    for i, n in enumerate(("Gareonebackindicator", "Garetwobackindicator", "Garethreebackindicator",
+                           "Garefourbackindicator")):
+        gears[n] = ref(GEAR[i] + "/Indicator")
+    comps = [comp("GareBox", **gare), comp("Garesbox", **gears)]
+
+    gear_buttons = []
+    for i, (_, _, cap) in enumerate(GEARS):
+        handler = ("GareOne", "GareTwo", "GareThree", "GareFour")[i]
+        gear_buttons.append(button(
+            "Gear%d" % (i + 1), "br", (-405 + 110 * i, 462), (100, 100), text=str(i + 1), text_size=40,
+            text_pos=(0, 8), key=str(i + 1), on_click=[bind("", "Garesbox", handler)], children=[
+                label("Speed", "%d km/h" % cap, 16, "#ffffffb0", "mc", (0, -30), (100, 20)),
+                obj("Indicator", active=(i == 0), comps=[rect("mc", (0, 40), (64, 10)),
+                                                        image("#ffd54a", "RoundedRect", raycast=False)])]))
+
+    top = panel("Top", [
+        button("HeadLightsOn", "tl", (70, -62), (100, 96), icon_sprite="Lamp", icon_color="#b9c0c8", text="LAMPS",
+               text_size=16, key="L"),
+        button("HeadLightsOff", "tl", (70, -62), (100, 96), color="#6b5a1ee6", icon_sprite="Lamp",
+               icon_color="#ffd54a", text="LAMPS", text_size=16, key="L", active=False),
+        panel("Beams", [
+            button("HighBeamOn", "tl", (180, -62), (100, 96), icon_sprite="Lamp", icon_color="#8fb8ff",
+                   text="HIGH", text_size=16, key="K"),
+            button("LowBeamOn", "tl", (180, -62), (100, 96), color="#1e3f73e6", icon_sprite="Lamp",
+                   icon_color="#cfe0ff", text="LOW", text_size=16, key="K", active=False),
+            _dot("HighBeamLit", "#5aa0ff", (218, -28), False),
+            _dot("LowBeamLit", "#63d36b", (218, -28), True),
+        ], active=False),
+        button("BackLightsOn", "tl", (290, -62), (100, 96), icon_sprite="Lamp", icon_color="#e0a0a0", text="TAIL",
+               text_size=16, key="B"),
+        button("BackLightsOff", "tl", (290, -62), (100, 96), color="#6e2620e6", icon_sprite="Lamp",
+               icon_color="#ff5a48", text="TAIL", text_size=16, key="B", active=False),
+        panel("Camera", [
+            button("FollowCam", "tr", (-190, -62), (110, 96), icon_sprite="Camera", text="FOLLOW", text_size=16,
+                   key="C"),
+            button("DriverCam", "tr", (-190, -62), (110, 96), icon_sprite="Camera", text="DRIVER", text_size=16,
+                   key="C", active=False),
+            button("OrbitCam", "tr", (-190, -62), (110, 96), icon_sprite="Camera", text="ORBIT", text_size=16,
+                   key="C", active=False),
+        ]),
+        button("Home", "tr", (-70, -62), (100, 96), text="HOME", text_size=20, key="Escape"),
+    ])
+
+    children = [
+        panel("Forward", [button(
+            "Race", "br", (-95, 150), (120, 230), color=ui.GO, sprite="Pedal", text="GO", text_size=28,
+            text_pos=(0, -70), key="W", extra=[axis_button("Vertical", 1.0, 2.5, 4.0)], click=False)]),
+        panel("Reverse", [button(
+            "ReverseRace", "br", (-95, 150), (120, 230), color=ui.REVERSE, sprite="Pedal", text="BACK",
+            text_size=26, text_pos=(0, -70), key="S", extra=[axis_button("Vertical", -1.0, 2.5, 4.0)],
+            click=False)], active=False),
+        button("Brake", "br", (-245, 120), (120, 170), color=ui.STOP, sprite="Pedal", text="BRAKE", text_size=22,
+               text_pos=(0, -45), key="Space", click=False, extra=[relay()]),
+        button("LeftBrake", "br", (-372, 90), (96, 96), color="#8e3029e6", text="L", text_size=34,
+               text_pos=(0, 6), key="Z", click=False, extra=[relay()],
+               children=[label("Hint", "brake", 14, "#ffffffb0", "mc", (0, -28), (90, 18))]),
+        button("RightBrake", "br", (-372, 196), (96, 96), color="#8e3029e6", text="R", text_size=34,
+               text_pos=(0, 6), key="X", click=False, extra=[relay()],
+               children=[label("Hint", "brake", 14, "#ffffffb0", "mc", (0, -28), (90, 18))]),
+        panel("Lever", [
+            button("GareForward", "br", (-170, 345), (200, 96), color="#2d6a35e6", icon_sprite="ArrowUp",
+                   icon_size=(40, 40), text="FORWARD", text_size=20, key="R",
+                   on_click=[bind("", "GareBox", "onGareForwardPressed")]),
+            button("GareReverse", "br", (-170, 345), (200, 96), color="#8a4f1be6", icon_sprite="ArrowDown",
+                   icon_size=(40, 40), text="REVERSE", text_size=20, key="R", active=False,
+                   on_click=[bind("", "GareBox", "onGareReversePressed")]),
+        ]),
+        panel("HandThrottle", [
+            button("HandRaceForward", "br", (-372, 310), (96, 96), text="HAND", text_size=18,
+                   icon_sprite="ArrowUp", icon_size=(34, 34), key="T",
+                   extra=[axis_button("Vertical", 0.5, 2.0, 4.0), relay()], click=False),
+            button("HandRaceReverse", "br", (-372, 310), (96, 96), color="#8a4f1be6", text="HAND", text_size=18,
+                   icon_sprite="ArrowDown", icon_size=(34, 34), key="T",
+                   extra=[axis_button("Vertical", -0.5, 2.0, 4.0), relay()], click=False, active=False),
+        ]),
+        panel("Gears", gear_buttons),
+        button("SteerLeft", "bl", (105, 125), (150, 150), icon_sprite="ArrowLeft", icon_size=(80, 80), key="A",
+               extra=[axis_button("Horizontal", -1.0, 3.0, 5.0)], click=False),
+        button("SteerRight", "bl", (275, 125), (150, 150), icon_sprite="ArrowRight", icon_size=(80, 80), key="D",
+               extra=[axis_button("Horizontal", 1.0, 3.0, 5.0)], click=False),
+        button("Horn", "bl", (190, 292), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N"),
+        top,
+        button("OrbitLeft", "ml", (70, 0), (96, 120), icon_sprite="ArrowLeft", active=False, click=False),
+        button("OrbitRight", "mr", (-70, 0), (96, 120), icon_sprite="ArrowRight", active=False, click=False),
+    ]
+    return obj("DrivePanel", active=False, comps=[ui.stretch()] + comps, children=children)
+
+
+def drive_panel_external(panel_path, tractor, cameras, flow):
+    """Bindings of the drive panel that reach the tractor, the cameras and the flow behaviours, as
+    kit overrides keyed by path. Lists here replace the panel's own, so internal ones are repeated."""
+    p = panel_path + "/"
+    o = {}
+
+    def add(path, component, field, bindings):
+        o.setdefault(p + path, {}).setdefault("components", {}).setdefault(component, {})[field] = bindings
+
+    add(BRAKE, "PointerEventRelay", "pointerDown", [bind(tractor, "Brakes", "onpressed")])
+    add(BRAKE, "PointerEventRelay", "pointerUp", [bind(tractor, "Brakes", "notpressed")])
+    add(LEFT_BRAKE, "PointerEventRelay", "pointerDown", [bind(tractor, "Brakes", "Leftbrake")])
+    add(LEFT_BRAKE, "PointerEventRelay", "pointerUp", [bind(tractor, "Brakes", "notpressed")])
+    add(RIGHT_BRAKE, "PointerEventRelay", "pointerDown", [bind(tractor, "Brakes", "Rightbrake")])
+    add(RIGHT_BRAKE, "PointerEventRelay", "pointerUp", [bind(tractor, "Brakes", "notpressed")])
+    add(LEVER_FWD, "Button", "onClick", [bind(panel_path, "GareBox", "onGareForwardPressed"),
+                                         bind(tractor, "ReverseLights", "ReverseLightsON")])
+    add(LEVER_REV, "Button", "onClick", [bind(panel_path, "GareBox", "onGareReversePressed"),
+                                         bind(tractor, "ReverseLights", "ReverseLightsOFF")])
+    add(HAND_FWD, "PointerEventRelay", "pointerDown", [bind(tractor, "HandRace", "HandRacepressed")])
+    add(HAND_REV, "PointerEventRelay", "pointerDown", [bind(tractor, "HandRace", "HandRacepressed")])
+    add(HEAD_ON, "Button", "onClick", [bind(tractor, "HeadLights", "HeadlightsMainON"),
+                                       bind(tractor, "HeadLights", "HeadLightsON")])
+    add(HEAD_OFF, "Button", "onClick", [bind(tractor, "HeadLights", "HeadlightsMainOFF"),
+                                        bind(tractor, "HeadLights", "HeadLightsOFF")])
+    add(HIGH_ON, "Button", "onClick", [bind(tractor, "HeadLights", "HighBeemLightON")])
+    add(LOW_ON, "Button", "onClick", [bind(tractor, "HeadLights", "LowBeemLightON")])
+    add(BACK_ON, "Button", "onClick", [bind(tractor, "BackLights", "BackLightsON")])
+    add(BACK_OFF, "Button", "onClick", [bind(tractor, "BackLights", "BackLightsOFF")])
+    add(CAM_FOLLOW, "Button", "onClick", [bind(cameras, "CameraOpareter", "onpressedFallowCamButton")])
+    add(CAM_DRIVER, "Button", "onClick", [bind(cameras, "CameraOpareter", "onpressedDriverCamButton")])
+    add(CAM_ORBIT, "Button", "onClick", [bind(cameras, "CameraOpareter", "onpressedOrbitCamButton")])
+    add(HOME, "Button", "onClick", [bind(flow, "AdsScript", "Home")])
+    return o
+
+
+def drive_panel_relays():
+    """The buttons above that take presses and releases get a relay; the kit fills its lists."""
+    return [BRAKE, LEFT_BRAKE, RIGHT_BRAKE, HAND_FWD, HAND_REV]
+
+
+# ---------------------------------------------------------------------------------------------
+# Tractor selection.
+START = "Start"
+
+
+def model_button_path(m):
+    return "Models/Model%d" % (m.index + 1)
+
+
+def selection_panel():
+    buttons = []
+    for m in MODELS:
+        col, row = m.index % 9, m.index // 9
+        L = m.look
+        buttons.append(button(
+            "Model%d" % (m.index + 1), "bl", (66 + 116 * col, 170 - 100 * row), (108, 90), text=L["label"],
+            text_size=24, text_pos=(0, -22), key=str(m.index + 1) if m.index < 9 else None, children=[
+                obj("Swatch", comps=[rect("mc", (0, 14), (80, 34)), image(L["body"], "RoundedRect", raycast=False)]),
+                obj("Trim", comps=[rect("mc", (0, 5), (80, 6)), image(L["trim"], "Rect", raycast=False)]),
+            ]))
+    children = [
+        obj("Strip", comps=[rect("bc", (0, 0), (1280, 250), (0.5, 0)), image("#141b24d0", "Rect")]),
+        label("Choose", "CHOOSE YOUR TRACTOR", 24, ui.ACCENT, "bl", (24, 226), (600, 30), "MiddleLeft",
+              pivot=(0, 0.5)),
+        obj("Header", comps=[rect("tl", (24, -24), (640, 124), (0, 1)), image(ui.PANEL, "RoundedRect")], children=[
+            label("Title", "Level", 40, ui.INK, "tl", (24, -14), (600, 50), "MiddleLeft", pivot=(0, 1)),
+            label("Brief", "", 22, "#d8d2c0", "tl", (24, -70), (600, 36), "MiddleLeft", pivot=(0, 1)),
+        ]),
+        obj("Models", comps=[ui.stretch()], children=buttons),
+        button(START, "br", (-115, 125), (190, 190), color=ui.GO, text="START", text_size=40, key="Return",
+               icon_sprite="ArrowRight", icon_size=(70, 70)),
+        obj("ShowcaseCamera", comps=[comp("Camera", fieldOfView=38.0, depth=1.0, farClipPlane=500.0)]),
+    ]
+    return obj("SelectionPanel", comps=[ui.stretch()], children=children)
+
+
+def selection_external(panel_path, tractor, flow):
+    p = panel_path + "/"
+    o = {}
+    for m in MODELS:
+        o[p + model_button_path(m)] = {"components": {"Button": {"onClick": [bind(tractor, "TractorSelection", m.handler)]}}}
+    o[p + START] = {"components": {"Button": {"onClick": [bind(flow, "StartButton", "startpressed")]}}}
+    return o
+
+
+# ---------------------------------------------------------------------------------------------
+# End panels.
+RETRY, NEXT, GO_HOME = "Card/Retry", "Card/Next", "Card/Home"
+
+
+def end_panel(kind):
+    won = kind == "MissionComplete"
+    title = "MISSION COMPLETE" if won else "GAME OVER"
+    sub = "Well driven! The load is where it belongs." if won else "You hit an obstacle. Mind the way!"
+    colour = ui.GO if won else ui.STOP
+    keys = {"Retry": "R", "Next": "Return", "Home": "Escape"} if won else {"Retry": "Return", "Next": "N",
+                                                                          "Home": "Escape"}
+    card = obj("Card", comps=[rect("mc", (0, 0), (660, 420)), image(ui.PANEL_SOLID, "RoundedRect")], children=[
+        obj("Band", comps=[rect("tc", (0, 0), (660, 12), (0.5, 1)), image(colour, "Rect", raycast=False)]),
+        icon("Badge", "Check" if won else "Ring", colour, (70, 70), (0, 140)),
+        label("Title", title, 50, colour, "mc", (0, 70), (640, 60)),
+        label("Subtitle", sub, 24, "#d8d2c0", "mc", (0, 18), (640, 34)),
+        button("Retry", "mc", (-205, -110), (180, 110), text="RETRY", text_size=26, key=keys["Retry"],
+               color=ui.BUTTON if won else colour),
+        button("Next", "mc", (0, -110), (180, 110), text="NEXT", text_size=26, key=keys["Next"],
+               color=colour if won else ui.BUTTON, icon_sprite="ArrowRight", icon_size=(36, 36)),
+        button("Home", "mc", (205, -110), (180, 110), text="HOME", text_size=26, key=keys["Home"]),
+    ])
+    return obj(kind, active=False, comps=[ui.stretch()], children=[
+        obj("Dim", comps=[ui.stretch(), image("#0a0d1299", "Rect")]), card])
+
+
+def end_external(panel_path, flow, letter):
+    p = panel_path + "/"
+    ad = bind(flow, "NextLevelAd", "showad")
+    return {
+        p + RETRY: {"components": {"Button": {"onClick": [bind(flow, "AdsScript", "RetryGame" + letter), ad]}}},
+        p + NEXT: {"components": {"Button": {"onClick": [bind(flow, "AdsScript", "NextLevel" + letter), ad]}}},
+        p + GO_HOME: {"components": {"Button": {"onClick": [bind(flow, "AdsScript", "Home"), ad]}}},
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+# Key help, toggled by F1.
+HELP_LEFT = """DRIVING
+W / Up        accelerator
+S / Down      back up (reverse pedal)
+A D / arrows  steer
+Space         brake pedal
+Z / X         left / right brake
+R             forward / reverse lever
+1 2 3 4       gears (8 15 22 30 km/h)
+T             hand throttle"""
+
+HELP_RIGHT = """PANELS
+L / K / B     lamps / beam / tail lamps
+C             camera: follow, driver, orbit
+N             horn
+Escape        home
+1 - 9, Enter  pick a tractor, start
+Enter / R     next or retry at the end
+F1            this help
+F11           full screen"""
+
+
+def help_overlay():
+    card = obj("Card", comps=[rect("mc", (0, 10), (900, 430)), image("#141b24f0", "RoundedRect")], children=[
+        label("Title", "KEYS", 34, ui.ACCENT, "tc", (0, -18), (860, 44), pivot=(0.5, 1)),
+        label("Left", HELP_LEFT, 21, ui.INK, "tl", (40, -80), (420, 330), "UpperLeft", pivot=(0, 1)),
+        label("Right", HELP_RIGHT, 21, ui.INK, "tl", (470, -80), (420, 330), "UpperLeft", pivot=(0, 1)),
+    ])
+    return obj("Help", active=False, comps=[ui.stretch()], children=[card])
+
+
+def help_button(help_path):
+    return obj("HelpButton", comps=[rect("tr", (-310, -62), (96, 96)), image(ui.BUTTON, "RoundedRect"),
+                                    comp("Toggle", graphic=ref(help_path)), comp("KeyBinding", key="F1")],
+               children=[label("Label", "?", 40, ui.INK, "mc", (0, 6), (96, 50)),
+                         label("Key", "F1", 15, "#ffffffa0", "mc", (0, -30), (96, 18))])

@@ -1,0 +1,93 @@
+"""UI building blocks on the 1280 x 720 reference canvas (origin bottom-left, y up)."""
+from .core import obj, comp
+
+WHITE = "#ffffff"
+INK = "#f4f1e8"
+PANEL = "#1b2430d9"
+PANEL_SOLID = "#1b2430"
+BUTTON = "#263445e6"
+ACCENT = "#f2b632"
+GO = "#3aa64a"
+STOP = "#d1453b"
+REVERSE = "#e0812b"
+SKY = "#3d7fc2"
+
+# Anchor presets: (anchor, pivot).
+ANCHORS = {
+    "bl": (0, 0), "bc": (0.5, 0), "br": (1, 0),
+    "ml": (0, 0.5), "mc": (0.5, 0.5), "mr": (1, 0.5),
+    "tl": (0, 1), "tc": (0.5, 1), "tr": (1, 1),
+}
+
+
+def rect(anchor="mc", pos=(0, 0), size=(100, 100), pivot=None):
+    a = ANCHORS[anchor]
+    return comp("RectTransform", anchorMin=list(a), anchorMax=list(a), pivot=list(pivot or (0.5, 0.5)),
+                sizeDelta=list(size), anchoredPosition=list(pos))
+
+
+def stretch(inset=0):
+    return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-2 * inset, -2 * inset],
+                anchoredPosition=[0, 0])
+
+
+def image(color, sprite="RoundedRect", raycast=True):
+    f = dict(color=color, sprite=sprite)
+    if not raycast:
+        f["raycastTarget"] = False
+    return comp("Image", **f)
+
+
+def label(name, text, size=24, color=INK, anchor="mc", pos=(0, 0), box=(200, 40), align="MiddleCenter",
+          active=None, pivot=None):
+    return obj(name, active=active, comps=[rect(anchor, pos, box, pivot),
+                                           comp("Text", text=text, fontSize=size, color=color, alignment=align)])
+
+
+def icon(name, sprite, color=INK, size=(56, 56), pos=(0, 0), active=None):
+    return obj(name, active=active, comps=[rect("mc", pos, size), image(color, sprite, raycast=False)])
+
+
+def panel(name, children, active=True, comps=None):
+    return obj(name, active=active, comps=[stretch()] + (comps or []), children=children)
+
+
+def button(name, anchor, pos, size, color=BUTTON, sprite="RoundedRect", text=None, text_size=24,
+           text_color=INK, icon_sprite=None, icon_color=INK, icon_size=None, key=None, on_click=None,
+           extra=None, children=None, active=None, click=True, text_pos=None):
+    """A pressable rounded button with an optional icon and a short label under or on it."""
+    comps = [rect(anchor, pos, size), image(color, sprite)]
+    if click:
+        comps.append(comp("Button", onClick=on_click or [], pressedColor="#b8b8b8"))
+    comps += extra or []
+    if key:
+        comps.append(comp("KeyBinding", key=key))
+    kids = []
+    w, h = size
+    if icon_sprite:
+        isz = icon_size or (min(w, h) * 0.55, min(w, h) * 0.55)
+        kids.append(icon("Icon", icon_sprite, icon_color, isz, (0, h * 0.1 if text else 0)))
+    if text:
+        tp = text_pos if text_pos is not None else ((0, -h * 0.3) if icon_sprite else (0, 0))
+        kids.append(label("Label", text, text_size, text_color, "mc", tp, (w, text_size + 12)))
+    if key:
+        kids.append(label("Key", key_label(key), 15, "#ffffffa0", "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1)))
+    kids += children or []
+    return obj(name, active=active, comps=comps, children=kids)
+
+
+def key_label(key):
+    return {"Space": "SPACE", "Return": "ENTER", "Escape": "ESC"}.get(key, key)
+
+
+def axis_button(axis, value, response=3.0, ret=4.0):
+    return comp("AxisButton", axisName=axis, axisValue=value, responseSpeed=response, returnSpeed=ret)
+
+
+def relay(down=None, up=None):
+    f = {}
+    if down:
+        f["pointerDown"] = down
+    if up:
+        f["pointerUp"] = up
+    return comp("PointerEventRelay", **f)
