@@ -226,7 +226,7 @@ public:
         p.sprite(Sprite::Rect, rect(1214, 645, 10, 40), ink);
         p.sprite(Sprite::Wheel, rect(40, 420, 120, 120), ink);
         p.sprite(Sprite::GearKnob, rect(790, 360, 60, 80), ink);
-        p.sprite(Sprite::Check, rect(20, 640, 50, 50), {0.4f, 0.9f, 0.3f, 1});
+        p.sprite(Sprite::Check, rect(290, 570, 50, 50), {0.4f, 0.9f, 0.3f, 1});
         label("12 km/h", 560, 30, 40, ink);
         label("Level 1  \xe2\x80\x94  First haul", 40, 670, 28, ink);
     }

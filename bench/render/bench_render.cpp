@@ -2,7 +2,11 @@
 // `name: value unit`. Runs on SDL's offscreen driver with two llvmpipe threads unless the
 // environment says otherwise.
 //
-//   bench_render [--frames N] [--quality Q] [--screenshot FILE.png] [--gles]
+// Each frame is timed from the engine frame to the moment its pixels are drawn (median and p99).
+// With --pipelined the bench does not wait, so llvmpipe draws while the next frame is prepared,
+// and only the mean over the run (which includes drawing the last frame) is meaningful.
+//
+//   bench_render [--frames N] [--quality Q] [--screenshot FILE.png] [--gles] [--pipelined]
 //                [--no-hud] [--no-lamps] [--no-terrain] [--no-scenery] [--no-sky]
 #include <algorithm>
 #include <atomic>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -38,13 +43,14 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 int main(int argc, char** argv) {
     int frames = 300, quality = tv::kDefaultQualityLevel;
     std::string shot;
-    bool gles = false, hud = true, lamps = true, terrain = true, scenery = true, sky = true;
+    bool gles = false, pipelined = false, hud = true, lamps = true, terrain = true, scenery = true, sky = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--quality" && i + 1 < argc) quality = std::atoi(argv[++i]);
         else if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
         else if (a == "--gles") gles = true;
+        else if (a == "--pipelined") pipelined = true;
         // Switches for finding where the time goes.
         else if (a == "--no-hud") hud = false;
         else if (a == "--no-lamps") lamps = false;
@@ -108,20 +114,37 @@ int main(int argc, char** argv) {
     std::vector<double> ms;
     ms.reserve(size_t(frames));
     long allocBefore = g_allocations.load();
+    auto cpuNow = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    double cpuBefore = cpuNow();
     for (int f = 0; f < frames; ++f) {
         move(30 + f);
         auto t0 = Clock::now();
         engine.frame(dt);
-        renderer.finish();
+        if (!pipelined) renderer.finish();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    auto tEnd = Clock::now();
+    renderer.finish();
+    double drainMs = std::chrono::duration<double, std::milli>(Clock::now() - tEnd).count();
     long allocs = g_allocations.load() - allocBefore;
+    double cpuPerFrame = (cpuNow() - cpuBefore) / double(frames);
     tv::RenderStats st = renderer.stats();
+    double totalMs = drainMs;
+    for (double m : ms) totalMs += m;
     std::sort(ms.begin(), ms.end());
     double median = ms[ms.size() / 2];
     double p99 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-    std::printf("render.frame: %.2f ms\n", median);
-    std::printf("render.frame.p99: %.2f ms\n", p99);
+    if (!pipelined) {
+        std::printf("render.frame: %.2f ms\n", median);
+        std::printf("render.frame.p99: %.2f ms\n", p99);
+    }
+    std::printf("%s: %.2f ms\n", pipelined ? "render.frame.pipelined_mean" : "render.frame.mean", totalMs / double(frames));
+    // CPU time of all threads (the game's and llvmpipe's): steadier than wall time on a busy machine.
+    std::printf("render.frame.cpu: %.2f ms\n", cpuPerFrame);
     std::printf("render.quality: %d level\n", app->qualityLevel());
     std::printf("render.triangles: %d triangles\n", st.triangles);
     std::printf("render.scene_triangles: %d triangles\n", demo.triangles);

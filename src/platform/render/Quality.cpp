@@ -4,12 +4,12 @@ namespace tv {
 
 const std::vector<QualityLevel>& qualityLevels() {
     static const std::vector<QualityLevel> levels = {
-        {"Fastest", 0.5f, 0, 1, 0, 0, 150},
-        {"Fast", 0.75f, 0, 1, 0, 0, 220},
-        {"Simple", 1.0f, 0, 1, 0, 0, 300},
-        {"Good", 1.0f, 1024, 1, 50, 0, 400},
-        {"Beautiful", 1.0f, 2048, 4, 70, 2, 600},
-        {"Fantastic", 1.0f, 2048, 9, 90, 4, 900},
+        {"Fastest", 0.5f, 0, 1, 0, 0, 150, 0.35f},
+        {"Fast", 0.75f, 0, 1, 0, 0, 220, 0.5f},
+        {"Simple", 1.0f, 0, 1, 0, 0, 300, 0.75f},
+        {"Good", 1.0f, 1024, 1, 50, 0, 400, 0.75f},
+        {"Beautiful", 1.0f, 2048, 4, 70, 2, 600, 1.25f},
+        {"Fantastic", 1.0f, 2048, 9, 90, 4, 900, 2.f},
     };
     return levels;
 }

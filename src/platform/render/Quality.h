@@ -1,16 +1,18 @@
 #pragma once
 // The fixed list of graphics quality levels, 0 "Fastest" ... 5 "Fantastic".
 //
-//   level  name        render scale  shadows (map, filter)   anti-aliasing  draw distance
-//   0      Fastest     0.50          off                     off            150 m
-//   1      Fast        0.75          off                     off            220 m
-//   2      Simple      1.00          off                     off            300 m
-//   3      Good        1.00          1024, single tap        off            400 m
-//   4      Beautiful   1.00          2048, 4-tap PCF         2x MSAA        600 m
-//   5      Fantastic   1.00          2048, 9-tap PCF         4x MSAA        900 m
+//   level  name        render scale  shadows (map, filter, reach)  anti-aliasing  draw distance  terrain detail
+//   0      Fastest     0.50          off                           off            150 m          0.35
+//   1      Fast        0.75          off                           off            220 m          0.5
+//   2      Simple      1.00          off                           off            300 m          0.75
+//   3      Good        1.00          1024, single tap, 50 m        off            400 m          0.75
+//   4      Beautiful   1.00          2048, 4-tap PCF, 70 m         2x MSAA        600 m          1.25
+//   5      Fantastic   1.00          2048, 9-tap PCF, 90 m         4x MSAA        900 m          2
 //
 // Render scale shrinks the 3D view only; UI is always drawn at full screen resolution. Draw
-// distance clamps every camera's far plane and culls renderers beyond it.
+// distance clamps every camera's far plane and culls renderers beyond it. Terrain detail is how
+// many chunk widths from the camera the terrain keeps its full height-map resolution (it halves
+// at 2.5, 5 and beyond that); a software renderer pays for every triangle, so it matters.
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct QualityLevel {
     float shadowDistance = 60;  // metres from the camera covered by the shadow map
     int msaaSamples = 0;     // 0: off
     float drawDistance = 400;
+    float terrainDetail = 1;  // chunk widths at full terrain resolution
 };
 
 const std::vector<QualityLevel>& qualityLevels();

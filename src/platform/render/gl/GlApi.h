@@ -28,6 +28,7 @@ namespace tv::gl {
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                      \
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                    \
     X(PFNGLFINISHPROC, Finish)                                              \
+    X(PFNGLFLUSHPROC, Flush)                                                \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                      \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                      \

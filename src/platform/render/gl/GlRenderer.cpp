@@ -173,7 +173,6 @@ private:
     LitProgram lit_[2][4][5];  // [terrain][shadow taps index][lamp count]
     LitProgram* bound_ = nullptr;
     int tapsIndex_ = 0;        // of the view being drawn
-    float lodNear_ = 1.0f;      // chunk widths drawn at full detail
     GLuint skyProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0, bakeProgram_ = 0;
     GLuint sunProgram_ = 0;
     GLint skyRadius_ = -1, sunRadius_ = -1, sunSize_ = -1, shadowLightModel_ = -1;
@@ -186,7 +185,7 @@ private:
 
     Target scene_, screen_, resolve_;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
-    int shadowSize_ = 0;
+    int shadowSize_ = 0, shadowTaps_ = 0;
 
     QualityLevel quality_;
     int msaa_ = 0;
@@ -444,7 +443,8 @@ void GlRenderer::ensureTarget(Target& t, int w, int h, int samples, bool depth) 
 }
 
 void GlRenderer::ensureShadowMap(int size) {
-    if (size == shadowSize_ && shadowTex_) return;
+    if (size == shadowSize_ && shadowTex_ && shadowTaps_ == quality_.shadowFilterTaps) return;
+    shadowTaps_ = quality_.shadowFilterTaps;
     if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) gl_.DeleteTextures(1, &shadowTex_);
     shadowFbo_ = shadowTex_ = 0;
@@ -453,8 +453,11 @@ void GlRenderer::ensureShadowMap(int size) {
     gl_.GenTextures(1, &shadowTex_);
     gl_.BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // One tap compares one texel (a filtered compare reads four, which a software renderer feels);
+    // the filtered levels soften the edge by filtering each of their taps.
+    GLint filter = quality_.shadowFilterTaps > 1 ? GL_LINEAR : GL_NEAREST;
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -779,8 +782,8 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
             if (dist > v.farPlane || !frustum.visible(center, ext)) continue;
             // Detail by distance in chunk widths: llvmpipe pays per triangle as much as per pixel,
             // and far triangles cover few pixels.
-            float far = dist / chunkSize;
-            int lod = far < lodNear_ ? 0 : far < lodNear_ * 2.5f ? 1 : far < lodNear_ * 5.f ? 2 : 3;
+            float far = dist / chunkSize, near = quality_.terrainDetail;
+            int lod = far < near ? 0 : far < near * 2.5f ? 1 : far < near * 5.f ? 2 : 3;
             chunkOrder_.push_back({dist, cz * nx + cx, lod});
         }
     std::sort(chunkOrder_.begin(), chunkOrder_.end(),
@@ -950,6 +953,9 @@ void GlRenderer::endFrame() {
         haveFrame_ = true;
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, window);
+    // Start drawing now, while the next frame is prepared; not every present does this itself
+    // (an offscreen EGL surface does not).
+    gl_.Flush();
 }
 
 bool GlRenderer::readFrame(Image& out) {
