@@ -76,12 +76,13 @@ struct FrameBlock {
     Vec4 skyTop;
     Vec4 skyHorizon;
     Vec4 skyGround;
+    Vec4 shadowParams;
     glm::ivec4 lightCount;
     Vec4 lightPos[8];
     Vec4 lightColor[8];
     Vec4 lightDir[8];
 };
-static_assert(sizeof(FrameBlock) == 2 * 64 + 10 * 16 + 16 + 3 * 8 * 16);
+static_assert(sizeof(FrameBlock) == 2 * 64 + 11 * 16 + 16 + 3 * 8 * 16);
 
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -185,7 +186,8 @@ private:
 
     Target scene_, screen_, resolve_;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
-    int shadowSize_ = 0, shadowTaps_ = 0;
+    int shadowSize_ = 0;
+    float shadowTexelWorld_ = 0.05f;  // metres one shadow-map texel covers
 
     QualityLevel quality_;
     int msaa_ = 0;
@@ -443,8 +445,7 @@ void GlRenderer::ensureTarget(Target& t, int w, int h, int samples, bool depth) 
 }
 
 void GlRenderer::ensureShadowMap(int size) {
-    if (size == shadowSize_ && shadowTex_ && shadowTaps_ == quality_.shadowFilterTaps) return;
-    shadowTaps_ = quality_.shadowFilterTaps;
+    if (size == shadowSize_ && shadowTex_) return;
     if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) gl_.DeleteTextures(1, &shadowTex_);
     shadowFbo_ = shadowTex_ = 0;
@@ -453,11 +454,9 @@ void GlRenderer::ensureShadowMap(int size) {
     gl_.GenTextures(1, &shadowTex_);
     gl_.BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // One tap compares one texel (a filtered compare reads four, which a software renderer feels);
-    // the filtered levels soften the edge by filtering each of their taps.
-    GLint filter = quality_.shadowFilterTaps > 1 ? GL_LINEAR : GL_NEAREST;
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    // Linear filtering of the compare softens every tap's edge (four texels each).
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -583,6 +582,7 @@ GlMesh* GlRenderer::upload(const Mesh& mesh) {
 void GlRenderer::renderShadows(const FrameView& v, Mat4& shadowMatrix) {
     // One map around the part of the view nearest the camera, sized by the quality level.
     const float r = std::max(5.f, quality_.shadowDistance * 0.5f);
+    shadowTexelWorld_ = 2.f * r / float(std::max(1, shadowSize_));
     Vec3 center = v.cameraPosition + v.cameraForward * r * 0.8f;
     Vec3 dir = v.sun.direction;
     Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
@@ -608,7 +608,7 @@ void GlRenderer::renderShadows(const FrameView& v, Mat4& shadowMatrix) {
     gl_.DepthFunc(GL_LESS);
     gl_.Disable(GL_CULL_FACE);
     gl_.Enable(GL_POLYGON_OFFSET_FILL);
-    gl_.PolygonOffset(2.f, 4.f);
+    gl_.PolygonOffset(2.5f, 8.f);
     gl_.UseProgram(shadowProgram_);
     Frustum box(vp);
     for (const DrawItem& it : v.shadowCasters) {
@@ -639,6 +639,7 @@ void GlRenderer::fillFrameBlock(const FrameView& v, const Mat4& shadowMatrix, bo
     b.skyTop = v4(v.env.skyTop);
     b.skyHorizon = v4(v.env.skyHorizon);
     b.skyGround = v4(v.env.ground);
+    b.shadowParams = {shadowTexelWorld_ * 2.f, 0, 0, 0};
     int n = std::min(int(v.lights.size()), FrameView::kMaxLights);
     b.lightCount = {n, 0, 0, 0};
     frameLights_ = n;

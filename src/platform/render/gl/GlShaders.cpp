@@ -27,6 +27,7 @@ layout(std140) uniform Frame {
     vec4 u_skyTop;
     vec4 u_skyHorizon;
     vec4 u_skyGround;
+    vec4 u_shadowParams;  // x: metres to push a lookup along the normal (about two texels)
     ivec4 u_lightCount;
     vec4 u_lightPos[8];   // xyz, w range
     vec4 u_lightColor[8]; // rgb, w type (1 point, 2 spot)
@@ -71,7 +72,7 @@ float fogFactor(vec3 P) {
     return clamp((dist - u_fogParams.x) / max(u_fogParams.y - u_fogParams.x, 1e-3), 0.0, 1.0);
 }
 // A little push along the normal keeps lit faces from shadowing themselves.
-vec3 shadowCoord(vec3 P, vec3 N) { return (u_shadowMatrix * vec4(P + N * 0.06, 1.0)).xyz; }
+vec3 shadowCoord(vec3 P, vec3 N) { return (u_shadowMatrix * vec4(P + N * u_shadowParams.x, 1.0)).xyz; }
 
 #if TV_LAMPS > 0
 uniform vec4 u_lampPos[TV_LAMPS];    // xyz, w range
@@ -214,7 +215,7 @@ void main() {
     v_color = a_color;
     v_lamps = lampLight(v_world, normalize(a_normal.xyz));
 #if TV_SHADOW_TAPS > 0
-    v_shadow = shadowCoord(v_world, vec3(0.0, 1.3, 0.0));
+    v_shadow = shadowCoord(v_world, normalize(a_normal.xyz));
 #endif
     v_fog = fogFactor(v_world);
     gl_Position = u_viewProj * vec4(v_world, 1.0);
