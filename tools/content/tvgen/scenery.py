@@ -2,7 +2,28 @@
 "GameOver", so touching one with the tractor fails the level."""
 from .core import obj, comp, mesh
 
+import math
+
 GO = "GameOver"
+
+
+def gable_roof(width, depth, wall_h, angle, roof_mat, gable_mat, overhang=0.4, thick=0.22):
+    """Two roof panels meeting at a ridge along z over walls `width` wide, and the two gable
+    triangles that close the ends."""
+    hw = width / 2
+    rise = hw * math.tan(math.radians(angle))
+    length = hw / math.cos(math.radians(angle)) + overhang
+    cx = hw / 2 - overhang * math.cos(math.radians(angle)) / 2
+    cy = wall_h + rise / 2 - overhang * math.sin(math.radians(angle)) / 2 + thick / 2
+    parts = [mesh("RoofL", "box", [-cx, cy, 0], [length, thick, depth + 2 * overhang], roof_mat, rot=[0, 0, angle]),
+             mesh("RoofR", "box", [cx, cy, 0], [length, thick, depth + 2 * overhang], roof_mat, rot=[0, 0, -angle]),
+             mesh("RidgeCap", "box", [0, wall_h + rise + thick * 0.6, 0], [0.35, 0.16, depth + 2 * overhang], roof_mat)]
+    for end, z in (("Front", -depth / 2 + 0.1), ("Back", depth / 2 - 0.1)):
+        parts.append(mesh("Gable%sL" % end, "wedge", [-hw / 2, wall_h + rise / 2, z], [0.2, rise, hw], gable_mat,
+                          rot=[0, 90, 0]))
+        parts.append(mesh("Gable%sR" % end, "wedge", [hw / 2, wall_h + rise / 2, z], [0.2, rise, hw], gable_mat,
+                          rot=[0, -90, 0]))
+    return parts
 
 
 def tree_round():
@@ -60,9 +81,7 @@ def barn():
     roof = "#5b5e66"
     return obj("Barn", tag=GO, comps=[comp("BoxCollider", size=[12.0, 6.0, 10.0], center=[0, 3.0, 0])], children=[
         mesh("Walls", "box", [0, 2.75, 0], [12.0, 5.5, 10.0], "BarnRed"),
-        mesh("RoofL", "box", [-3.2, 6.6, 0], [7.0, 0.25, 10.8], roof, rot=[0, 0, -32]),
-        mesh("RoofR", "box", [3.2, 6.6, 0], [7.0, 0.25, 10.8], roof, rot=[0, 0, 32]),
-        mesh("Gable", "wedge", [0, 6.4, -5.0], [12.0, 1.9, 0.2], "BarnRed", rot=[-90, 0, 0]),
+    ] + gable_roof(12.0, 10.0, 5.5, 32.0, roof, "BarnRed") + [
         mesh("Door", "box", [0, 2.2, -5.02], [5.0, 4.4, 0.06], "#7a2a22"),
         mesh("DoorX1", "box", [0, 2.2, -5.06], [5.6, 0.22, 0.04], "White", rot=[0, 0, 40]),
         mesh("DoorX2", "box", [0, 2.2, -5.06], [5.6, 0.22, 0.04], "White", rot=[0, 0, -40]),
@@ -160,9 +179,7 @@ def house():
     """A farmhouse 8 m x 7 m, its door facing -z."""
     return obj("House", tag=GO, comps=[comp("BoxCollider", size=[8.0, 5.0, 7.0], center=[0, 2.5, 0])], children=[
         mesh("Walls", "box", [0, 2.0, 0], [8.0, 4.0, 7.0], "#efe6d2"),
-        mesh("RoofL", "box", [-2.2, 4.9, 0], [4.9, 0.2, 7.6], "Brick", rot=[0, 0, -38]),
-        mesh("RoofR", "box", [2.2, 4.9, 0], [4.9, 0.2, 7.6], "Brick", rot=[0, 0, 38]),
-        mesh("Gable", "wedge", [0, 4.0, -3.5], [8.0, 1.8, 0.1], "#efe6d2", rot=[-90, 0, 0]),
+    ] + gable_roof(8.0, 7.0, 4.0, 36.0, "Brick", "#efe6d2") + [
         mesh("Door", "box", [0, 1.1, -3.52], [1.1, 2.2, 0.05], "#6d4a2e"),
         mesh("WinL", "box", [-2.5, 2.2, -3.52], [1.2, 1.0, 0.05], "Glass"),
         mesh("WinR", "box", [2.5, 2.2, -3.52], [1.2, 1.0, 0.05], "Glass"),

@@ -1,0 +1,72 @@
+// Every level is won by the bot: it drives the reference route stored in the level file by putting
+// fingers on the drive panel's buttons, in a headless game, within a limit of game time. Then the
+// mission-complete panel shows, the drive panel is hidden, and "next" loads the scene the scene
+// table chains to.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameRun.h"
+#include "game/GameScenes.h"
+#include "tractors/ModelTable.h"
+
+using namespace tv;
+using tv::test::GameRun;
+
+namespace {
+
+struct LevelCase {
+    const char* scene;
+    double limit;  // game seconds from the start button to the mission-complete panel
+};
+
+// The limits leave room over the bot's own time (printed by a failing run) without letting a
+// stuck or wandering drive pass.
+const LevelCase kLevels[] = {
+    {"Trolley1", 35},
+};
+
+int buildIndexOf(const std::string& scene) {
+    for (const GameScene& s : kGameScenes)
+        if (s.name == scene) return s.buildIndex;
+    return -1;
+}
+
+class LevelWin : public testing::TestWithParam<LevelCase> {};
+
+}  // namespace
+
+TEST_P(LevelWin, BotWinsWithinTheLimitAndNextLoadsTheChainedScene) {
+    const LevelCase& c = GetParam();
+    const int index = buildIndexOf(c.scene);
+    ASSERT_GE(index, kFirstLevelScene) << c.scene << " is not a level of the scene table";
+    const GameScene& scene = kGameScenes[size_t(index)];
+    // Each level drives another model, so the selection buttons are used along the way.
+    const int model = (index - kFirstLevelScene) % kModelCount;
+    const std::string modelPath = "Kit/Tractor/Models/" + std::string(kModelTable[size_t(model)].modelObject);
+    const std::string other = "Kit/Tractor/Models/" + std::string(kModelTable[size_t((model + 1) % kModelCount)].modelObject);
+    const std::string script =
+        "wait-frames 2\n"
+        "expect-active Kit/Canvas/SelectionPanel true\n"
+        "expect-active Kit/Canvas/DrivePanel false\n"
+        "tap Kit/Canvas/SelectionPanel/Models/Model" + std::to_string(model + 1) + "\n"
+        "wait-frames 1\n"
+        "expect-active " + modelPath + " true\n"
+        "expect-active " + other + " false\n"
+        "tap Kit/Canvas/SelectionPanel/Start\n"
+        "wait-frames 2\n"
+        "expect-active Kit/Canvas/DrivePanel true\n"
+        "bot-drive\n"
+        "wait-until Kit/Canvas/MissionComplete true " + std::to_string(c.limit) + "\n"
+        "expect-active Kit/Canvas/DrivePanel false\n"
+        "expect-active Kit/Canvas/GameOver false\n"
+        "tap Kit/Canvas/MissionComplete/Card/Next\n"
+        "wait-frames 3\n"
+        "expect-scene " + std::string(kGameScenes[size_t(scene.next)].name) + "\n";
+    GameRun run(c.scene);
+    auto r = run.play(c.scene, script);
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelWin, testing::ValuesIn(kLevels),
+                         [](const testing::TestParamInfo<LevelCase>& i) { return std::string(i.param.scene); });
