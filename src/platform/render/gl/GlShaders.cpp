@@ -205,15 +205,19 @@ layout(location = 2) in vec4 a_color;   // blended layers; alpha: worked soil
 uniform vec3 u_origin;
 out vec3 v_world;
 out vec4 v_color;
-out vec3 v_lamps;
 out float v_fog;
+#if TV_LAMPS > 0
+out vec3 v_lamps;
+#endif
 #if TV_SHADOW_TAPS > 0
 out vec3 v_shadow;
 #endif
 void main() {
     v_world = u_origin + a_pos;
     v_color = a_color;
+#if TV_LAMPS > 0
     v_lamps = lampLight(v_world, normalize(a_normal.xyz));
+#endif
 #if TV_SHADOW_TAPS > 0
     v_shadow = shadowCoord(v_world, normalize(a_normal.xyz));
 #endif
@@ -223,10 +227,15 @@ void main() {
 )";
 
 const char* const kTerrainFs = R"(
+// Every varying costs each triangle's set-up on a software renderer, so unused ones are left out.
 in vec3 v_world;
 in vec4 v_color;
-in vec3 v_lamps;
 in float v_fog;
+#if TV_LAMPS > 0
+in vec3 v_lamps;
+#else
+const vec3 v_lamps = vec3(0.0);
+#endif
 #if TV_SHADOW_TAPS > 0
 in vec3 v_shadow;
 #else
