@@ -5,6 +5,7 @@
 #include "RenderTestUtil.h"
 #include "platform/core/Log.h"
 #include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshMerge.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/Quality.h"
 #include "platform/render/TerrainRenderer.h"
@@ -449,4 +450,42 @@ TEST_F(RenderTest, TerrainEditsMarkOnlyTheChunksTheyTouch) {
     ASSERT_TRUE(data.setAlphamaps(100, 100, worked).ok());
     EXPECT_GT(rd.sampleColor(101, 101).w, 0.9f);  // the furrow share
     data.removeListener(&rd);
+}
+
+// ---- merged meshes ------------------------------------------------------------------------------
+
+TEST_F(RenderTest, MeshMergeDrawsEachMaterialOnce) {
+    camera("Cam", {0, 2, -20});
+    GameObject* fence = object("Fence", {0, 0, 5});
+    fence->setActive(false);  // as a loader builds it: contents first, then it wakes
+    auto* merge = fence->addComponent<MeshMerge>();
+    for (int i = 0; i < 4; ++i) {
+        MeshRenderer* post = renderer("Post", {float(i) * 2.f, 0.5f, 5}, "box", "Wood");
+        post->transform().setParent(&fence->transform());
+    }
+    MeshRenderer* cap = renderer("Cap", {0, 1.5f, 5}, "sphere", "Stone");
+    cap->transform().setParent(&fence->transform());
+    MeshRenderer* noShadow = renderer("Sign", {3, 1, 5}, "box", "Wood");
+    noShadow->castShadows = false;
+    noShadow->transform().setParent(&fence->transform());
+    fence->setActive(true);
+    Bounds before = cap->bounds();
+    for (int i = 0; i < 4; ++i) before.encapsulate(fence->transform().child(i)->gameObject().getComponent<MeshRenderer>()->bounds());
+
+    frame();
+    EXPECT_TRUE(merge->merged());
+    const FrameView& v = recorder->views.at(0);
+    ASSERT_EQ(v.opaque.size(), 3u);  // wood with shadows, wood without, stone
+    EXPECT_FALSE(cap->enabled());
+    int woodTriangles = 0;
+    Bounds merged = v.opaque[0].bounds;
+    for (const DrawItem& d : v.opaque) {
+        merged.encapsulate(d.bounds);
+        if (d.material == engine.assets().find<Material>("Wood") && d.castShadows)
+            woodTriangles = int(d.mesh->data().triangleCount());
+    }
+    EXPECT_EQ(woodTriangles, 4 * 12);
+    // The merged meshes sit where their parts were.
+    EXPECT_NEAR(glm::length(merged.min() - glm::min(before.min(), noShadow->bounds().min())), 0, 1e-4);
+    EXPECT_NEAR(glm::length(merged.max() - glm::max(before.max(), noShadow->bounds().max())), 0, 1e-4);
 }

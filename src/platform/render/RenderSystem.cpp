@@ -9,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshMerge.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderService.h"
 #include "platform/physics/Terrain.h"
@@ -129,6 +130,8 @@ void RenderSystem::add(Environment* e) { addById(environments_, e); }
 void RenderSystem::remove(Environment* e) { removeFrom(environments_, e); }
 void RenderSystem::add(TerrainRenderer* t) { addById(terrains_, t); }
 void RenderSystem::remove(TerrainRenderer* t) { removeFrom(terrains_, t); }
+void RenderSystem::add(MeshMerge* m) { addOnce(merges_, m); }
+void RenderSystem::remove(MeshMerge* m) { removeFrom(merges_, m); }
 void RenderSystem::addOverlay(OverlayDrawer* o) { addOnce(overlays_, o); }
 void RenderSystem::removeOverlay(OverlayDrawer* o) { removeFrom(overlays_, o); }
 
@@ -248,6 +251,11 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
 }
 
 void RenderSystem::render() {
+    while (!merges_.empty()) {
+        MeshMerge* m = merges_.back();
+        merges_.pop_back();
+        m->merge();
+    }
     RenderService* svc = service();
     if (!svc) return;
     Renderer& renderer = svc->renderer();

@@ -10,6 +10,7 @@ namespace tv {
 class Camera;
 class Environment;
 class Light;
+class MeshMerge;
 class MeshRenderer;
 class RenderService;
 class Terrain;
@@ -42,6 +43,9 @@ public:
     void remove(Environment* e);
     void add(TerrainRenderer* t);
     void remove(TerrainRenderer* t);
+    // Merges wait for the first frame after they appear (objects are not made mid-activation).
+    void add(MeshMerge* m);
+    void remove(MeshMerge* m);
     void addOverlay(OverlayDrawer* o);
     void removeOverlay(OverlayDrawer* o);
 
@@ -73,6 +77,7 @@ private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<Environment*> environments_;
     std::vector<TerrainRenderer*> terrains_;
+    std::vector<MeshMerge*> merges_;
     std::vector<AutoTerrain> autoTerrains_;
     size_t objectsSeen_ = size_t(-1);
     std::vector<OverlayDrawer*> overlays_;

@@ -8,6 +8,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshMerge.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TerrainRenderer.h"
@@ -20,6 +21,7 @@ void registerRenderTypes(TypeRegistry& r) {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Environment>("Environment");
     r.add<MaterialLibrary>("MaterialLibrary");
+    r.add<MeshMerge>("MeshMerge");
     r.add<TerrainRenderer>("TerrainRenderer");
 }
 
