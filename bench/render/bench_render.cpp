@@ -6,7 +6,11 @@
 // With --pipelined the bench does not wait, so llvmpipe draws while the next frame is prepared,
 // and only the mean over the run (which includes drawing the last frame) is meaningful.
 //
-//   bench_render [--frames N] [--quality Q] [--screenshot FILE.png] [--gles] [--pipelined]
+// After the main run at the chosen level (the start-up level unless told), every quality level is
+// timed briefly: render.frame.levelN.
+//
+//   bench_render [--frames N] [--quality Q] [--screenshot FILE.png] [--gles] [--pipelined] [--no-levels]
+//                [--night]
 //                [--no-hud] [--no-lamps] [--no-terrain] [--no-scenery] [--no-sky]
 #include <algorithm>
 #include <atomic>
@@ -25,8 +29,10 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Quality.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
@@ -43,7 +49,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 int main(int argc, char** argv) {
     int frames = 300, quality = tv::kDefaultQualityLevel;
     std::string shot;
-    bool gles = false, pipelined = false, hud = true, lamps = true, terrain = true, scenery = true, sky = true;
+    bool gles = false, pipelined = false, levels = true, night = false, hud = true, lamps = true, terrain = true, scenery = true, sky = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
@@ -51,6 +57,8 @@ int main(int argc, char** argv) {
         else if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
         else if (a == "--gles") gles = true;
         else if (a == "--pipelined") pipelined = true;
+        else if (a == "--no-levels") levels = false;
+        else if (a == "--night") night = true;
         // Switches for finding where the time goes.
         else if (a == "--no-hud") hud = false;
         else if (a == "--no-lamps") lamps = false;
@@ -89,6 +97,21 @@ int main(int argc, char** argv) {
     tv::DemoScene demo = tv::buildDemoScene(engine, scene);
     tv::Renderer& renderer = app->renderService().renderer();
     if (!hud) scene.system<tv::RenderSystem>().removeOverlay(demo.hud.get());
+    if (night) {
+        // The same farm by night: a dim blue moon, so the lamps do the lighting.
+        scene.forEachObject([&](tv::GameObject& g) {
+            if (auto* e = g.getComponent<tv::Environment>()) {
+                e->skyTop = {0.02f, 0.03f, 0.08f, 1};
+                e->skyHorizon = {0.08f, 0.1f, 0.18f, 1};
+                e->fogColor = {0.06f, 0.08f, 0.14f, 1};
+                e->ambientIntensity = 0.25f;
+            }
+            if (auto* l = g.getComponent<tv::Light>(); l && l->type == tv::Light::Type::Directional) {
+                l->color = {0.6f, 0.7f, 1.f, 1};
+                l->intensity = 0.15f;
+            }
+        });
+    }
     if (!sky) demo.camera->getComponent<tv::Camera>()->clearFlags = tv::Camera::ClearFlags::SolidColor;
     scene.forEachObject([&](tv::GameObject& g) {
         if (!lamps)
@@ -156,6 +179,21 @@ int main(int argc, char** argv) {
     if (!shot.empty()) {
         app->requestScreenshot(shot);
         engine.frame(dt);
+    }
+    if (levels && !pipelined) {
+        for (int level = 0; level < int(tv::qualityLevels().size()); ++level) {
+            app->setQualityLevel(level);
+            std::vector<double> lm;
+            for (int f = 0; f < 70; ++f) {
+                move(f);
+                auto t0 = Clock::now();
+                engine.frame(dt);
+                renderer.finish();
+                if (f >= 10) lm.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            }
+            std::sort(lm.begin(), lm.end());
+            std::printf("render.frame.level%d: %.2f ms\n", level, lm[lm.size() / 2]);
+        }
     }
     return 0;
 }
