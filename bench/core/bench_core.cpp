@@ -1,4 +1,5 @@
 // Scene load, steady-state frame and allocations per frame, printed as `name: value unit`.
+#include "CountingAllocator.h"
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,16 +13,6 @@
 #include "platform/core/Scene.h"
 #include "platform/scene_io/ContentSource.h"
 #include "platform/scene_io/SceneFileLoader.h"
-
-// Counts every allocation, so the frame figure is exact.
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -99,13 +90,13 @@ int main() {
     const int kFrames = 2000;
     std::vector<double> frames;
     frames.reserve(kFrames);
-    long allocBefore = g_allocations.load();
+    long allocBefore = tv::bench::allocationCount();
     for (int i = 0; i < kFrames; ++i) {
         auto t0 = Clock::now();
         engine.frame(1.0 / 60);
         frames.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
-    long allocs = g_allocations.load() - allocBefore;
+    long allocs = tv::bench::allocationCount() - allocBefore;
     std::printf("frame.behaviours500: %.2f us\n", median(frames));
     std::printf("frame.allocations: %.2f count\n", double(allocs) / kFrames);
     return 0;

@@ -1,6 +1,7 @@
 // Physics step cost with 1, 5 and 20 four-wheeled 3 t bodies driving on a 513 x 513 height field
 // among 50 static boxes and 10 triggers; the same scene on Bullet's stock raycast vehicle as the
 // baseline; a 3 x 3 height edit with its contact refresh. Printed as `name: value unit`.
+#include "CountingAllocator.h"
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
@@ -25,16 +26,8 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/detail/Internal.h"
 
-// Every allocation is counted, ours (operator new) and Bullet's (its aligned allocator) apart.
-static std::atomic<long> g_allocations{0};
+// Bullet's own allocations (its aligned allocator) are counted apart from ours.
 static std::atomic<long> g_bulletAllocations{0};
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 static void* countedAlloc(size_t n) {
     g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n);
@@ -205,14 +198,14 @@ struct Bench {
         }
         std::vector<double> us;
         us.reserve(kMeasured);
-        const long a0 = g_allocations.load(), b0 = g_bulletAllocations.load();
+        const long a0 = tv::bench::allocationCount(), b0 = g_bulletAllocations.load();
         for (int k = 0; k < kMeasured; ++k) {
             drive(kWarmup + k);
             auto t0 = Clock::now();
             world().fixedStep(kStep);
             us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
-        if (allocsPerStep) *allocsPerStep = double(g_allocations.load() - a0) / kMeasured;
+        if (allocsPerStep) *allocsPerStep = double(tv::bench::allocationCount() - a0) / kMeasured;
         if (bulletAllocsPerStep) *bulletAllocsPerStep = double(g_bulletAllocations.load() - b0) / kMeasured;
         return stats(us);
     }

@@ -12,6 +12,7 @@
 //   bench_render [--frames N] [--quality Q] [--screenshot FILE.png] [--gles] [--pipelined] [--no-levels]
 //                [--night]
 //                [--no-hud] [--no-lamps] [--no-terrain] [--no-scenery] [--no-sky]
+#include "CountingAllocator.h"
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -37,14 +38,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
 
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     int frames = 300, quality = tv::kDefaultQualityLevel;
@@ -136,7 +129,7 @@ int main(int argc, char** argv) {
     }
     std::vector<double> ms;
     ms.reserve(size_t(frames));
-    long allocBefore = g_allocations.load();
+    long allocBefore = tv::bench::allocationCount();
     auto cpuNow = [] {
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
@@ -153,7 +146,7 @@ int main(int argc, char** argv) {
     auto tEnd = Clock::now();
     renderer.finish();
     double drainMs = std::chrono::duration<double, std::milli>(Clock::now() - tEnd).count();
-    long allocs = g_allocations.load() - allocBefore;
+    long allocs = tv::bench::allocationCount() - allocBefore;
     double cpuPerFrame = (cpuNow() - cpuBefore) / double(frames);
     tv::RenderStats st = renderer.stats();
     double totalMs = drainMs;
