@@ -32,7 +32,7 @@ public:
     GameOutcome play(const std::string& scene, const std::string& script, const std::string& flags = "--ads off") {
         const std::filesystem::path path = dir_ / ("script" + std::to_string(++scripts_) + ".txt");
         std::ofstream(path) << script;
-        const std::string cmd = std::string(TV_GAME_BINARY) + " --headless --dt 0.0333333 --scene " + scene +
+        const std::string cmd = std::string(TV_GAME_BINARY) + " --headless --dt 0.05 --scene " + scene +
                                 " --data-dir " + (dir_ / "data").string() + " --script " + path.string() + " " +
                                 flags + " 2>&1";
         GameOutcome r;

@@ -23,7 +23,8 @@ struct LevelCase {
 // The limits leave room over the bot's own time (printed by a failing run) without letting a
 // stuck or wandering drive pass.
 const LevelCase kLevels[] = {
-    {"Trolley1", 35},
+    {"Trolley1", 25}, {"Trolley2", 45}, {"Trolley3", 40}, {"Trolley4", 36}, {"Trolley5", 45},
+    {"Trolley6", 55}, {"Trolley7", 50}, {"Trolley8", 55}, {"Trolley9", 55}, {"Trolley10", 90},
 };
 
 int buildIndexOf(const std::string& scene) {

@@ -198,6 +198,11 @@ void Bot::drive() {
         if (std::fabs(speed) < 0.05f) done_ = true;
         return;
     }
+    // A tap reaches the panel a frame or two later; wait for it before looking at the lever again.
+    if (settle_ > 0) {
+        --settle_;
+        return;
+    }
     const int legGear = r.gearOfLeg(leg_);
     const bool wantReverse = legGear < 0;
     const bool inReverse = shown(r.leverReverse);
@@ -214,10 +219,6 @@ void Bot::drive() {
         lift(Brake);
         tap(inReverse ? r.leverReverse : r.leverForward);
         settle_ = 3;
-        return;
-    }
-    if (settle_ > 0) {
-        --settle_;
         return;
     }
     const int gear = std::abs(legGear);
@@ -287,6 +288,11 @@ void Bot::drive() {
     if (stopAhead && remaining < stopDistance && std::fabs(speed) > 0.6f) {
         lift(pedalControl);
         hold(Brake, r.brake);
+    } else if (wantReverse && -speed > r.reverseSpeed) {
+        // Over the reversing speed: coast, and brake if well over.
+        lift(pedalControl);
+        if (-speed > r.reverseSpeed + 0.8f) hold(Brake, r.brake);
+        else lift(Brake);
     } else {
         lift(Brake);
         hold(pedalControl, pedal);

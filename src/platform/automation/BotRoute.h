@@ -32,6 +32,7 @@ public:
     std::vector<int> gears;
     float arriveRadius = 2.5f;  // a waypoint this close (m) counts as reached
     float lookAhead = 6.f;      // steering aims this far (m) along the route
+    float reverseSpeed = 2.f;   // m/s: backing up has no gear cap, so the bot keeps below this
     std::string steeringAxis = "Horizontal";  // read back to steer proportionally
 
     static void describe(auto& d) {
@@ -49,6 +50,7 @@ public:
         FIELD(d, gears);
         FIELD(d, arriveRadius);
         FIELD(d, lookAhead);
+        FIELD(d, reverseSpeed);
         FIELD(d, steeringAxis);
     }
 

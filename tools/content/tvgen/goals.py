@@ -20,7 +20,7 @@ def goal(kind):
     ])
 
 
-def place(kind, name, x, z, heading, w, l, fields):
+def place(kind, name, x, z, heading, w, l, fields, y=0.0):
     """An instance of a goal prefab `w` by `l` metres with its behaviour's fields."""
     behaviour = {"trolley": "MissionPassWithTrailer", "unload": "Unloadarea", "park": "Passmission"}[kind]
     hw, hl = w / 2, l / 2
@@ -32,4 +32,4 @@ def place(kind, name, x, z, heading, w, l, fields):
         "EdgeF": {"position": vec(0, 0.07, hl), "scale": vec(w, 0.05, 0.15)},
         "EdgeB": {"position": vec(0, 0.07, -hl), "scale": vec(w, 0.05, 0.15)},
     }
-    return instance("goal_" + kind, name=name, pos=[x, 0, z], rot=[0, heading, 0], overrides=o)
+    return instance("goal_" + kind, name=name, pos=[x, y, z], rot=[0, heading, 0], overrides=o)

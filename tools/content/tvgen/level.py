@@ -33,7 +33,7 @@ class Level:
     def __init__(self, index, name, letter, title, brief, start, route, goal, trolley_kind="two", time="day",
                  road=(), road_width=6.0, props=(), arrows=(), lamps=(), size=260.0, hills=0.35, extra=(),
                  crash=None, field_patches=(), soil=(), implement=None, limit=90.0, grass=None, night_lamps=False,
-                 arrive=2.5, roads=None):
+                 arrive=2.5, roads=None, wet=False):
         self.index, self.name, self.letter, self.title, self.brief = index, name, letter, title, brief
         self.start, self.route, self.goal = start, route, goal
         self.trolley_kind = trolley_kind
@@ -48,6 +48,7 @@ class Level:
         self.grass = grass or GRASS[time]
         self.night_lamps = night_lamps or time == "night"
         self.arrive = arrive
+        self.wet = wet
 
 
 def road_pieces(name, points, width, material="Road"):
@@ -64,11 +65,17 @@ def road_pieces(name, points, width, material="Road"):
 
 
 def prop(p, i):
+    """(kind, x, z[, heading[, scale[, y[, material]]]]): a scenery prefab; the heading may be a whole
+    rotation [pitch, heading, roll]; a material recolours its "Surface" (ramps and blocks)."""
     kind, x, z = p[0], p[1], p[2]
     h = p[3] if len(p) > 3 else 0.0
     scale = p[4] if len(p) > 4 else None
     pos = [x, p[5] if len(p) > 5 else 0.0, z]
-    return instance(kind, name="%s%d" % (kind, i), pos=pos, rot=[0, h, 0], scale=scale)
+    overrides = None
+    if len(p) > 6:
+        overrides = {"Surface": {"components": {"MeshRenderer": {"material": p[6]}}}}
+    rot = list(h) if isinstance(h, (list, tuple)) else [0, h, 0]
+    return instance(kind, name="%s%d" % (kind, i), pos=pos, rot=rot, scale=scale, overrides=overrides)
 
 
 def lamps_on_overrides():
@@ -90,17 +97,26 @@ def build(L):
         obj("Environment", comps=[comp("Environment", **E["env"])]),
         obj("Sun", rot=E["sun_rot"], comps=[comp("Light", type="Directional", shadows=True, **E["sun"])]),
     ]
-    half = L.size / 2
-    objects.append(obj("Ground", pos=[-half, -2.0, -half], comps=[
-        comp("Terrain", size=[L.size, 24.0, L.size], heightmapResolution=129, alphamapResolution=64, alphaLayers=4,
+    # The terrain covers everything placed with flat ground to spare; hills rise only beyond.
+    xs = [sx] + [p[0] for p in L.route] + [p[1] for p in L.props] + [g["x"] for g in [L.goal]]
+    zs = [sz] + [p[1] for p in L.route] + [p[2] for p in L.props] + [g["z"] for g in [L.goal]]
+    for pts, _ in L.roads:
+        xs += [p[0] for p in pts]
+        zs += [p[1] for p in pts]
+    span = max(max(xs) - min(xs), max(zs) - min(zs), 80.0)
+    size = float(int(span + 2 * 75.0))
+    cx0, cz0 = (max(xs) + min(xs)) / 2 - size / 2, (max(zs) + min(zs)) / 2 - size / 2
+    objects.append(obj("Ground", pos=[cx0, -2.0, cz0], comps=[
+        comp("Terrain", size=[size, 24.0, size], heightmapResolution=129, alphamapResolution=64, alphaLayers=4,
              baseHeight=2.0 / 24.0, edgeHillHeight=L.hills, edgeHillWidth=45.0, noiseHeight=0.0,
              layerColors=[L.grass, "#8c6a44", "#6a4a30", "#c8b48a"]),
-        comp("TerrainCollider", friction=0.9)]))
+        comp("TerrainCollider", friction=0.65 if L.wet else 0.9)]))
     if L.roads:
         objects.append(obj("Roads", children=[road_pieces("Road%d" % i, pts, w) for i, (pts, w) in enumerate(L.roads)]))
     if L.soil:
         objects.append(obj("Fields", children=[
-            mesh("Soil%d" % i, "box", [x, 0.02, z], [w, 0.04, l], "Soil", rot=[0, h, 0], shadows=False)
+            mesh("Soil%d" % i, "box", [x, 0.02, z], [w, 0.04, l], "SoilWet" if L.wet else "Soil", rot=[0, h, 0],
+                 shadows=False)
             for i, (x, z, w, l, h) in enumerate(L.soil)]))
     if L.field_patches:
         objects.append(obj("Patches", children=[instance("grass_patch", name="Patch%d" % i, pos=[x, 0.0, z])
@@ -128,7 +144,8 @@ def build(L):
     else:
         fields = dict(missioncomplete=complete, drive=drive)
         goal_name = "Tractor parking area"
-    objects.append(goals.place(g["kind"], goal_name, g["x"], g["z"], g.get("heading", 0.0), g["w"], g["l"], fields))
+    objects.append(goals.place(g["kind"], goal_name, g["x"], g["z"], g.get("heading", 0.0), g["w"], g["l"], fields,
+                               g.get("y", 0.0)))
     if "unload_area" in g:
         u = g["unload_area"]
         objects.append(goals.place("unload", "UnloadArea", u["x"], u["z"], u.get("heading", 0.0), u["w"], u["l"], dict(

@@ -1,11 +1,12 @@
 """The twenty levels as data. Coordinates are metres on the ground (x right, z forward); headings in
 degrees (0 = +z, 90 = +x). A route point is (x, z, gear): gear 1-4 forwards, negative backwards."""
+import math
+
 from .level import Level
 
 
-def fence_line(x0, z0, x1, z1, step=4.0, kind="fence"):
+def fence_line(x0, z0, x1, z1, step=6.0, kind="fence"):
     """Fence sections from (x0, z0) to (x1, z1)."""
-    import math
     from .core import heading_of
     n = max(1, int(round(math.hypot(x1 - x0, z1 - z0) / step)))
     h = heading_of(x1 - x0, z1 - z0) - 90.0
@@ -13,6 +14,29 @@ def fence_line(x0, z0, x1, z1, step=4.0, kind="fence"):
     for i in range(n):
         t = (i + 0.5) / n
         out.append((kind, x0 + (x1 - x0) * t, z0 + (z1 - z0) * t, h))
+    return out
+
+
+def bay(x, z, heading, width, depth, kind="bale_stack"):
+    """Three walls of stacked bales around a bay of `width` x `depth` metres, its opening at (x, z)
+    facing `heading`; the bay runs back from the opening."""
+    from .core import local_to_world
+    out = []
+    back = heading + 180.0
+    t = 1.2  # wall thickness
+    for side in (-1, 1):
+        cx, cz = local_to_world((x, z), back, side * (width / 2 + t / 2), depth / 2)
+        out.append((kind, cx, cz, back + 90.0, [depth / 6.0, 1.0, 1.0]))
+    cx, cz = local_to_world((x, z), back, 0.0, depth + t / 2)
+    out.append((kind, cx, cz, back, [(width + 2 * t) / 6.0, 1.0, 1.0]))
+    return out
+
+
+def row(kind, x0, z0, x1, z1, n, jitter=0.0):
+    out = []
+    for i in range(n):
+        t = i / max(1, n - 1)
+        out.append((kind, x0 + (x1 - x0) * t + (jitter if i % 2 else -jitter), z0 + (z1 - z0) * t, 17.0 * i))
     return out
 
 
@@ -32,7 +56,193 @@ def trolley_levels():
         road=[(0.0, -42.0), (0.0, 58.0)], road_width=6.5, props=props,
         arrows=[(0.0, -12.0, 0.0), (0.0, 20.0, 0.0)],
         crash=[(9.0, 3.0, 2)], limit=40.0))
+
+    # 2. Orchard lane: gentle S-bends between fruit trees, into the shed.
+    lane = [(0.0, -40.0), (0.0, -18.0), (10.0, 4.0), (10.0, 24.0), (0.0, 46.0), (0.0, 80.0)]
+    props = [("shed", 0.0, 88.0, 0.0), ("house", 18.0, 92.0, -10.0), ("silo", -14.0, 95.0)]
+    for side in (-1, 1):
+        props += row("tree_fruit", side * 8.0, -36.0, side * 8.0, -20.0, 3)
+        props += row("tree_fruit", 10.0 + side * 8.5, 2.0, 10.0 + side * 8.5, 26.0, 4)
+        props += row("tree_fruit", side * 8.0, 48.0, side * 8.0, 70.0, 4)
+    props += [("tree_fruit", -9.0, -6.0), ("tree_fruit", 19.0, -8.0), ("tree_fruit", -1.5, 26.0),
+              ("tree_fruit", 20.5, 38.0), ("bush", 4.0, -28.0), ("bush", -4.5, 60.0), ("trough", 6.5, 66.0, 90.0)]
+    levels.append(Level(
+        3, "Trolley2", "B", "Level 2  Orchard lane", "Follow the lane through the orchard into the shed.",
+        start=(0.0, -34.0, 0.0), route=[(0.0, -18.0, 2), (10.0, 4.0, 2), (10.0, 24.0, 2), (0.0, 46.0, 2),
+                                        (0.0, 86.0, 2)],
+        goal=dict(kind="trolley", x=0.0, z=78.0, w=8.0, l=10.0), trolley_kind="four",
+        road=lane, road_width=6.0, props=props, arrows=[(0.0, -26.0, 0.0), (10.0, 14.0, 0.0), (0.0, 58.0, 0.0)],
+        limit=60.0))
+
+    # 3. Village market: a street between houses, parked carts to weave past, unload at the stall.
+    props = []
+    for i, z in enumerate((-30.0, -18.0, -6.0, 6.0, 18.0, 30.0, 42.0)):
+        props.append(("house", -14.0, z, 90.0 + (i % 2) * 180.0))
+        props.append(("house", 14.0, z + 6.0, -90.0 + (i % 2) * 180.0))
+    props += [("cart", -3.2, -8.0, 5.0), ("cart", 3.2, 10.0, -8.0), ("cart", -3.2, 28.0, 0.0),
+              ("stall", 6.5, 58.0, -90.0), ("stall", -6.5, 64.0, 90.0), ("trough", -6.0, 46.0, 90.0),
+              ("lamp_post", 6.2, -20.0, -90.0), ("lamp_post", -6.2, 40.0, 90.0), ("bush", 6.0, 34.0)]
+    levels.append(Level(
+        4, "Trolley3", "C", "Level 3  Village market", "Weave past the carts and unload at the market stall.",
+        start=(0.0, -40.0, 0.0), route=[(1.8, -14.0, 2), (1.8, -2.0, 2), (-1.8, 4.0, 2), (-1.8, 16.0, 2),
+                                        (1.8, 22.0, 2), (1.8, 34.0, 2), (0.0, 40.0, 2), (0.0, 70.0, 2)],
+        goal=dict(kind="unload", x=0.0, z=60.0, w=6.0, l=8.0),
+        road=[(0.0, -48.0), (0.0, 80.0)], road_width=9.0, props=props,
+        arrows=[(0.0, -30.0, 0.0), (0.0, 48.0, 0.0)], limit=60.0))
+
+    # 4. River bridge: a narrow railed bridge over the river, into the yard.
+    deck_w = 4.5
+    props = [("water", 0.0, 26.0, 0.0, [220.0, 1.0, 12.0]),
+             ("ramp", 0.0, 15.0, 0.0, [deck_w, 0.9, 10.0], 0.45), ("block", 0.0, 26.0, 0.0, [deck_w, 0.3, 12.4], 0.75),
+             ("ramp", 0.0, 37.0, 180.0, [deck_w, 0.9, 10.0], 0.45)]
+    slope = math.degrees(math.atan2(0.9, 10.0))
+    for side in (-1, 1):
+        x = side * (deck_w / 2 + 0.15)
+        props.append(("fence", x, 15.0, [0.0, 90.0, -slope], [10.0 / 6.0, 1.0, 1.0], 0.45))
+        props.append(("fence", x, 26.0, 90.0, [12.4 / 6.0, 1.0, 1.0], 0.9))
+        props.append(("fence", x, 37.0, [0.0, 90.0, slope], [10.0 / 6.0, 1.0, 1.0], 0.45))
+    props += [("barn", 16.0, 78.0, -90.0), ("house", -16.0, 80.0, 90.0), ("machine", 12.0, 60.0, 0.0),
+              ("tree_round", -10.0, 8.0), ("tree_round", 9.0, 5.0), ("tree_pine", -20.0, 44.0),
+              ("tree_pine", 22.0, 46.0), ("rock", 6.0, 18.0), ("rock", -7.0, 34.0), ("bush", -6.0, -8.0)]
+    levels.append(Level(
+        5, "Trolley4", "D", "Level 4  River bridge", "Keep straight over the narrow bridge and on to the yard.",
+        start=(0.0, -26.0, 0.0), route=[(0.0, 6.0, 2), (0.0, 48.0, 2), (0.0, 76.0, 2)],
+        goal=dict(kind="trolley", x=0.0, z=68.0, w=10.0, l=10.0),
+        roads=[([(0.0, -36.0), (0.0, 10.0)], 6.0), ([(0.0, 42.0), (0.0, 84.0)], 6.0)], props=props,
+        arrows=[(0.0, -6.0, 0.0)], limit=60.0))
+
+    # 5. Hill farm: an 8 degree climb to the silo; only first gear pulls the load up.
+    rise, ramp_len = 4.0, 28.5
+    props = [("ramp", 0.0, ramp_len / 2, 0.0, [16.0, rise, ramp_len], rise / 2 - 0.03, "GrassDark"),
+             ("ramp", 0.0, ramp_len / 2, 0.0, [7.0, rise, ramp_len], rise / 2, "Road"),
+             ("block", 0.0, ramp_len + 20.0, 0.0, [44.0, rise, 40.0], rise / 2, "Grass"),
+             ("silo", 9.0, 60.0, 0.0, None, rise), ("silo", 15.0, 56.0, 0.0, None, rise),
+             ("barn", -11.0, 60.0, 20.0, None, rise), ("trough", 7.0, 40.0, 0.0, None, rise),
+             ("tree_pine", -14.0, 38.0, 0.0, None, rise), ("tree_pine", 16.0, 36.0, 0.0, None, rise),
+             ("tree_round", -12.0, -10.0), ("tree_round", 11.0, -18.0), ("rock", -6.0, 2.0), ("rock", 6.5, -6.0),
+             ("bush", -5.0, -20.0), ("hay_bale", 8.0, 30.0, 30.0, None, rise)]
+    props += fence_line(-9.0, -40.0, -9.0, -2.0) + fence_line(9.0, -40.0, 9.0, -2.0)
+    levels.append(Level(
+        6, "Trolley5", "E", "Level 5  Hill farm", "Climb to the silo. Pick gear 1 before the slope!",
+        start=(0.0, -32.0, 0.0), route=[(0.0, -6.0, 2), (0.0, 30.0, 1), (0.0, 53.0, 1)],
+        goal=dict(kind="trolley", x=0.0, z=45.0, w=9.0, l=10.0, y=rise),
+        road=[(0.0, -42.0), (0.0, 0.5)], road_width=6.0, props=props, arrows=[(0.0, -14.0, 0.0)], limit=75.0))
+
+    # 6. Dusk delivery: a winding fenced road as the sun goes down.
+    wind = [(0.0, -50.0), (0.0, -22.0), (16.0, 0.0), (16.0, 22.0), (-4.0, 46.0), (-4.0, 66.0), (10.0, 86.0),
+            (10.0, 100.0)]
+    props = [("barn", 10.0, 122.0, 0.0), ("house", -12.0, 118.0, 15.0), ("silo", 26.0, 126.0)]
+    props += winding_fences(wind, 5.4)
+    props += [("tree_round", -10.0, -30.0), ("tree_round", 14.0, -36.0), ("tree_pine", 30.0, 10.0),
+              ("tree_pine", -14.0, 20.0), ("tree_round", 8.0, 40.0), ("tree_round", -18.0, 60.0),
+              ("tree_pine", 22.0, 66.0), ("hay_bale", -12.0, 88.0, 20.0), ("bush", 26.0, 90.0)]
+    levels.append(Level(
+        17, "Trolley6", "P", "Level 6  Dusk delivery", "Bring the load to the barn before dark. Mind the fences.",
+        start=(0.0, -44.0, 0.0), route=[(0.0, -22.0, 3), (16.0, 0.0, 2), (16.0, 22.0, 2), (-4.0, 46.0, 2),
+                                        (-4.0, 66.0, 2), (10.0, 86.0, 2), (10.0, 108.0, 2)],
+        goal=dict(kind="trolley", x=10.0, z=101.0, w=9.0, l=10.0), time="dusk",
+        road=wind + [(10.0, 112.0)], road_width=6.5, props=props,
+        arrows=[(0.0, -32.0, 0.0), (16.0, 10.0, 0.0), (-4.0, 56.0, 0.0)], limit=75.0))
+
+    # 7. Cane yard: swing round in front of the bales, then back the trolley into the bay.
+    props = bay(0.0, 0.0, 0.0, 4.8, 8.0)
+    props += [("bale_stack", -14.0, -6.0, 0.0), ("bale_stack", -14.0, -4.8, 0.0, None, 0.0),
+              ("bale_stack", 14.0, -6.0, 0.0), ("bale_stack", 22.0, 12.0, 90.0), ("bale_stack", 22.0, 20.0, 90.0),
+              ("bale_stack", -22.0, 30.0, 90.0), ("machine", 12.0, 34.0, 180.0), ("shed", -16.0, 48.0, 0.0),
+              ("hay_bale", 7.0, -3.0, 20.0), ("hay_bale", -6.0, -9.0, 70.0), ("tree_round", -30.0, -12.0),
+              ("tree_round", 30.0, -14.0)]
+    levels.append(Level(
+        18, "Trolley7", "Q", "Level 7  Cane yard", "Swing round, then back the trolley into the bay (lever R).",
+        start=(-44.0, 6.0, 90.0), route=[(-14.0, 6.0, 2), (-5.0, 8.0, 1), (0.0, 15.0, 1), (0.0, 34.0, 1),
+                                         (0.0, 14.0, -1), (0.0, -4.5, -1)],
+        goal=dict(kind="unload", x=0.0, z=-5.0, w=4.0, l=5.0),
+        roads=[([(-54.0, 6.0), (-10.0, 6.0), (0.0, 16.0), (0.0, 40.0)], 7.0)], props=props,
+        arrows=[(-30.0, 6.0, 90.0), (0.0, 26.0, 0.0)], limit=90.0))
+
+    # 8. Flood plain: soft wet ground; go round the pond, not through it.
+    plain = [(0.0, -46.0), (0.0, -14.0), (24.0, 8.0), (26.0, 44.0), (4.0, 66.0), (0.0, 96.0)]
+    props = [("water", 0.0, 26.0, 0.0, [30.0, 1.0, 34.0]), ("water", -12.0, 26.0, 0.0, [14.0, 1.0, 22.0]),
+             ("water", 8.0, 48.0, 20.0, [12.0, 1.0, 10.0]), ("water", -30.0, 0.0, 40.0, [16.0, 1.0, 10.0])]
+    props += [("tree_round", -22.0, 30.0), ("tree_round", 12.0, 6.0), ("tree_pine", 40.0, 20.0),
+              ("tree_round", 40.0, 50.0), ("tree_pine", -20.0, 60.0), ("rock", 14.0, -6.0), ("rock", 36.0, 30.0),
+              ("rock", 15.0, 62.0), ("bush", -8.0, -20.0), ("bush", 34.0, 0.0), ("bush", 8.0, 80.0),
+              ("house", -16.0, 104.0, 30.0), ("shed", 14.0, 108.0, 0.0), ("trough", -6.0, 84.0, 90.0)]
+    levels.append(Level(
+        19, "Trolley8", "R", "Level 8  Flood plain", "The ground is soft. Go round the pond to the far side.",
+        start=(0.0, -40.0, 0.0), route=[(0.0, -14.0, 2), (24.0, 8.0, 2), (26.0, 44.0, 2), (4.0, 66.0, 2),
+                                        (0.0, 98.0, 2)],
+        goal=dict(kind="trolley", x=0.0, z=90.0, w=10.0, l=10.0), trolley_kind="four", grass="#5f8a3e",
+        roads=[(plain, 5.0)], props=props, soil=[(18.0, -2.0, 14.0, 26.0, 40.0), (26.0, 26.0, 12.0, 30.0, 3.0),
+                                                  (14.0, 56.0, 12.0, 22.0, -45.0), (0.0, 80.0, 10.0, 24.0, 0.0)],
+        arrows=[(0.0, -28.0, 0.0), (25.0, 26.0, 3.0)], limit=80.0, wet=True))
+
+    # 9. Night run: a long road by lamp light to the depot, guide arrows on.
+    night = [(0.0, -70.0), (0.0, -30.0), (30.0, -4.0), (30.0, 40.0), (0.0, 70.0), (0.0, 104.0)]
+    lamps = []
+    for (x0, z0), (x1, z1) in zip(night, night[1:]):
+        L = math.hypot(x1 - x0, z1 - z0)
+        n = int(L // 18)
+        ux, uz = (x1 - x0) / L, (z1 - z0) / L
+        for k in range(1, n + 1):
+            t = k * L / (n + 1)
+            side = 1 if k % 2 else -1
+            lamps.append((x0 + ux * t + uz * 5.2 * side, z0 + uz * t - ux * 5.2 * side, 0.0 if side > 0 else 180.0))
+    props = [("shed", 0.0, 118.0, 0.0), ("shed", 12.0, 118.0, 0.0), ("house", -16.0, 116.0, 20.0),
+             ("machine", 16.0, 100.0, 0.0), ("tree_pine", -12.0, -40.0), ("tree_pine", 14.0, -50.0),
+             ("tree_round", 44.0, 10.0), ("tree_round", 16.0, 16.0), ("tree_pine", -14.0, 50.0),
+             ("tree_round", 46.0, 50.0), ("rock", -8.0, 86.0), ("fence", 8.0, 92.0, 0.0), ("fence", 12.0, 92.0, 0.0)]
+    levels.append(Level(
+        20, "Trolley9", "S", "Level 9  Night run", "A long way in the dark. Follow the arrows to the depot.",
+        start=(0.0, -64.0, 0.0), route=[(0.0, -30.0, 3), (30.0, -4.0, 2), (30.0, 40.0, 3), (0.0, 70.0, 2),
+                                        (0.0, 110.0, 2)],
+        goal=dict(kind="trolley", x=0.0, z=102.0, w=9.0, l=10.0), time="night",
+        road=night + [(0.0, 116.0)], road_width=6.5, props=props, lamps=lamps,
+        arrows=[(0.0, -50.0, 0.0), (0.0, -36.0, 0.0), (15.0, -17.0, 49.0), (30.0, 10.0, 0.0), (30.0, 28.0, 0.0),
+                (15.0, 55.0, -45.0), (0.0, 84.0, 0.0)], limit=80.0))
+
+    # 10. Grain terminal: two narrow gates, a ramp onto the terminal, a reverse into the loading bay.
+    top = 1.0
+    gate_x = -12.0
+    props = [("ramp", gate_x, 4.0, 0.0, [7.0, top, 8.0], top / 2, "Concrete"),
+             ("block", 0.0, 39.0, 0.0, [64.0, top, 62.0], top / 2, "Concrete")]
+    for x in (-34.0, -30.0, -26.0, -22.0, -18.0):
+        props.append(("wall", x, -20.0, 0.0))
+    for x in (-6.0, -2.0, 2.0, 6.0, 10.0):
+        props.append(("wall", x, -20.0, 0.0))
+    for x in (-28.0, -24.0, -20.0):
+        props.append(("wall", x, 18.0, 0.0, None, top))
+    props.append(("wall", -4.0, 18.0, 0.0, None, top))
+    props += [(k, x, z, h, sc, top) for k, x, z, h, sc in bay(14.0, 28.0, 0.0, 4.6, 8.0)]
+    props += [("silo", -22.0, 56.0, 0.0, None, top), ("silo", -14.0, 60.0, 0.0, None, top),
+              ("silo", -6.0, 62.0, 0.0, None, top), ("machine", 26.0, 56.0, 180.0, None, top),
+              ("shed", 24.0, 12.0, 0.0, None, top), ("cart", 4.0, 52.0, 90.0, None, top),
+              ("tree_round", -30.0, -40.0), ("tree_round", 8.0, -36.0), ("tree_pine", 20.0, -10.0)]
+    levels.append(Level(
+        21, "Trolley10", "T", "Level 10  Grain terminal",
+        "Through both gates, up the ramp, then back the trolley into the bay.",
+        start=(gate_x, -44.0, 0.0), route=[(gate_x, 24.0, 1), (-6.0, 31.0, 1), (4.0, 32.0, 1), (10.0, 35.0, 1),
+                                           (14.0, 42.0, 1), (14.0, 58.0, 1), (14.0, 38.0, -1), (14.0, 22.5, -1)],
+        goal=dict(kind="unload", x=14.0, z=23.0, w=4.0, l=5.0, y=top),
+        roads=[([(gate_x, -54.0), (gate_x, 0.0)], 6.0)], props=props,
+        arrows=[(gate_x, -30.0, 0.0)], limit=110.0))
     return levels
+
+
+def winding_fences(points, offset, trim=3.5):
+    """Fences on both sides of a road, each straight piece shortened where the road bends."""
+    out = []
+    for i in range(len(points) - 1):
+        (x0, z0), (x1, z1) = points[i], points[i + 1]
+        L = math.hypot(x1 - x0, z1 - z0)
+        ux, uz = (x1 - x0) / L, (z1 - z0) / L
+        nx, nz = uz, -ux
+        a = trim if i > 0 else 0.0
+        b = trim if i < len(points) - 2 else 0.0
+        for side in (-1, 1):
+            sx0, sz0 = x0 + ux * a + nx * side * offset, z0 + uz * a + nz * side * offset
+            sx1, sz1 = x1 - ux * b + nx * side * offset, z1 - uz * b + nz * side * offset
+            out += fence_line(sx0, sz0, sx1, sz1)
+    return out
 
 
 def field_levels():

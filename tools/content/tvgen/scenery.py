@@ -61,12 +61,11 @@ def rock():
 
 
 def fence():
-    """A 4 m fence section along x."""
-    return obj("Fence", tag=GO, comps=[comp("BoxCollider", size=[4.0, 1.3, 0.3], center=[0, 0.65, 0])],
-               children=[mesh("PostA", "box", [-1.95, 0.65, 0], [0.14, 1.3, 0.14], "Wood"),
-                         mesh("PostB", "box", [1.95, 0.65, 0], [0.14, 1.3, 0.14], "Wood"),
-                         mesh("RailTop", "box", [0, 1.1, 0], [4.0, 0.12, 0.06], "#e8e2d2"),
-                         mesh("RailLow", "box", [0, 0.6, 0], [4.0, 0.12, 0.06], "#e8e2d2")])
+    """A 6 m board fence section along x."""
+    return obj("Fence", tag=GO, comps=[comp("BoxCollider", size=[6.0, 1.3, 0.3], center=[0, 0.65, 0])],
+               children=[mesh("PostA", "box", [-2.95, 0.65, 0], [0.16, 1.3, 0.16], "Wood"),
+                         mesh("PostB", "box", [2.95, 0.65, 0], [0.16, 1.3, 0.16], "Wood"),
+                         mesh("Boards", "box", [0, 0.85, 0], [6.0, 0.55, 0.06], "#e8e2d2")])
 
 
 def wall():
