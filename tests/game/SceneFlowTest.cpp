@@ -3,6 +3,7 @@
 #include <set>
 
 #include "GameFixture.h"
+#include "GameTypes.h"
 #include "game/AdsScript.h"
 #include "game/HomeButtons.h"
 #include "game/LoadingShowing.h"
@@ -11,6 +12,7 @@
 #include "platform/scene_io/ContentSource.h"
 #include "platform/scene_io/SceneFileLoader.h"
 #include "platform/scene_io/SceneTable.h"
+#include "platform/setup/PlatformSetup.h"
 
 using namespace tv;
 using namespace tv::test;
@@ -126,8 +128,11 @@ TEST(SceneTableContent, BuildJsonMatchesTheGameScenes) {
         EXPECT_TRUE(seen.insert(e.buildIndex).second);
         EXPECT_EQ(e.name, kGameScenes[size_t(e.buildIndex)].name) << e.buildIndex;
     }
-    // Every row names a scene file that loads.
+    // Every row names a scene file that loads, with every type the game registers.
     Engine engine;
+    registerPlatformTypes(engine.types());
+    registerGameTypes(engine.types());
+    registerPlatformAssets(engine);
     SceneFileLoader loader(engine, content);
     for (const SceneEntry& e : table) {
         errors.clear();
