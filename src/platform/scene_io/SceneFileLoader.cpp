@@ -404,13 +404,13 @@ struct SceneFileLoader::Build : RefResolver {
                       "prefab '" + prefab + "' has no object '" + path + "'");
                 continue;
             }
-            const Json& spec = *it;
-            if (!spec.is_object()) {
+            const Json& change = *it;
+            if (!change.is_object()) {
                 fault(LoadCode::WrongValueType, ctx, target->path(), field,
-                      "needs an object of changes, got " + got(spec));
+                      "needs an object of changes, got " + got(change));
                 continue;
             }
-            for (auto s = spec.begin(); s != spec.end(); ++s) {
+            for (auto s = change.begin(); s != change.end(); ++s) {
                 const std::string& k = s.key();
                 if (isComment(k) || readCommonKey(k, *s, *target, ctx)) continue;
                 if (k == "components")
