@@ -25,6 +25,9 @@ struct LevelCase {
 const LevelCase kLevels[] = {
     {"Trolley1", 25}, {"Trolley2", 45}, {"Trolley3", 40}, {"Trolley4", 36}, {"Trolley5", 45},
     {"Trolley6", 55}, {"Trolley7", 50}, {"Trolley8", 55}, {"Trolley9", 55}, {"Trolley10", 90},
+    // The field levels are won by parking, for now.
+    {"Rotavator1", 36}, {"Rotavator2", 45}, {"Rotavator3", 60}, {"Rotavator4", 45}, {"Rotavator5", 55},
+    {"Cultivator1", 38}, {"Cultivator2", 45}, {"Cultivator3", 60}, {"Cultivator4", 45}, {"Cultivator5", 55},
 };
 
 int buildIndexOf(const std::string& scene) {

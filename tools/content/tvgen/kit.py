@@ -18,6 +18,7 @@ DRIVER = CAMERAS + "/DriverCamera"
 ORBIT = CAMERAS + "/Camera-4-Orbit"
 SHOWCASE = SELECT + "/ShowcaseCamera"
 ARROW = TRACTOR + "/GuideArrow"
+FOLLOW_DISTANCE, FOLLOW_HEIGHT = 12.5, 5.4
 
 
 def cameras():
@@ -27,7 +28,7 @@ def cameras():
         OrbitCamera=ref("Camera-4-Orbit"))], children=[
         obj("FollowCamera", tag="MainCamera", comps=[
             comp("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=700.0),
-            comp("FallowCamera", distance=9.5, height=4.2, rotationDamping=2.5, heightDamping=2.0,
+            comp("FallowCamera", distance=FOLLOW_DISTANCE, height=FOLLOW_HEIGHT, rotationDamping=2.5, heightDamping=2.0,
                  zoomRation=40.0, defaultFOV=55.0), listener]),
         obj("DriverCamera", tag="MainCamera", active=False, comps=[
             comp("Camera", fieldOfView=68.0, nearClipPlane=0.1, farClipPlane=700.0),

@@ -115,12 +115,13 @@ def build(L):
         objects.append(obj("Roads", children=[road_pieces("Road%d" % i, pts, w) for i, (pts, w) in enumerate(L.roads)]))
     if L.soil:
         objects.append(obj("Fields", children=[
-            mesh("Soil%d" % i, "box", [x, 0.02, z], [w, 0.04, l], "SoilWet" if L.wet else "Soil", rot=[0, h, 0],
-                 shadows=False)
-            for i, (x, z, w, l, h) in enumerate(L.soil)]))
+            mesh("Soil%d" % i, "box", [p[0], 0.02 + (p[5] if len(p) > 5 else 0.0), p[1]], [p[2], 0.04, p[3]],
+                 "SoilWet" if L.wet else "Soil", rot=[0, p[4], 0], shadows=False)
+            for i, p in enumerate(L.soil)]))
     if L.field_patches:
-        objects.append(obj("Patches", children=[instance("grass_patch", name="Patch%d" % i, pos=[x, 0.0, z])
-                                                for i, (x, z) in enumerate(L.field_patches)]))
+        objects.append(obj("Patches", children=[instance("grass_patch", name="Patch%d" % i,
+                                                         pos=[p[0], p[2] if len(p) > 2 else 0.0, p[1]])
+                                                for i, p in enumerate(L.field_patches)]))
     if L.props:
         objects.append(obj("Scenery", children=[prop(p, i) for i, p in enumerate(L.props)]))
     if L.arrows:
@@ -146,6 +147,11 @@ def build(L):
         goal_name = "Tractor parking area"
     objects.append(goals.place(g["kind"], goal_name, g["x"], g["z"], g.get("heading", 0.0), g["w"], g["l"], fields,
                                g.get("y", 0.0)))
+    if g["kind"] == "park":
+        # The way to the parking: an arrow that keeps turning towards it.
+        px, pz = g.get("arrow", (g["x"], g["z"] - 12.0))
+        objects.append(instance("ground_arrow", name="ParkingArrow", pos=[px, 2.2, pz], scale=1.6,
+                                comps=[comp("ArrowLookAt")]))
     if "unload_area" in g:
         u = g["unload_area"]
         objects.append(goals.place("unload", "UnloadArea", u["x"], u["z"], u.get("heading", 0.0), u["w"], u["l"], dict(
@@ -166,8 +172,9 @@ def build(L):
     o = {}
     o[kit.TRACTOR] = {"position": vec(sx, 0.03, sz), "rotation": vec(0, sh, 0)}
     o[kit.TRACTOR + "/GuideArrow"] = {"components": {"ArrowLookAtTwo": {"target": ref(goal_name)}}}
-    fx, fz = local_to_world((sx, sz), sh, 0.0, -9.5)
-    o[kit.FOLLOW] = {"position": vec(fx, 4.2, fz), "rotation": look_rotation((fx, 4.2, fz), (sx, 0.0, sz))}
+    fx, fz = local_to_world((sx, sz), sh, 0.0, -kit.FOLLOW_DISTANCE)
+    fy = kit.FOLLOW_HEIGHT
+    o[kit.FOLLOW] = {"position": vec(fx, fy, fz), "rotation": look_rotation((fx, fy, fz), (sx, 0.0, sz))}
     cx, cz = local_to_world((sx, sz), sh, -4.6, 6.2)
     ax, az = local_to_world((sx, sz), sh, 1.2, 0.2)
     o[kit.SHOWCASE] = {"position": vec(cx, 2.3, cz), "rotation": look_rotation((cx, 2.3, cz), (ax, 0.35, az))}

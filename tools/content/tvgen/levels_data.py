@@ -203,8 +203,8 @@ def trolley_levels():
     # 10. Grain terminal: two narrow gates, a ramp onto the terminal, a reverse into the loading bay.
     top = 1.0
     gate_x = -12.0
-    props = [("ramp", gate_x, 4.0, 0.0, [7.0, top, 8.0], top / 2, "Concrete"),
-             ("block", 0.0, 39.0, 0.0, [64.0, top, 62.0], top / 2, "Concrete")]
+    props = [("ramp", gate_x, 4.0, 0.0, [7.0, top, 8.0], top / 2, "#9d998f"),
+             ("block", 0.0, 39.0, 0.0, [64.0, top, 62.0], top / 2, "#a8a398")]
     for x in (-34.0, -30.0, -26.0, -22.0, -18.0):
         props.append(("wall", x, -20.0, 0.0))
     for x in (-6.0, -2.0, 2.0, 6.0, 10.0):
@@ -245,8 +245,142 @@ def winding_fences(points, offset, trim=3.5):
     return out
 
 
+def _grid(x0, z0, cols, rows, dx, dz, y=0.0):
+    return [(x0 + c * dx, z0 + r * dz, y) for r in range(rows) for c in range(cols)]
+
+
+def field_layout(n, m, implement):
+    """Field level n (1-5) of a series; m = 1 or -1 mirrors it left to right. The implement stands
+    ready by the start; for now the level is won by parking in the parking area."""
+    X = lambda x: m * x  # noqa: E731
+    def pts(lst):
+        return [(X(x), z) + tuple(rest) for x, z, *rest in lst]
+    def props_m(lst):
+        out = []
+        for p in lst:
+            q = list(p)
+            q[1] = X(q[1])
+            if len(q) > 3 and isinstance(q[3], (int, float)):
+                q[3] = m * q[3]
+            out.append(tuple(q))
+        return out
+    kw = {}
+    if n == 1:
+        # A small flat field, everything in sight.
+        start = (X(0.0), -30.0, 0.0)
+        route = [(8.0, -12.0, 2), (15.0, 4.0, 2), (15.0, 36.0, 2), (4.0, 48.0, 1), (0.0, 55.0, 1)]
+        soil = [(0.0, 20.0, 24.0, 26.0, 0.0)]
+        patches = [(-7.0, 12.0), (4.0, 10.0), (-3.0, 22.0), (7.0, 26.0), (-6.0, 30.0)]
+        props = [("shed", 0.0, 66.0, 0.0), ("tree_round", -22.0, 10.0), ("tree_round", 28.0, 30.0),
+                 ("tree_pine", -20.0, 44.0), ("hay_bale", -16.0, -14.0, 30.0), ("bush", 22.0, -6.0),
+                 ("trough", -12.0, 52.0, 90.0)]
+        goal = dict(kind="park", x=0.0, z=54.0, w=7.0, l=8.0, arrow=(9.0, 40.0),
+                    unload_area=dict(x=20.0, z=20.0, w=6.0, l=8.0))
+        imp = (-5.0, -24.0, 0.0)
+        road = [([(0.0, -40.0), (8.0, -12.0), (15.0, 4.0), (15.0, 36.0), (4.0, 48.0), (0.0, 60.0)], 5.0)]
+        limit = 45.0
+    elif n == 2:
+        # A larger field behind a gate; the tyre-change area on the way.
+        start = (X(0.0), -42.0, 0.0)
+        route = [(0.0, -14.0, 2), (0.0, 4.0, 1), (0.0, 14.0, 2), (-14.0, 30.0, 2), (-20.0, 46.0, 2),
+                 (-22.0, 62.0, 1)]
+        soil = [(6.0, 26.0, 34.0, 30.0, 0.0)]
+        patches = _grid(-4.0, 16.0, 4, 2, 7.0, 14.0)
+        props = [("fence", x, 0.0, 0.0) for x in (-27.0, -21.0, -15.0, -9.0, 9.0, 15.0, 21.0, 27.0)]
+        props += [("tyre_change", 9.0, -16.0, 0.0), ("barn", -26.0, 78.0, 0.0), ("tree_round", 26.0, 50.0),
+                  ("tree_pine", 30.0, 12.0), ("tree_round", -30.0, 16.0), ("rock", 12.0, -30.0),
+                  ("bush", -10.0, -22.0), ("hay_bale", 22.0, -6.0, 10.0)]
+        goal = dict(kind="park", x=-22.0, z=62.0, w=7.0, l=8.0, arrow=(-10.0, 44.0),
+                    unload_area=dict(x=-22.0, z=44.0, w=6.0, l=8.0))
+        imp = (-6.0, -34.0, 0.0)
+        road = [([(0.0, -52.0), (0.0, 14.0), (-14.0, 30.0), (-20.0, 46.0), (-22.0, 70.0)], 5.5)]
+        limit = 55.0
+    elif n == 3:
+        # A terraced field on a slope: up two terraces to the parking at the top.
+        start = (X(0.0), -34.0, 0.0)
+        route = [(0.0, 12.0, 2), (0.0, 33.0, 1), (0.0, 52.0, 1), (0.0, 71.0, 1), (0.0, 84.0, 1)]
+        h1, h2 = 1.2, 2.4
+        soil = [(0.0, 6.0, 30.0, 16.0, 0.0), (0.0, 42.0, 30.0, 18.0, 0.0, h1), (0.0, 78.0, 30.0, 14.0, 0.0, h2)]
+        patches = [(-8.0, 4.0), (8.0, 8.0), (-6.0, 38.0, h1), (7.0, 44.0, h1), (-2.0, 48.0, h1),
+                   (-8.0, 76.0, h2), (8.0, 80.0, h2)]
+        props = [("ramp", 0.0, 25.0, 0.0, [8.0, h1, 10.0], h1 / 2, "Road"),
+                 ("block", 0.0, 45.0, 0.0, [40.0, h1, 30.0], h1 / 2, "Grass"),
+                 ("ramp", 0.0, 65.0, 0.0, [8.0, h2 - h1, 10.0], h1 + (h2 - h1) / 2, "Road"),
+                 ("block", 0.0, 85.0, 0.0, [40.0, h2, 30.0], h2 / 2, "Grass"),
+                 ("shed", -12.0, 94.0, 0.0, None, h2), ("tree_pine", 16.0, 92.0, 0.0, None, h2),
+                 ("tree_round", -17.0, 54.0, 0.0, None, h1), ("tree_round", 17.0, 36.0, 0.0, None, h1),
+                 ("tree_round", -18.0, -4.0), ("rock", 12.0, -14.0), ("bush", -10.0, -20.0)]
+        goal = dict(kind="park", x=0.0, z=84.0, w=7.0, l=8.0, y=h2, arrow=(6.0, 72.0),
+                    unload_area=dict(x=12.0, z=78.0, w=6.0, l=8.0, y=h2))
+        imp = (-5.0, -26.0, 0.0)
+        road = [([(0.0, -44.0), (0.0, 20.0)], 6.0)]
+        limit = 55.0
+    elif n == 4:
+        # Fields between irrigation channels and trees; cross where the channels stop.
+        start = (X(-20.0), -36.0, 0.0)
+        route = [(-20.0, -10.0, 2), (-20.0, 8.0, 2), (-8.0, 18.0, 2), (10.0, 22.0, 2), (12.0, 38.0, 2),
+                 (12.0, 50.0, 1), (12.0, 58.0, 1)]
+        soil = [(-2.0, 15.0, 40.0, 20.0, 0.0), (-4.0, 50.0, 36.0, 20.0, 0.0)]
+        patches = [(-12.0, 12.0), (0.0, 10.0), (4.0, 18.0), (-8.0, 46.0), (0.0, 52.0), (-16.0, 54.0)]
+        props = [("water", -48.0, 0.0, 0.0, [48.0, 1.0, 3.0]), ("water", 18.0, 0.0, 0.0, [68.0, 1.0, 3.0]),
+                 ("water", -34.0, 30.0, 0.0, [76.0, 1.0, 3.0]), ("water", 36.0, 30.0, 0.0, [36.0, 1.0, 3.0])]
+        props += [("tree_round", x, -5.0) for x in (-36.0, -28.0, -10.0, 0.0, 10.0, 30.0)]
+        props += [("tree_round", x, 35.0) for x in (-30.0, -16.0, -4.0, 26.0, 40.0)]
+        props += [("tyre_change", -32.0, -22.0, 0.0), ("shed", 12.0, 72.0, 0.0), ("silo", 28.0, 64.0),
+                  ("bush", 26.0, 12.0), ("rock", -30.0, 14.0)]
+        goal = dict(kind="park", x=12.0, z=58.0, w=7.0, l=8.0, arrow=(20.0, 46.0),
+                    unload_area=dict(x=22.0, z=16.0, w=6.0, l=8.0))
+        imp = (-26.0, -28.0, 0.0)
+        road = [([(-20.0, -46.0), (-20.0, 8.0), (-8.0, 18.0), (10.0, 22.0), (12.0, 66.0)], 5.0)]
+        limit = 60.0
+    else:
+        # A big field at dusk, sixteen patches, the longest way round.
+        start = (X(-38.0), -44.0, 0.0)
+        route = [(-38.0, -14.0, 3), (-38.0, 34.0, 3), (-28.0, 46.0, 2), (20.0, 48.0, 3), (34.0, 40.0, 2),
+                 (38.0, 26.0, 1), (38.0, 18.0, 1)]
+        soil = [(0.0, 10.0, 56.0, 50.0, 0.0)]
+        patches = _grid(-21.0, -10.0, 4, 4, 14.0, 13.0)
+        props = [("tree_pine", x, 60.0) for x in (-40.0, -24.0, -8.0, 8.0, 24.0, 40.0)]
+        props += [("tree_round", -50.0, z) for z in (-30.0, -6.0, 18.0, 42.0)]
+        props += [("tyre_change", -50.0, -40.0, 0.0), ("barn", 48.0, 2.0, -90.0), ("silo", 50.0, 20.0),
+                  ("hay_bale", 30.0, -30.0, 20.0), ("hay_bale", 32.0, -28.0, 60.0), ("machine", -20.0, -40.0, 90.0)]
+        goal = dict(kind="park", x=38.0, z=18.0, w=7.0, l=8.0, arrow=(30.0, 34.0),
+                    unload_area=dict(x=38.0, z=-4.0, w=6.0, l=8.0))
+        imp = (-32.0, -40.0, 0.0)
+        road = [([(-38.0, -54.0), (-38.0, 34.0), (-28.0, 46.0), (20.0, 48.0), (34.0, 40.0), (38.0, 26.0),
+                  (38.0, 10.0)], 5.5)]
+        limit = 70.0
+        kw["time"] = "dusk"
+    g = dict(goal)
+    g["x"] = X(g["x"])
+    if "arrow" in g:
+        g["arrow"] = (X(g["arrow"][0]), g["arrow"][1])
+    if "unload_area" in g:
+        g["unload_area"] = dict(g["unload_area"], x=X(g["unload_area"]["x"]))
+    return dict(start=start, route=pts(route), soil=[(X(a), b) + tuple(r) for a, b, *r in soil],
+                field_patches=[(X(a), b) + tuple(r) for a, b, *r in patches], props=props_m(props), goal=g,
+                implement=(implement, X(imp[0]), imp[1], imp[2]),
+                roads=[([(X(x), z) for x, z in pl], w) for pl, w in road], limit=limit, **kw)
+
+
+FIELD_TITLES = ["Small field", "Behind the gate", "Terraces", "Channels", "Big field"]
+FIELD_BRIEFS = ["The rotavator stands ready. Drive to the parking area.",
+                "Through the gate past the tyre change to the parking area.",
+                "Climb the terraces to the parking area at the top.",
+                "Cross where the channels stop, then park.",
+                "The long way round the big field to the parking area."]
+
+
 def field_levels():
-    return []
+    levels = []
+    for series, implement, first, letters, m in (("Rotavator", "rotavator", 7, "FGHIJ", 1),
+                                                   ("Cultivator", "cultivator", 12, "KLMNO", -1)):
+        for n in range(1, 6):
+            d = field_layout(n, m, implement)
+            brief = FIELD_BRIEFS[n - 1].replace("rotavator", implement)
+            levels.append(Level(first + n - 1, "%s%d" % (series, n), letters[n - 1],
+                                "%s %d  %s" % (series, n, FIELD_TITLES[n - 1]), brief, trolley_kind=None, **d))
+    return levels
 
 
 def all_levels():

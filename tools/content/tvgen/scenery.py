@@ -251,10 +251,32 @@ def grass_patch():
     return obj("GrassPatch", children=kids)
 
 
+def tyre_change():
+    """The tyre-change area: a pad with cage wheels and road tyres on their stands (their triggers
+    are tagged for the tyre swap that comes in a later version)."""
+    return obj("TyreChange", children=[
+        mesh("Pad", "box", [0, 0.03, 0], [9.0, 0.06, 9.0], "Concrete", shadows=False),
+        mesh("StripeA", "box", [-4.3, 0.065, 0], [0.3, 0.02, 9.0], "PaintYellow", shadows=False),
+        mesh("StripeB", "box", [4.3, 0.065, 0], [0.3, 0.02, 9.0], "PaintYellow", shadows=False),
+        obj("CageWheels", tag="Cagewheel", pos=[-3.2, 0, 3.2], comps=[
+            comp("BoxCollider", isTrigger=True, size=[2.4, 2.0, 2.4], center=[0, 1.0, 0])], children=[
+            mesh("CageA", "cylinder:12", [0, 0.85, -0.3], [1.6, 0.35, 1.6], "#70747a", rot=[90, 0, 0]),
+            mesh("CageB", "cylinder:12", [0, 0.85, 0.3], [1.6, 0.35, 1.6], "#70747a", rot=[90, 0, 0])]),
+        obj("Tyres", tag="Tyres", pos=[3.2, 0, 3.2], comps=[
+            comp("BoxCollider", isTrigger=True, size=[2.4, 2.0, 2.4], center=[0, 1.0, 0])], children=[
+            mesh("TyreA", "cylinder:12", [0, 0.2, 0], [1.5, 0.4, 1.5], "Rubber"),
+            mesh("TyreB", "cylinder:12", [0, 0.62, 0], [1.5, 0.4, 1.5], "Rubber"),
+            mesh("TyreC", "cylinder:12", [0, 1.04, 0], [1.5, 0.4, 1.5], "Rubber")]),
+        mesh("SignPost", "box", [0, 1.2, 4.4], [0.12, 2.4, 0.12], "Wood"),
+        mesh("Sign", "box", [0, 2.3, 4.4], [1.6, 0.7, 0.06], "#2f6d9e"),
+        mesh("SignWheel", "cylinder:10", [0, 2.3, 4.36], [0.5, 0.02, 0.5], "White", rot=[90, 0, 0]),
+    ])
+
+
 PREFABS = {
     "tree_round": tree_round, "tree_pine": tree_pine, "tree_fruit": tree_fruit, "bush": bush, "rock": rock,
     "fence": fence, "wall": wall, "barn": barn, "shed": shed, "silo": silo, "hay_bale": hay_bale,
     "bale_stack": bale_stack, "cart": cart, "machine": machine, "trough": trough, "stall": stall, "house": house,
     "lamp_post": lamp_post, "water": water, "ramp": ramp, "block": block, "ground_arrow": ground_arrow,
-    "rotavator": rotavator, "cultivator": cultivator, "grass_patch": grass_patch,
+    "rotavator": rotavator, "cultivator": cultivator, "grass_patch": grass_patch, "tyre_change": tyre_change,
 }
