@@ -175,14 +175,18 @@ def build(L):
     fx, fz = local_to_world((sx, sz), sh, 0.0, -kit.FOLLOW_DISTANCE)
     fy = kit.FOLLOW_HEIGHT
     o[kit.FOLLOW] = {"position": vec(fx, fy, fz), "rotation": look_rotation((fx, fy, fz), (sx, 0.0, sz))}
-    cx, cz = local_to_world((sx, sz), sh, -4.6, 6.2)
-    ax, az = local_to_world((sx, sz), sh, 1.2, 0.2)
-    o[kit.SHOWCASE] = {"position": vec(cx, 2.3, cz), "rotation": look_rotation((cx, 2.3, cz), (ax, 0.35, az))}
+    # The showcase camera looks at the tractor from the front left, framing it above the model grid and
+    # right of the title.
+    cx, cz = local_to_world((sx, sz), sh, -6.4, 8.6)
+    ax, az = local_to_world((sx, sz), sh, 2.2, -0.6)
+    o[kit.SHOWCASE] = {"position": vec(cx, 3.0, cz), "rotation": look_rotation((cx, 3.0, cz), (ax, 0.2, az))}
     ox, oz = local_to_world((sx, sz), sh, 9.0, -13.0)
     o[kit.ORBIT] = {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz))}
     sel = kit.SELECT + "/Header/"
     o[sel + "Title"] = {"components": {"Text": {"text": L.title}}}
     o[sel + "Brief"] = {"components": {"Text": {"text": L.brief}}}
+    for panel_path in (kit.COMPLETE, kit.GAMEOVER):
+        o[panel_path + "/Card/Level"] = {"components": {"Text": {"text": L.title}}}
     flow = "Kit/" + kit.CANVAS
     for panel_path in (kit.COMPLETE, kit.GAMEOVER):
         for path, v in panels.end_external(panel_path, flow, L.letter).items():

@@ -101,10 +101,10 @@ def drive_panel():
             click=False)], active=False),
         button("Brake", "br", (-245, 120), (120, 170), color=ui.STOP, sprite="Pedal", text="BRAKE", text_size=22,
                text_pos=(0, -45), key="Space", click=False, extra=[relay()]),
-        button("LeftBrake", "br", (-372, 90), (96, 96), color="#8e3029e6", text="L", text_size=34,
+        button("LeftBrake", "br", (-480, 90), (96, 96), color="#8e3029e6", text="L", text_size=34,
                text_pos=(0, 6), key="Z", click=False, extra=[relay()],
                children=[label("Hint", "brake", 14, "#ffffffb0", "mc", (0, -28), (90, 18))]),
-        button("RightBrake", "br", (-372, 196), (96, 96), color="#8e3029e6", text="R", text_size=34,
+        button("RightBrake", "br", (-372, 90), (96, 96), color="#8e3029e6", text="R", text_size=34,
                text_pos=(0, 6), key="X", click=False, extra=[relay()],
                children=[label("Hint", "brake", 14, "#ffffffb0", "mc", (0, -28), (90, 18))]),
         panel("Lever", [
@@ -116,10 +116,10 @@ def drive_panel():
                    on_click=[bind("", "GareBox", "onGareReversePressed")]),
         ]),
         panel("HandThrottle", [
-            button("HandRaceForward", "br", (-372, 310), (96, 96), text="HAND", text_size=18,
+            button("HandRaceForward", "br", (-372, 205), (96, 96), text="HAND", text_size=18,
                    icon_sprite="ArrowUp", icon_size=(34, 34), key="T",
                    extra=[axis_button("Vertical", 0.5, 2.0, 4.0), relay()], click=False),
-            button("HandRaceReverse", "br", (-372, 310), (96, 96), color="#8a4f1be6", text="HAND", text_size=18,
+            button("HandRaceReverse", "br", (-372, 205), (96, 96), color="#8a4f1be6", text="HAND", text_size=18,
                    icon_sprite="ArrowDown", icon_size=(34, 34), key="T",
                    extra=[axis_button("Vertical", -0.5, 2.0, 4.0), relay()], click=False, active=False),
         ]),
@@ -235,8 +235,8 @@ def end_panel(kind):
     keys = {"Retry": "R", "Next": "Return", "Home": "Escape"} if won else {"Retry": "Return", "Next": "N",
                                                                           "Home": "Escape"}
     card = obj("Card", comps=[rect("mc", (0, 0), (660, 420)), image(ui.PANEL_SOLID, "RoundedRect")], children=[
-        obj("Band", comps=[rect("tc", (0, 0), (660, 12), (0.5, 1)), image(colour, "Rect", raycast=False)]),
-        icon("Badge", "Check" if won else "Ring", colour, (70, 70), (0, 140)),
+        label("Level", "", 20, "#b8b2a0", "mc", (0, 170), (640, 28)),
+        icon("Badge", "Check" if won else "Ring", colour, (64, 64), (0, 124)),
         label("Title", title, 50, colour, "mc", (0, 70), (640, 60)),
         label("Subtitle", sub, 24, "#d8d2c0", "mc", (0, 18), (640, 34)),
         button("Retry", "mc", (-205, -110), (180, 110), text="RETRY", text_size=26, key=keys["Retry"],
@@ -246,7 +246,7 @@ def end_panel(kind):
         button("Home", "mc", (205, -110), (180, 110), text="HOME", text_size=26, key=keys["Home"]),
     ])
     return obj(kind, active=False, comps=[ui.stretch()], children=[
-        obj("Dim", comps=[ui.stretch(), image("#0a0d1299", "Rect")]), card])
+        obj("Dim", comps=[ui.stretch(), image("#0a0d1260", "Rect")]), card])
 
 
 def end_external(panel_path, flow, letter):
