@@ -85,3 +85,42 @@ TEST(LevelFlow, MenusLoadTheLevelListAndALevel) {
                       "expect-scene Home\n");
     EXPECT_EQ(r.code, 0) << r.out;
 }
+
+// A finger put down and lifted where the start button is drawn presses it (1280 x 720 headless).
+TEST(LevelFlow, TouchDownAndUpOnAButtonPressIt) {
+    GameRun run("touch");
+    auto r = run.play("Trolley1",
+                      "wait-frames 2\n"
+                      "touch-down 3 1165 125\n"
+                      "wait-frames 1\n"
+                      "expect-active Kit/Canvas/DrivePanel false\n"
+                      "touch-up 3 1165 125\n"
+                      "wait-frames 2\n"
+                      "expect-active Kit/Canvas/DrivePanel true\n"
+                      "expect-active Kit/Canvas/SelectionPanel false\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+// Lines that cannot work stop the run with code 2 and name the line.
+TEST(LevelFlow, BotAndWaitLinesThatCannotWorkAreRefused) {
+    struct Case {
+        const char* scene;
+        const char* script;
+        const char* mentions;
+    } cases[] = {
+        {"Trolley1", "wait-until Kit/Canvas/Help maybe 3\n", "wait-until"},
+        {"Trolley1", "wait-until Kit/Canvas/Help true soon\n", "wait-until"},
+        {"Trolley1", "wait-until No/Such/Object true 1\n", "No/Such/Object"},
+        {"Trolley1", "touch-down 1 100\n", "touch-down"},
+        {"Trolley1", "wait-bot 5\n", "no bot"},
+        {"Trolley1", "bot-drive Kit/Tractor\n", "has no BotRoute"},
+        {"Home", "bot-drive\n", "no BotRoute"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameRun run("refused");
+        auto r = run.play(c.scene, std::string("wait-frames 1\n") + c.script);
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
+}
