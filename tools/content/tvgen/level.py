@@ -172,9 +172,11 @@ def build(L):
     o = {}
     o[kit.TRACTOR] = {"position": vec(sx, 0.03, sz), "rotation": vec(0, sh, 0)}
     o[kit.TRACTOR + "/GuideArrow"] = {"components": {"ArrowLookAtTwo": {"target": ref(goal_name)}}}
-    fx, fz = local_to_world((sx, sz), sh, 0.0, -kit.FOLLOW_DISTANCE)
-    fy = kit.FOLLOW_HEIGHT
-    o[kit.FOLLOW] = {"position": vec(fx, fy, fz), "rotation": look_rotation((fx, fy, fz), (sx, 0.0, sz))}
+    # Without a trolley behind it the tractor is followed more closely.
+    dist, fy = (kit.FOLLOW_DISTANCE, kit.FOLLOW_HEIGHT) if L.trolley_kind else (9.0, 4.2)
+    fx, fz = local_to_world((sx, sz), sh, 0.0, -dist)
+    o[kit.FOLLOW] = {"position": vec(fx, fy, fz), "rotation": look_rotation((fx, fy, fz), (sx, 0.0, sz)),
+                     "components": {"FallowCamera": {"car": ref("Kit/Tractor"), "distance": dist, "height": fy}}}
     # The showcase camera looks at the tractor from the front left, framing it above the model grid and
     # right of the title.
     cx, cz = local_to_world((sx, sz), sh, -6.4, 8.6)
