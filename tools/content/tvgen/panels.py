@@ -261,32 +261,32 @@ def end_external(panel_path, flow, letter):
 
 # ---------------------------------------------------------------------------------------------
 # Key help, toggled by F1.
-HELP_LEFT = """DRIVING
-W / Up        accelerator
-S / Down      back up (reverse pedal)
-A D / arrows  steer
-Space         brake pedal
-Z / X         left / right brake
-R             forward / reverse lever
-1 2 3 4       gears (8 15 22 30 km/h)
-T             hand throttle"""
+HELP_LEFT = ("DRIVING", [
+    ("W / Up", "accelerator"), ("S / Down", "back up"), ("A D / arrows", "steer"), ("Space", "brake pedal"),
+    ("Z / X", "left / right brake"), ("R", "forward / reverse lever"), ("1 2 3 4", "gears: 8 15 22 30 km/h"),
+    ("T", "hand throttle")])
+HELP_RIGHT = ("PANELS", [
+    ("L  K  B", "lamps, beam, tail lamps"), ("C", "follow, driver, orbit view"), ("N", "horn"),
+    ("1 - 9, Enter", "pick a tractor, start"), ("Enter", "next; retry after a crash"), ("R", "retry a won level"),
+    ("Escape", "home"), ("F1 / F11", "this help / full screen")])
 
-HELP_RIGHT = """PANELS
-L / K / B     lamps / beam / tail lamps
-C             camera: follow, driver, orbit
-N             horn
-Escape        home
-1 - 9, Enter  pick a tractor, start
-Enter / R     next or retry at the end
-F1            this help
-F11           full screen"""
+
+def _help_column(name, x, column):
+    title, rows = column
+    keys = "\n".join(k for k, _ in rows)
+    what = "\n".join(w for _, w in rows)
+    return obj(name, comps=[rect("tl", (x, -76), (410, 340), (0, 1))], children=[
+        label("Heading", title, 22, ui.ACCENT, "tl", (0, 0), (400, 30), "UpperLeft", pivot=(0, 1)),
+        label("Keys", keys, 20, "#ffe9a8", "tl", (0, -38), (150, 300), "UpperLeft", pivot=(0, 1)),
+        label("What", what, 20, ui.INK, "tl", (150, -38), (260, 300), "UpperLeft", pivot=(0, 1)),
+    ])
 
 
 def help_overlay():
     card = obj("Card", comps=[rect("mc", (0, 10), (900, 430)), image("#141b24f0", "RoundedRect")], children=[
         label("Title", "KEYS", 34, ui.ACCENT, "tc", (0, -18), (860, 44), pivot=(0.5, 1)),
-        label("Left", HELP_LEFT, 21, ui.INK, "tl", (40, -80), (420, 330), "UpperLeft", pivot=(0, 1)),
-        label("Right", HELP_RIGHT, 21, ui.INK, "tl", (470, -80), (420, 330), "UpperLeft", pivot=(0, 1)),
+        _help_column("Left", 40, HELP_LEFT),
+        _help_column("Right", 470, HELP_RIGHT),
     ])
     return obj("Help", active=False, comps=[ui.stretch()], children=[card])
 
