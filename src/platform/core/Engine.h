@@ -64,11 +64,18 @@ public:
         auto it = services_.find(typeid(T));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
+    // Adding a second service of a type replaces the first, in its place in the frame order.
     template <class T>
     T& addService(std::unique_ptr<T> s) {
         T& ref = *s;
-        serviceOrder_.push_back(s.get());
-        services_[typeid(T)] = std::move(s);
+        auto& slot = services_[typeid(T)];
+        if (slot) {
+            for (EngineService*& p : serviceOrder_)
+                if (p == slot.get()) p = s.get();
+        } else {
+            serviceOrder_.push_back(s.get());
+        }
+        slot = std::move(s);
         return ref;
     }
 
