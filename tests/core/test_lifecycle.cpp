@@ -195,3 +195,22 @@ TEST(EngineScenes, UnknownSceneIsRefusedAndCurrentStays) {
     e.frame(1.0 / 60);
     EXPECT_EQ(e.activeSceneName(), "Home");
 }
+
+namespace {
+struct CountingService : EngineService {
+    int* frames;
+    explicit CountingService(int* f) : frames(f) {}
+    void beginFrame() override { ++*frames; }
+};
+}  // namespace
+
+TEST(EngineServices, ASecondServiceOfATypeReplacesTheFirstInTheFrame) {
+    Engine e;
+    int first = 0, second = 0;
+    e.addService(std::make_unique<CountingService>(&first));
+    e.addService(std::make_unique<CountingService>(&second));
+    e.frame(1.0 / 60);
+    EXPECT_EQ(first, 0) << "the replaced service is gone and never called";
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(e.service<CountingService>()->frames, &second);
+}
