@@ -56,6 +56,9 @@ def home():
             comps=[comp("Camera", fieldOfView=50.0), comp("AudioListener")]),
         obj("Menu", comps=[comp("MainUtility", startingScore=1400, xResolution=1280, yResolution=720),
                            comp("HomeButtons", **LINKS)]),
+        # The farm is heard as well as seen on the home menu.
+        obj("Ambience", comps=[comp("AudioSource", clip="ambience", loop=True, volume=0.5, playOnAwake=True,
+                                    spatial=False)]),
     ]
     links = [("Privacy", "PRIVACY", "Privacypolicypressed"), ("RateUs", "RATE US", "RateUspressed"),
              ("FarmGame", "FARM GAME", "Crofterra"), ("TruckGame", "TRUCK GAME", "TruckGame"),
