@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -36,29 +37,6 @@ void addById(std::vector<T*>& v, T* x) {
 }
 
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
-
-struct Frustum {
-    Vec4 planes[6];
-    explicit Frustum(const Mat4& m) {
-        // Rows of the clip matrix combine into the six planes (Gribb and Hartmann).
-        Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]};
-        Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
-        planes[0] = r3 + r0;
-        planes[1] = r3 - r0;
-        planes[2] = r3 + r1;
-        planes[3] = r3 - r1;
-        planes[4] = r3 + r2;
-        planes[5] = r3 - r2;
-    }
-    bool visible(const Bounds& b) const {
-        for (const Vec4& p : planes) {
-            Vec3 n(p);
-            float r = glm::dot(b.extents, glm::abs(n));
-            if (glm::dot(n, b.center) + p.w < -r) return false;
-        }
-        return true;
-    }
-};
 
 const Material& defaultMaterial() {
     static const Material m;
@@ -228,7 +206,7 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
         item.viewDistance = dist;
         if (dist - radius > drawDistance) continue;
         if (v.sunShadows && item.castShadows && dist - radius < shadowDistance) v.shadowCasters.push_back(item);
-        if (!frustum.visible(item.bounds)) continue;
+        if (!frustum.visible(item.bounds.center, item.bounds.extents)) continue;
         (item.material->transparent() ? v.transparent : v.opaque).push_back(item);
     }
     std::sort(v.opaque.begin(), v.opaque.end(),

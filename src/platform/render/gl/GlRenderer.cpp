@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Font.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/TerrainRenderer.h"
@@ -88,27 +89,6 @@ struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0, samples = 0;
     bool hasDepth = false;
-};
-
-struct Frustum {
-    Vec4 planes[6];
-    explicit Frustum(const Mat4& m) {
-        Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]};
-        Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
-        planes[0] = r3 + r0;
-        planes[1] = r3 - r0;
-        planes[2] = r3 + r1;
-        planes[3] = r3 - r1;
-        planes[4] = r3 + r2;
-        planes[5] = r3 - r2;
-    }
-    bool visible(Vec3 c, Vec3 e) const {
-        for (const Vec4& p : planes) {
-            Vec3 n(p);
-            if (glm::dot(n, c) + p.w < -glm::dot(e, glm::abs(n))) return false;
-        }
-        return true;
-    }
 };
 
 Vec4 v4(Vec3 v, float w = 0) { return {v.x, v.y, v.z, w}; }
