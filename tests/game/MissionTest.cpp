@@ -37,15 +37,20 @@ struct MissionTest : GameTest {
     bool completed() const { return complete->activeSelf() && !drive->activeSelf(); }
     bool driving() const { return !complete->activeSelf() && !gameOver->activeSelf() && drive->activeSelf(); }
     void frames(int n) { engine.runFrames(n, kFrame); }
+    // A goal volume wired to this fixture's panels.
+    GameObject* passGoal(GameObject* goal = nullptr) {
+        if (!goal) goal = make("Goal");
+        auto* pass = goal->addComponent<Passmission>();
+        pass->missioncomplete = complete;
+        pass->drive = drive;
+        return goal;
+    }
 };
 
 }  // namespace
 
 TEST_F(MissionTest, OneStepInsideTheGoalCompletesTwoSecondsLater) {
-    GameObject* goal = make("Goal");
-    auto* pass = goal->addComponent<Passmission>();
-    pass->missioncomplete = complete;
-    pass->drive = drive;
+    GameObject* goal = passGoal();
     Collider& tractor = tagged("Player");
     frames(5);
     goal->sendTriggerEnter(tractor);  // its only step inside, then the tractor has gone
@@ -56,10 +61,7 @@ TEST_F(MissionTest, OneStepInsideTheGoalCompletesTwoSecondsLater) {
 }
 
 TEST_F(MissionTest, EveryLaterStepRepeatsTheSwapTwoSecondsAfterIt) {
-    GameObject* goal = make("Goal");
-    auto* pass = goal->addComponent<Passmission>();
-    pass->missioncomplete = complete;
-    pass->drive = drive;
+    GameObject* goal = passGoal();
     Collider& tractor = tagged("Player");
     goal->sendTriggerEnter(tractor);
     frames(30);
@@ -75,16 +77,15 @@ TEST_F(MissionTest, EveryLaterStepRepeatsTheSwapTwoSecondsAfterIt) {
 }
 
 TEST_F(MissionTest, ATractorParkedInTheGoalKeepsRepeatingTheSwap) {
-    GameObject* goal = make("Goal");
-    auto* pass = goal->addComponent<Passmission>();
-    pass->missioncomplete = complete;
-    pass->drive = drive;
+    GameObject* goal = passGoal();
     Collider& tractor = tagged("Player");
     goal->sendTriggerEnter(tractor);
     for (int i = 0; i < 1200; ++i) {  // 20 s parked, one step a frame
         goal->sendTriggerStay(tractor);
         engine.frame(0.0166666);
-        if (i == 600) EXPECT_TRUE(completed());
+        if (i == 600) {
+            EXPECT_TRUE(completed());
+        }
         if (i % 300 == 0) drive->setActive(true);
     }
     EXPECT_TRUE(completed()) << "the latest steps still hide the drive panel";
@@ -97,10 +98,7 @@ TEST_F(MissionTest, ATractorParkedInTheGoalKeepsRepeatingTheSwap) {
 }
 
 TEST_F(MissionTest, TheGoalIgnoresOthersAndItsPendingCompletionsDieWithIt) {
-    GameObject* goal = make("Goal");
-    auto* pass = goal->addComponent<Passmission>();
-    pass->missioncomplete = complete;
-    pass->drive = drive;
+    GameObject* goal = passGoal();
     goal->sendTriggerEnter(tagged("Trailer"));
     goal->sendTriggerStay(tagged("Trailer"));
     goal->sendTriggerStay(tagged("player"));
@@ -264,9 +262,7 @@ TEST_F(MissionTest, ATractorThatCrossesTheGoalAtSpeedStillCompletes) {
     auto* box = goal->addComponent<BoxCollider>();
     box->isTrigger = true;
     box->size = {6, 4, 0.5f};
-    auto* pass = goal->addComponent<Passmission>();
-    pass->missioncomplete = complete;
-    pass->drive = drive;
+    passGoal(goal);
 
     GameObject* tractor = make("Tractor");
     tractor->setTag("Player");
