@@ -132,8 +132,9 @@ TEST(Reflect, WrongValuesAreRefusedWithTheirCodeAndLeaveTheFieldAlone) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.value);
         LoadResult res = t.findField(c.field)->fromJson(*x, Json::parse(c.value), r);
         EXPECT_EQ(res.code, c.code);
-        if (c.code == LoadCode::WrongValueType)
+        if (c.code == LoadCode::WrongValueType) {
             EXPECT_NE(res.message.find(c.field), std::string::npos) << res.message;
+        }
     }
     EXPECT_EQ(x->i, 5);
     EXPECT_TRUE(x->gearsPower.empty()) << "a bad list element leaves no partial list";

@@ -107,7 +107,9 @@ TEST_F(MainUtilityTest, DeveloperKeys) {
         EXPECT_EQ(s.getInt(StoreKey::Coins), c.coins);
         EXPECT_EQ(s.getInt(StoreKey::FirstRun) == 3, c.seeded);
         EXPECT_EQ(log.lines(), c.logLines) << log.text();
-        if (!c.seeded) EXPECT_FALSE(kv->hasKey("Level0"));
+        if (!c.seeded) {
+            EXPECT_FALSE(kv->hasKey("Level0"));
+        }
     }
 }
 

@@ -21,8 +21,8 @@ struct EngineDesc {
     double fixedStep = 0.02;
     double maxOwed = 1.0 / 3.0;
     bool developmentBuild = false;
-    std::string contentDir;  // where scenes/, prefabs/ and build.json live
-    std::string dataDir;     // where the store lives
+    std::string contentDir{};  // where scenes/, prefabs/ and build.json live
+    std::string dataDir{};     // where the store lives
 };
 
 // Engine-wide machinery that outlives scenes (input, audio device, window, store).
