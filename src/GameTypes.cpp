@@ -1,8 +1,13 @@
 #include "GameTypes.h"
 
+#include <memory>
+
 #include "cameras/CameraTypes.h"
 #include "game/GameFlowTypes.h"
+#include "game/bot/BotTypes.h"
+#include "game/bot/PanelBot.h"
 #include "implements/ImplementTypes.h"
+#include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "tractors/TractorTypes.h"
 #include "vehicle/VehicleTypes.h"
@@ -15,6 +20,9 @@ void registerGameTypes(TypeRegistry& registry) {
     registerImplementTypes(registry);
     registerGameFlowTypes(registry);
     registerCameraTypes(registry);
+    registerBotTypes(registry);
 }
+
+void installGameServices(Engine& engine) { engine.addService<Autopilot>(std::make_unique<PanelBot>(engine)); }
 
 }  // namespace tv

@@ -1,6 +1,9 @@
 #pragma once
 namespace tv {
+class Engine;
 class TypeRegistry;
 // Registers every gameplay behaviour, folder by folder.
 void registerGameTypes(TypeRegistry& registry);
+// The game's own engine services (the bot the automation scripts drive), after the platform's.
+void installGameServices(Engine& engine);
 }  // namespace tv

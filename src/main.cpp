@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
         std::cerr << "tillverra: " << error << "\n";
         return 1;
     }
+    tv::installGameServices(engine);
     tv::LoadResult loaded = engine.loadSceneNow(*first);
     if (!loaded.ok()) {
         std::cerr << "tillverra: scene '" << first->name << "' failed to load: " << tv::loadCodeName(loaded.code) << ": "

@@ -6,8 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "platform/automation/Bot.h"
-#include "platform/automation/BotRoute.h"
+#include "platform/automation/Autopilot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/KeyValueStore.h"
@@ -173,7 +172,7 @@ Script::Status Script::run(const ScriptLine& line, Engine& engine, std::ostream&
             condPath_ = w[1];
             condWant_ = w[2] == "true";
         } else {
-            Bot* bot = engine.service<Bot>();
+            Autopilot* bot = engine.service<Autopilot>();
             if (!bot || (!bot->running() && !bot->done())) return bad("no bot is driving");
             cond_ = Cond::BotDone;
         }
@@ -184,22 +183,20 @@ Script::Status Script::run(const ScriptLine& line, Engine& engine, std::ostream&
         return Status::Running;
     }
     if (cmd == "bot-drive") {
-        BotRoute* route = nullptr;
+        Autopilot* bot = engine.service<Autopilot>();
+        if (!bot) return bad("the game has no bot");
+        if (!scene) return bad("no scene to drive in");
+        GameObject* on = nullptr;
         if (w.size() > 1) {
-            GameObject* o = scene ? scene->findPath(w[1]) : nullptr;
-            if (!o) return bad("no object at path '" + w[1] + "'");
-            route = o->getComponent<BotRoute>();
-            if (!route) return bad("'" + w[1] + "' has no BotRoute");
-        } else {
-            route = scene ? scene->findObjectOfType<BotRoute>() : nullptr;
-            if (!route) return bad("the scene has no BotRoute");
+            on = scene->findPath(w[1]);
+            if (!on) return bad("no object at path '" + w[1] + "'");
         }
         std::string error;
-        if (!Bot::of(engine).start(*route, error)) return bad(error);
+        if (!bot->start(*scene, on, error)) return bad(error);
         return Status::Running;
     }
     if (cmd == "bot-stop") {
-        if (Bot* bot = engine.service<Bot>()) bot->stop();
+        if (Autopilot* bot = engine.service<Autopilot>()) bot->stop();
         return Status::Running;
     }
     if (cmd == "load-scene") {
@@ -310,7 +307,7 @@ bool Script::conditionMet(Engine& engine) const {
             return o && o->activeInHierarchy() == condWant_;
         }
         case Cond::BotDone: {
-            Bot* bot = engine.service<Bot>();
+            Autopilot* bot = engine.service<Autopilot>();
             return !bot || !bot->running();
         }
     }

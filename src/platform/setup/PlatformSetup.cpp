@@ -4,7 +4,6 @@
 #include "platform/ads/RegisterAds.h"
 #include "platform/anim/RegisterAnim.h"
 #include "platform/app/Application.h"
-#include "platform/automation/RegisterAutomation.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/RegisterAudio.h"
 #include "platform/core/Engine.h"
@@ -28,7 +27,6 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registerAdsTypes(registry);
     registerAudioTypes(registry);
     registerAnimTypes(registry);
-    registerAutomationTypes(registry);
 }
 
 void registerPlatformAssets(Engine& engine) {

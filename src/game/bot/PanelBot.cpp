@@ -1,17 +1,15 @@
-#include "platform/automation/Bot.h"
+#include "game/bot/PanelBot.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/automation/BotRoute.h"
+#include "game/bot/BotRoute.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/UiSystem.h"
 
 namespace tv {
 
@@ -42,15 +40,22 @@ Vec2 unit(Vec2 v) {
 
 }  // namespace
 
-Bot::Bot(Engine& engine) : engine_(engine) {}
-Bot::~Bot() = default;
+PanelBot::PanelBot(Engine& engine) : engine_(engine), fingers_(engine, kBotFingerBase) {}
+PanelBot::~PanelBot() = default;
 
-Bot& Bot::of(Engine& engine) {
-    if (Bot* b = engine.service<Bot>()) return *b;
-    return engine.addService(std::make_unique<Bot>(engine));
+bool PanelBot::start(Scene& scene, GameObject* on, std::string& error) {
+    BotRoute* route = nullptr;
+    if (on) {
+        route = on->getComponent<BotRoute>();
+        if (!route) error = "'" + on->path() + "' has no BotRoute";
+    } else {
+        route = scene.findObjectOfType<BotRoute>();
+        if (!route) error = "the scene has no BotRoute";
+    }
+    return route && start(*route, error);
 }
 
-bool Bot::start(BotRoute& route, std::string& error) {
+bool PanelBot::start(BotRoute& route, std::string& error) {
     stop();
     const char* missing = !route.vehicle              ? "vehicle"
                           : !route.accelerator        ? "accelerator"
@@ -88,65 +93,23 @@ bool Bot::start(BotRoute& route, std::string& error) {
     return true;
 }
 
-void Bot::stop() {
-    liftAll();
+void PanelBot::stop() {
+    fingers_.liftAll();
     route_ = nullptr;
     body_ = nullptr;
     done_ = false;
 }
 
-void Bot::sceneChanged(Scene&) {
+void PanelBot::sceneChanged(Scene&) {
     // The route and its buttons went with the old scene; lift the fingers so input forgets them.
-    liftAll();
-    for (Finger& f : fingers_) f = {};
+    fingers_.liftAll();
+    fingers_.forget();
     route_ = nullptr;
     body_ = nullptr;
     done_ = false;
 }
 
-bool Bot::shown(const GameObject* o) const { return o && o->activeInHierarchy(); }
-
-bool Bot::screenPoint(const GameObject& o, Vec2& out) const {
-    const UiFrame f = frameOf(o, UiSystem::screenSizeOf(o.scene()));
-    out = f.toScreenPoint((f.min + f.max) * 0.5f);
-    return f.size().x > 0 && f.size().y > 0;
-}
-
-void Bot::hold(Control c, GameObject* target) {
-    Finger& f = fingers_[size_t(c)];
-    if (f.down && f.target == target) return;
-    lift(c);
-    Vec2 at;
-    if (!target || !shown(target) || !screenPoint(*target, at)) return;
-    f.target = target;
-    f.id = kBotFingerBase + int64_t(c);
-    f.at = at;
-    f.down = true;
-    Input::of(engine_).pushEvent({InputEventType::FingerDown, f.id, at});
-}
-
-void Bot::lift(Control c) {
-    Finger& f = fingers_[size_t(c)];
-    if (!f.down) return;
-    Input::of(engine_).pushEvent({InputEventType::FingerUp, f.id, f.at});
-    f.down = false;
-    f.target = nullptr;
-}
-
-void Bot::liftAll() {
-    for (int c = 0; c < kControls; ++c) lift(Control(c));
-}
-
-void Bot::tap(GameObject* target) {
-    Vec2 at;
-    if (!target || !shown(target) || !screenPoint(*target, at)) return;
-    const int64_t id = kBotFingerBase + 16 + (nextTap_++ % 16);
-    Input& in = Input::of(engine_);
-    in.pushEvent({InputEventType::FingerDown, id, at});
-    in.pushEvent({InputEventType::FingerUp, id, at});
-}
-
-void Bot::steerTowards(float wanted) {
+void PanelBot::steerTowards(float wanted) {
     wanted = std::clamp(wanted, -1.f, 1.f);
     const float now = steering_ ? steering_->value() : 0.f;
     // The steering buttons move the axis at their own rate and let it fall back when released:
@@ -164,17 +127,17 @@ void Bot::steerTowards(float wanted) {
     }
 }
 
-void Bot::finish() {
-    liftAll();
+void PanelBot::finish() {
+    fingers_.liftAll();
     done_ = true;
 }
 
-void Bot::beginFrame() {
+void PanelBot::beginFrame() {
     if (!route_ || done_) return;
     drive();
 }
 
-void Bot::drive() {
+void PanelBot::drive() {
     const BotRoute& r = *route_;
     // The drive panel hidden (mission complete, game over): nothing left to press.
     if (!shown(r.accelerator) && !shown(r.reverseAccelerator)) {
@@ -217,13 +180,13 @@ void Bot::drive() {
             return;
         }
         lift(Brake);
-        tap(inReverse ? r.leverReverse : r.leverForward);
+        fingers_.tap(inReverse ? r.leverReverse : r.leverForward);
         settle_ = 3;
         return;
     }
     const int gear = std::abs(legGear);
     if (gear != gear_) {
-        tap(r.gearButtons[size_t(gear - 1)]);
+        fingers_.tap(r.gearButtons[size_t(gear - 1)]);
         gear_ = gear;
     }
 

@@ -1,4 +1,4 @@
-#include "platform/automation/BotRoute.h"
+#include "game/bot/BotRoute.h"
 
 namespace tv {
 

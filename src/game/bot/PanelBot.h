@@ -1,9 +1,8 @@
 #pragma once
-#include <array>
-#include <cstdint>
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/automation/Autopilot.h"
+#include "platform/automation/Fingers.h"
 #include "platform/core/Math.h"
 
 namespace tv {
@@ -24,56 +23,43 @@ class VirtualAxis;
 // towards a point `lookAhead` metres along the route (in reverse with a trailer, through the hitch
 // angle), brake for the end of the route or a change of direction. It is done when the last
 // waypoint is reached and the vehicle has stopped, or as soon as the drive panel is hidden.
-class Bot : public EngineService {
+class PanelBot : public Autopilot {
 public:
-    explicit Bot(Engine& engine);
-    ~Bot() override;
+    explicit PanelBot(Engine& engine);
+    ~PanelBot() override;
 
-    // The engine's bot, added on first use.
-    static Bot& of(Engine& engine);
-
-    // Starts on `route` (replacing any drive in progress). False with `error` when the route cannot
-    // be driven (no vehicle, no waypoints, a control missing).
+    // Starts on the BotRoute on `on` (or the scene's first), replacing any drive in progress. False
+    // with `error` when the route cannot be driven (no vehicle, no waypoints, a control missing).
+    bool start(Scene& scene, GameObject* on, std::string& error) override;
     bool start(BotRoute& route, std::string& error);
-    // Lifts every finger and forgets the route.
-    void stop();
+    void stop() override;
 
-    bool running() const { return route_ != nullptr && !done_; }
-    bool done() const { return done_; }
+    bool running() const override { return route_ != nullptr && !done_; }
+    bool done() const override { return done_; }
     size_t leg() const { return leg_; }
 
     void beginFrame() override;
     void sceneChanged(Scene& scene) override;
 
 private:
-    enum Control { Throttle, Reverse, Brake, Left, Right, kControls };
-    struct Finger {
-        GameObject* target = nullptr;
-        int64_t id = 0;
-        Vec2 at{0};
-        bool down = false;
-    };
+    enum Control { Throttle, Reverse, Brake, Left, Right };
 
     void drive();
     void finish();
-    void hold(Control c, GameObject* target);
-    void lift(Control c);
-    void liftAll();
-    void tap(GameObject* target);
-    bool shown(const GameObject* o) const;
-    bool screenPoint(const GameObject& o, Vec2& out) const;
+    void hold(Control c, GameObject* target) { fingers_.hold(c, target); }
+    void lift(Control c) { fingers_.lift(c); }
+    static bool shown(const GameObject* o) { return Fingers::shown(o); }
     void steerTowards(float wanted);
 
     Engine& engine_;
+    Fingers fingers_;
     BotRoute* route_ = nullptr;
     Rigidbody* body_ = nullptr;
     VirtualAxis* steering_ = nullptr;
-    std::array<Finger, kControls> fingers_{};
     Vec3 start_{0};
     size_t leg_ = 0;
-    int gear_ = 0;        // gear last selected by the bot; 0 before the first
-    int settle_ = 0;      // frames to wait after a lever change
-    int64_t nextTap_ = 0;
+    int gear_ = 0;    // gear last selected by the bot; 0 before the first
+    int settle_ = 0;  // frames to wait after a lever change
     bool done_ = false;
 };
 

@@ -9,7 +9,7 @@ namespace tv {
 
 class GameObject;
 
-// A reference drive through a level, stored in the level file for the bot (Bot.h): the waypoints
+// A reference drive through a level, stored in the level file for the bot (PanelBot.h): the waypoints
 // on the ground, the gear of each leg, and the on-screen controls the bot presses to drive them.
 // The bot never touches wheels: it only puts fingers on these buttons.
 class BotRoute : public Component {

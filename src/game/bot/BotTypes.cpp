@@ -1,0 +1,10 @@
+#include "game/bot/BotTypes.h"
+
+#include "game/bot/BotRoute.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace tv {
+
+void registerBotTypes(TypeRegistry& registry) { registry.add<BotRoute>("BotRoute"); }
+
+}  // namespace tv
