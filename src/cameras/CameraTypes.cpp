@@ -3,7 +3,12 @@
 #include "cameras/CameraManager.h"
 #include "cameras/CameraOpareter.h"
 #include "cameras/DriverCamera.h"
+#include "cameras/DragOrbitCamera.h"
 #include "cameras/FallowCamera.h"
+#include "cameras/OrbitCamera.h"
+#include "cameras/OrbitCampossition.h"
+#include "cameras/OrbitLeftRotare.h"
+#include "cameras/TouchCamRotate.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace tv {
@@ -13,6 +18,13 @@ void registerCameraTypes(TypeRegistry& registry) {
     registry.add<FallowCamera>("FallowCamera");
     registry.add<DriverCamera>("DriverCamera");
     registry.add<CameraManager>("CameraManager");
+    registry.add<OrbitCamera>("OrbitCamera");
+    registry.add<DragOrbitCamera>("DragOrbitCamera");
+    registry.add<DragTrollyOrbitCamera>("DragTrollyOrbitCamera");
+    registry.add<OrbitCampossition>("OrbitCampossition");
+    registry.add<OrbitLeftRotare>("OrbitLeftRotare");
+    registry.add<OrbitRightRotation>("OrbitRightRotation");
+    registry.add<TouchCamRotate>("TouchCamRotate");
 }
 
 }  // namespace tv

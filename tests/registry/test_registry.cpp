@@ -85,7 +85,8 @@ TEST(Registry, TheTypesScenesNameExist) {
         "Steering", "Brakes", "MeshRotater", "Centermass", "HeadLights", "HeadLightsOnOff", "BackLights",
         "ReverseLights", "FlashLight", "Trailer", "TraleeEngine", "BigFourtyreTrolly", "SmallTwoTyreTrolly",
         // cameras
-        "CameraOpareter", "FallowCamera", "DriverCamera", "CameraManager",
+        "CameraOpareter", "FallowCamera", "DriverCamera", "CameraManager", "OrbitCamera", "DragOrbitCamera",
+        "DragTrollyOrbitCamera", "OrbitCampossition", "OrbitLeftRotare", "OrbitRightRotation", "TouchCamRotate",
         // game flow
         "MainUtility", "HomeButtons", "AdsScript", "LoadingShowing", "MainMenu", "Passmission",
         "MissionPassWithTrailer", "Unloadarea", "Collutionfailed", "ArrowLookAt", "ArrowLookAtTwo", "StartButton",

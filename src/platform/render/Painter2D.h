@@ -27,6 +27,9 @@ enum class Sprite : uint8_t {
     Camera,
     Horn,
     Check,
+    Cross,
+    TurnLeft,
+    TurnRight,
     Count
 };
 const char* spriteName(Sprite s);

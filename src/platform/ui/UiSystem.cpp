@@ -178,6 +178,11 @@ UiSystem::PointerState* UiSystem::findKey(const KeyBinding* k) {
 
 bool UiSystem::pointerHeld(int id) const { return find(id) != nullptr; }
 
+GameObject* UiSystem::pressedObject(int id) const {
+    const PointerState* st = find(id);
+    return st ? st->press : nullptr;
+}
+
 int UiSystem::heldPointerCount() const {
     int n = 0;
     for (const PointerState& p : pointers_) n += p.active ? 1 : 0;

@@ -49,6 +49,8 @@ public:
     void release(int pointerId, bool click = true);
     void tap(GameObject& target);
     bool pointerHeld(int pointerId) const;
+    // The object a pointer went down on and still holds, or null (a pointer on no widget).
+    GameObject* pressedObject(int pointerId) const;
     int heldPointerCount() const;
     // The same, keyed by the object (scripts name objects, not pointers). Holding an object twice
     // keeps the first press; releasing one not held returns false.

@@ -15,7 +15,8 @@ HELP = CANVAS + "/Help"
 BOT = "Bot"
 FOLLOW = CAMERAS + "/FollowCamera"
 DRIVER = CAMERAS + "/DriverCamera"
-ORBIT = CAMERAS + "/Camera-4-Orbit"
+ORBIT_PIVOT = CAMERAS + "/OrbitPivot"
+ORBIT = ORBIT_PIVOT + "/Camera-4-Orbit"
 SHOWCASE = SELECT + "/ShowcaseCamera"
 ARROW = TRACTOR + "/GuideArrow"
 FOLLOW_DISTANCE, FOLLOW_HEIGHT = 12.5, 5.4
@@ -25,7 +26,7 @@ def cameras():
     listener = comp("AudioListener")
     return obj("Cameras", comps=[comp(
         "CameraOpareter", FallowCamera=ref("FollowCamera"), DriverCamera=ref("DriverCamera"),
-        OrbitCamera=ref("Camera-4-Orbit"))], children=[
+        OrbitCamera=ref("OrbitPivot/Camera-4-Orbit"))], children=[
         obj("FollowCamera", tag="MainCamera", comps=[
             comp("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=700.0),
             comp("FallowCamera", distance=FOLLOW_DISTANCE, height=FOLLOW_HEIGHT, rotationDamping=2.5, heightDamping=2.0,
@@ -33,9 +34,15 @@ def cameras():
         obj("DriverCamera", tag="MainCamera", active=False, comps=[
             comp("Camera", fieldOfView=68.0, nearClipPlane=0.1, farClipPlane=700.0),
             comp("DriverCamera", distance=1.95), listener]),
-        # Turned by touch in a later version; until then it watches from a fixed place.
-        obj("Camera-4-Orbit", tag="MainCamera", active=False, comps=[
-            comp("Camera", fieldOfView=50.0, nearClipPlane=0.3, farClipPlane=700.0), listener]),
+        # The pivot trails the tractor and carries the orbit camera while no finger turns it; the
+        # rotate buttons turn the pivot, so the camera swings round the tractor.
+        obj("OrbitPivot", comps=[comp("OrbitCampossition"), comp("OrbitLeftRotare", speed=70.0),
+                                 comp("OrbitRightRotation", speed=70.0)], children=[
+            obj("Camera-4-Orbit", tag="MainCamera", active=False, comps=[
+                comp("Camera", fieldOfView=50.0, nearClipPlane=0.3, farClipPlane=700.0),
+                comp("OrbitCamera", distance=15.0, minDistance=6.0, maxDistance=40.0, pinchSpeed=0.4,
+                     xSpeed=12.0, ySpeed=8.0, yMinLimit=8, yMaxLimit=80, yOffset=1.0), listener]),
+        ]),
     ])
 
 
@@ -80,6 +87,8 @@ def level_kit():
         "OrbitCamButton": ref(d + panels.CAM_ORBIT), "OrbitCamleftRotate": ref(d + panels.ORBIT_LEFT),
         "OrbitCamRightRotate": ref(d + panels.ORBIT_RIGHT)}}}
     overrides[FOLLOW] = {"components": {"FallowCamera": {"car": ref(TRACTOR)}}}
+    overrides[ORBIT_PIVOT] = {"components": {"OrbitCampossition": {"target": ref(TRACTOR)}}}
+    overrides[ORBIT] = {"components": {"OrbitCamera": {"viewArea": ref(d + panels.ORBIT_VIEW)}}}
     overrides[DRIVER] = {"components": {"DriverCamera": {"target": ref(TRACTOR + "/DriverView")}}}
     per = _distribute(overrides)
 

@@ -183,7 +183,9 @@ def build(L):
     ax, az = local_to_world((sx, sz), sh, 2.2, -0.6)
     o[kit.SHOWCASE] = {"position": vec(cx, 3.0, cz), "rotation": look_rotation((cx, 3.0, cz), (ax, 0.2, az))}
     ox, oz = local_to_world((sx, sz), sh, 9.0, -13.0)
-    o[kit.ORBIT] = {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz))}
+    # The orbit pivot starts at the tractor; its camera's pose is kept relative to it.
+    o[kit.ORBIT_PIVOT] = {"position": vec(sx, 0.03, sz)}
+    o[kit.ORBIT] = {"position": vec(ox - sx, 8.0, oz - sz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz))}
     sel = kit.SELECT + "/Header/"
     o[sel + "Title"] = {"components": {"Text": {"text": L.title}}}
     o[sel + "Brief"] = {"components": {"Text": {"text": L.brief}}}

@@ -36,6 +36,7 @@ CAM_DRIVER = "Top/Camera/DriverCam"
 CAM_ORBIT = "Top/Camera/OrbitCam"
 ORBIT_LEFT = "OrbitLeft"
 ORBIT_RIGHT = "OrbitRight"
+ORBIT_VIEW = "OrbitView"
 HOME = "Top/Home"
 
 
@@ -91,7 +92,13 @@ def drive_panel():
         button("Home", "tr", (-70, -62), (100, 96), text="HOME", text_size=20, key="Escape"),
     ])
 
+    # The open view under every button: a finger that goes down here, and only here, may turn the
+    # orbit camera.
+    view = obj(ORBIT_VIEW, comps=[ui.stretch(), image("#00000000", "Rect"), comp("DragOrbitCamera"),
+                                  relay(down=[bind(ORBIT_VIEW, "DragOrbitCamera", "EnableDrag", True)],
+                                        up=[bind(ORBIT_VIEW, "DragOrbitCamera", "EnableDrag", False)])])
     children = [
+        view,
         panel("Forward", [button(
             "Race", "br", (-95, 150), (120, 230), color=ui.GO, sprite="Pedal", text="GO", text_size=28,
             text_pos=(0, -70), key="W", extra=[axis_button("Vertical", 1.0, 2.5, 4.0)], click=False)]),
@@ -130,8 +137,13 @@ def drive_panel():
                extra=[axis_button("Horizontal", 1.0, 3.0, 5.0)], click=False),
         button("Horn", "bl", (190, 292), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N"),
         top,
-        button("OrbitLeft", "ml", (70, 0), (96, 120), icon_sprite="ArrowLeft", active=False, click=False),
-        button("OrbitRight", "mr", (-70, 0), (96, 120), icon_sprite="ArrowRight", active=False, click=False),
+        # Top centre, clear of the lever and unlike the steering arrows.
+        button("OrbitLeft", "tc", (-60, -62), (100, 96), icon_sprite="TurnLeft", icon_size=(48, 48), text="TURN",
+               text_size=16, active=False, click=False,
+               extra=[relay()]),
+        button("OrbitRight", "tc", (60, -62), (100, 96), icon_sprite="TurnRight", icon_size=(48, 48), text="TURN",
+               text_size=16, active=False, click=False,
+               extra=[relay()]),
     ]
     return obj("DrivePanel", active=False, comps=[ui.stretch()] + comps, children=children)
 
@@ -169,6 +181,11 @@ def drive_panel_external(panel_path, tractor, cameras, flow):
     add(CAM_DRIVER, "Button", "onClick", [bind(cameras, "CameraOpareter", "onpressedDriverCamButton")])
     add(CAM_ORBIT, "Button", "onClick", [bind(cameras, "CameraOpareter", "onpressedOrbitCamButton")])
     add(HOME, "Button", "onClick", [bind(flow, "AdsScript", "Home")])
+    pivot = cameras + "/OrbitPivot"
+    add(ORBIT_LEFT, "PointerEventRelay", "pointerDown", [bind(pivot, "OrbitLeftRotare", "Pressed")])
+    add(ORBIT_LEFT, "PointerEventRelay", "pointerUp", [bind(pivot, "OrbitLeftRotare", "NotPressed")])
+    add(ORBIT_RIGHT, "PointerEventRelay", "pointerDown", [bind(pivot, "OrbitRightRotation", "Pressed")])
+    add(ORBIT_RIGHT, "PointerEventRelay", "pointerUp", [bind(pivot, "OrbitRightRotation", "NotPressed")])
     return o
 
 

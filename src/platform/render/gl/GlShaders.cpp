@@ -448,6 +448,19 @@ float icon(int id, vec2 q) {
         return min(sdSegment(q, vec2(-0.62, 0.02), vec2(-0.18, -0.46), 0.14),
                    sdSegment(q, vec2(-0.18, -0.46), vec2(0.68, 0.52), 0.14));
     }
+    if (id == 16) {                                                   // Cross
+        return min(sdSegment(q, vec2(-0.6, -0.6), vec2(0.6, 0.6), 0.15),
+                   sdSegment(q, vec2(-0.6, 0.6), vec2(0.6, -0.6), 0.15));
+    }
+    if (id == 17 || id == 18) {                                       // TurnLeft, TurnRight
+        vec2 p = id == 17 ? q : vec2(-q.x, q.y);
+        // Three quarters of a ring open at the top left, with the arrow head at its end.
+        float ring = abs(length(p) - 0.62) - 0.13;
+        float gap = max(p.x, -p.y);
+        float arc = max(ring, -gap);
+        float head = sdTriangle(p, vec2(-0.34, 0.62), vec2(0.06, 1.0), vec2(0.06, 0.24));
+        return min(arc, head);
+    }
     return -1.0;
 }
 
