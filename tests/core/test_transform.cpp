@@ -94,3 +94,92 @@ TEST(Transform, ParentingIntoOwnSubtreeIsRefused) {
     EXPECT_EQ(a->transform().parent(), nullptr);
     EXPECT_EQ(b->transform().parent(), &a->transform());
 }
+
+namespace {
+// The world matrix worked out from scratch, up the whole parent chain.
+Mat4 chainMatrix(const Transform& t) {
+    return t.parent() ? chainMatrix(*t.parent()) * t.localMatrix() : t.localMatrix();
+}
+void expectMatrixNear(const Mat4& a, const Mat4& b) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], 1e-4f) << "column " << c << " row " << r;
+}
+}  // namespace
+
+TEST(Transform, CachedWorldPoseFollowsEveryChangeAboveIt) {
+    struct Case {
+        const char* what;
+        void (*change)(Transform& root, Transform& mid, Transform& other);
+    } cases[] = {
+        {"root local position", [](Transform& r, Transform&, Transform&) { r.setLocalPosition({3, 1, -2}); }},
+        {"root local rotation", [](Transform& r, Transform&, Transform&) { r.setLocalRotation(fromEuler({0, 40, 0})); }},
+        {"root local scale", [](Transform& r, Transform&, Transform&) { r.setLocalScale({2, 1, 0.5f}); }},
+        {"mid euler angles", [](Transform&, Transform& m, Transform&) { m.setLocalEulerAngles({10, 0, 30}); }},
+        {"mid world position", [](Transform&, Transform& m, Transform&) { m.setPosition({-5, 2, 7}); }},
+        {"mid world rotation", [](Transform&, Transform& m, Transform&) { m.setRotation(fromEuler({0, -70, 5})); }},
+        {"mid rotate and translate", [](Transform&, Transform& m, Transform&) {
+             m.rotate({0, 25, 0});
+             m.translate({1, 0, 2});
+         }},
+        {"mid moved under another parent, pose kept", [](Transform&, Transform& m, Transform& o) { m.setParent(&o, true); }},
+        {"mid moved under another parent, local kept", [](Transform&, Transform& m, Transform& o) { m.setParent(&o, false); }},
+        {"mid made a root", [](Transform&, Transform& m, Transform&) { m.setParent(nullptr, false); }},
+        {"the other parent moves after the leaf moved under it", [](Transform&, Transform& m, Transform& o) {
+             m.setParent(&o, false);
+             (void)m.position();
+             o.setLocalPosition({0, 9, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine e;
+        auto& s = e.newScene("t");
+        GameObject* root = s.createObject("root");
+        GameObject* mid = s.createObject("mid", root);
+        GameObject* leaf = s.createObject("leaf", mid);
+        GameObject* other = s.createObject("other");
+        root->transform().setLocalPosition({1, 0, 0});
+        mid->transform().setLocalRotation(fromEuler({0, 90, 0}));
+        mid->transform().setLocalPosition({0, 0, 2});
+        leaf->transform().setLocalPosition({0, 1, 1});
+        other->transform().setLocalPosition({-4, 0, 4});
+        other->transform().setLocalRotation(fromEuler({0, 180, 0}));
+        // Read everything once so the caches are filled before the change.
+        expectMatrixNear(leaf->transform().localToWorldMatrix(), chainMatrix(leaf->transform()));
+        const uint32_t before = leaf->transform().worldVersion();
+
+        c.change(root->transform(), mid->transform(), other->transform());
+
+        const Transform& t = leaf->transform();
+        expectMatrixNear(t.localToWorldMatrix(), chainMatrix(t));
+        expectMatrixNear(t.worldToLocalMatrix(), glm::inverse(chainMatrix(t)));
+        expectNear(t.position(), Vec3(chainMatrix(t)[3]));
+        expectNear(t.lossyScale(), t.parent()->lossyScale() * t.localScale());
+        expectNear(t.forward(), Vec3(glm::normalize(chainMatrix(t) * Vec4(kForward, 0))));
+        EXPECT_NE(t.worldVersion(), before);
+    }
+}
+
+TEST(Transform, StillObjectsKeepTheirWorldVersionWhileOthersMove) {
+    Engine e;
+    auto& s = e.newScene("t");
+    GameObject* a = s.createObject("a");
+    GameObject* aChild = s.createObject("child", a);
+    GameObject* b = s.createObject("b");
+    const uint32_t still = aChild->transform().worldVersion();
+    for (int i = 0; i < 5; ++i) {
+        b->transform().setLocalPosition({float(i), 0, 0});
+        (void)b->transform().localToWorldMatrix();
+        (void)aChild->transform().position();
+    }
+    EXPECT_EQ(aChild->transform().worldVersion(), still);
+    const uint32_t moving = b->transform().worldVersion();
+    b->transform().setLocalPosition({9, 0, 0});
+    EXPECT_NE(b->transform().worldVersion(), moving);
+
+    // A copy made from a moved original starts from its own pose, not a stale cache.
+    GameObject* copy = s.instantiate(*a, Vec3(5, 0, 5), fromEuler({0, 90, 0}));
+    const Transform& cc = *copy->transform().child(0);
+    expectNear(cc.position(), Vec3(5, 0, 5));
+    expectMatrixNear(cc.localToWorldMatrix(), chainMatrix(cc));
+}

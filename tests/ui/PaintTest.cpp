@@ -119,5 +119,28 @@ TEST(UiRendering, TheSceneRenderSystemPaintsTheUi) {
     EXPECT_EQ(painter.spriteCount(), 1);
 }
 
+TEST(UiRendering, ABlindRendererGetsNoPaintYetWidgetsStillSettleTheirLooks) {
+    for (bool observes : {true, false}) {
+        SCOPED_TRACE(observes ? "observing" : "blind");
+        Engine engine;
+        auto& rs = engine.addService(std::make_unique<RenderService>(std::make_unique<NullRenderer>(observes)));
+        Scene& scene = engine.newScene("ui");
+        GameObject* c = scene.createObject("Canvas");
+        c->addComponent<Canvas>();
+        GameObject* b = scene.createObject("B", c);
+        b->addComponent<RectTransform>();
+        auto* image = b->addComponent<UiImage>();
+        auto* button = b->addComponent<Button>();
+        auto& painter = static_cast<HeadlessPainter2D&>(rs.painter());
+        engine.frame(1.0 / 60);
+        painter.resetCounts();
+        button->interactable = false;
+        engine.frame(1.0 / 60);
+        EXPECT_EQ(painter.spriteCount(), observes ? 1 : 0);
+        EXPECT_EQ(rs.showing(), observes);
+        EXPECT_EQ(image->tint(), button->disabledColor);
+    }
+}
+
 }  // namespace
 }  // namespace tv::test

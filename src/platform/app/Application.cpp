@@ -18,6 +18,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Keys.h"
 #include "platform/render/Camera.h"
+#include "platform/render/NullRenderer.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/gl/GlRenderer.h"
 
@@ -42,6 +43,8 @@ Application* Application::install(Engine& engine, const AppOptions& o, std::stri
         }
         renderer->setKeepLastFrame(o.keepLastFrame);
     }
+    // Headless game runs have no one to look at a frame, so they build none.
+    if (!renderer) renderer = std::make_unique<NullRenderer>(false);
     auto& render = engine.addService(std::make_unique<RenderService>(std::move(renderer), false));
     std::unique_ptr<Application> app(new Application(engine, render, std::move(window), o));
     return &engine.addService(std::move(app));
@@ -267,6 +270,7 @@ void Application::beginFrame() {
     if (!pumped_) pumpEvents();
     pumped_ = false;
     applyPendingAspect();
+    if (window_) render_.setVisible(!window_->minimized());
     render_.beginDraw();
 }
 

@@ -155,6 +155,8 @@ void Window::setSize(int width, int height) {
     SDL_SetWindowSize(impl_->window, width, height);
 }
 
+bool Window::minimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
+
 bool Window::fullscreen() const { return impl_->fullscreen; }
 
 void Window::setFullscreen(bool on) {

@@ -39,6 +39,8 @@ public:
     Vec2 windowSize() const;    // window points
     void setSize(int width, int height);
     bool fullscreen() const;
+    // Minimised (iconified): whatever is drawn now reaches no one.
+    bool minimized() const;
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!fullscreen()); }
 

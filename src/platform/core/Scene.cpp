@@ -55,6 +55,7 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
     if (parent) {
         raw->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&raw->transform_);
+        raw->transform_.markDirty();
     } else {
         roots_.push_back(raw);
     }
@@ -105,6 +106,7 @@ GameObject* Scene::instantiate(const GameObject& original, Vec3 position, Quat r
             dst->transform_.localPosition_ = src.transform_.localPosition_;
             dst->transform_.localRotation_ = src.transform_.localRotation_;
             dst->transform_.localScale_ = src.transform_.localScale_;
+            dst->transform_.markDirty();
             scene.objects_.push_back(std::move(o));
             if (parent) {
                 dst->transform_.parent_ = &parent->transform_;
@@ -136,6 +138,7 @@ GameObject* Scene::instantiate(const GameObject& original, Vec3 position, Quat r
     if (parent) {
         root->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&root->transform_);
+        root->transform_.markDirty();
     } else {
         roots_.push_back(root);
     }

@@ -54,30 +54,57 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    markDirty();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        markDirty();
     }
     owner_.parentChanged();
 }
 
-Vec3 Transform::position() const {
-    return parent_ ? Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1)) : localPosition_;
+void Transform::refresh() const {
+    if (parent_) {
+        const Mat4& pw = parent_->localToWorldMatrix();
+        world_ = pw * localMatrix();
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = localMatrix();
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+    inverseDirty_ = true;
+    ++version_;
 }
 
-Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
+Vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1));
+}
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Quat Transform::rotation() const {
+    if (dirty_) refresh();
+    return worldRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    if (dirty_) refresh();
+    return worldScale_;
+}
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1)) : p;
+    markDirty();
 }
 
 void Transform::setRotation(Quat q) {
     q = glm::normalize(q);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    markDirty();
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
@@ -90,11 +117,14 @@ Mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+Mat4 Transform::worldToLocalMatrix() const {
+    if (dirty_) refresh();
+    if (inverseDirty_) {
+        inverse_ = glm::inverse(world_);
+        inverseDirty_ = false;
+    }
+    return inverse_;
 }
-
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 void Transform::rotate(Vec3 e, Space space) {
     Quat q = fromEuler(e);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -34,11 +35,23 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        markDirty();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        markDirty();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        markDirty();
+    }
     Vec3 localEulerAngles() const { return toEuler(localRotation_); }
-    void setLocalEulerAngles(Vec3 e) { localRotation_ = fromEuler(e); }
+    void setLocalEulerAngles(Vec3 e) {
+        localRotation_ = fromEuler(e);
+        markDirty();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -50,8 +63,17 @@ public:
     void setPositionAndRotation(Vec3 p, Quat q);
 
     Mat4 localMatrix() const;
-    Mat4 localToWorldMatrix() const;
+    // Cached: recomputed only after this transform or one above it changed.
+    const Mat4& localToWorldMatrix() const {
+        if (dirty_) refresh();
+        return world_;
+    }
     Mat4 worldToLocalMatrix() const;
+    // Bumped whenever the world pose may have changed, so others can cache what they derive from it.
+    uint32_t worldVersion() const {
+        if (dirty_) refresh();
+        return version_;
+    }
 
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * kRight; }
@@ -75,12 +97,27 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // A dirty transform's descendants are all dirty too, so marking stops at the first dirty one.
+    void markDirty() {
+        if (dirty_) return;
+        dirty_ = true;
+        for (Transform* c : children_) c->markDirty();
+    }
+    void refresh() const;
+
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    mutable Mat4 world_{1.f};
+    mutable Mat4 inverse_{1.f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
+    mutable uint32_t version_ = 0;
+    mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 }  // namespace tv

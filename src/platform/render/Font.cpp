@@ -41,6 +41,8 @@ struct Font::Impl {
     std::array<int, 256> latinGlyph{};
     mutable std::unordered_map<uint32_t, int> otherGlyph;
     mutable std::unordered_map<int, float> advance;
+    // The kerning table search is the slowest part of laying out a label; pairs repeat every frame.
+    mutable std::unordered_map<uint64_t, float> kern;
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -110,7 +112,12 @@ float Font::advanceUnits(int glyph) const {
 
 float Font::kernUnits(int a, int b) const {
     if (!impl_->ok || a == 0 || b == 0) return 0;
-    return float(stbtt_GetGlyphKernAdvance(&impl_->info, a, b));
+    const uint64_t key = (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+    auto it = impl_->kern.find(key);
+    if (it != impl_->kern.end()) return it->second;
+    const float k = float(stbtt_GetGlyphKernAdvance(&impl_->info, a, b));
+    impl_->kern.emplace(key, k);
+    return k;
 }
 
 Vec2 Font::measure(std::string_view s, float px) const {

@@ -12,6 +12,20 @@ Bounds MeshRenderer::bounds() const {
     return mesh->bounds().transformed(transform().localToWorldMatrix());
 }
 
+const Bounds& MeshRenderer::cachedBounds() const {
+    const Transform& t = transform();
+    const uint32_t pose = t.worldVersion();
+    const uint32_t meshVersion = mesh ? mesh->version() : 0;
+    // A pose version is never 0, so a fresh component always computes.
+    if (boundsPose_ != pose || boundsMesh_ != mesh || boundsMeshVersion_ != meshVersion) {
+        bounds_ = bounds();
+        boundsPose_ = pose;
+        boundsMesh_ = mesh;
+        boundsMeshVersion_ = meshVersion;
+    }
+    return bounds_;
+}
+
 void MeshRenderer::onEnable() { scene().system<RenderSystem>().add(this); }
 
 void MeshRenderer::onDisable() {

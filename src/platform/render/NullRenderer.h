@@ -8,7 +8,10 @@ namespace tv {
 // (what was submitted, the quality applied) so behaviour above it is checkable without a GPU.
 class NullRenderer : public Renderer {
 public:
+    // A blind one takes no views or paint at all (headless game runs, where nobody looks).
+    explicit NullRenderer(bool observes = true) : observes_(observes) {}
     bool isNull() const override { return true; }
+    bool showsFrames() const override { return observes_; }
     const char* name() const override { return "null"; }
     void beginFrame(int screenWidth, int screenHeight, int, int) override;
     void drawView(const FrameView& view) override;
@@ -25,6 +28,7 @@ private:
     RenderStats stats_;
     QualityLevel level_;
     int views_ = 0;
+    bool observes_ = true;
     int screenW_ = 1280, screenH_ = 720;
 };
 

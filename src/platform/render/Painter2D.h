@@ -54,6 +54,8 @@ public:
     virtual ~OverlayDrawer() = default;
     virtual int overlayOrder() const { return 0; }
     virtual void drawOverlay(Painter2D& painter) = 0;
+    // Called instead of drawOverlay on frames nobody can see.
+    virtual void overlayHidden() {}
 };
 
 }  // namespace tv

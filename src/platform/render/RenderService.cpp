@@ -60,7 +60,8 @@ void RenderService::endDraw() {
     for (size_t i = 1; i < overlays_.size(); ++i)
         for (size_t j = i; j > 0 && overlays_[j]->overlayOrder() < overlays_[j - 1]->overlayOrder(); --j)
             std::swap(overlays_[j], overlays_[j - 1]);
-    for (OverlayDrawer* o : overlays_) o->drawOverlay(renderer_->painter());
+    if (showing())
+        for (OverlayDrawer* o : overlays_) o->drawOverlay(renderer_->painter());
     renderer_->endFrame();
     drawing_ = false;
     ++frames_;

@@ -25,6 +25,9 @@ public:
     // GL context goes away.
     void setRenderer(std::unique_ptr<Renderer> renderer);
     bool isNull() const { return renderer_->isNull(); }
+    // Whether a frame drawn now can be seen: not with a blind renderer or a minimised window.
+    bool showing() const { return visible_ && renderer_->showsFrames(); }
+    void setVisible(bool visible) { visible_ = visible; }
     Painter2D& painter() { return renderer_->painter(); }
 
     // The screen the game sees (UI layout, camera aspect, input positions): the render resolution.
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool drivesFrames_;
     bool drawing_ = false;
+    bool visible_ = true;
     int screenW_ = 1280, screenH_ = 720;
     int drawableW_ = 1280, drawableH_ = 720;
     int level_ = kDefaultQualityLevel;

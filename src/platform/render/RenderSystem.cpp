@@ -199,7 +199,7 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
         item.mesh = mesh;
         item.material = r->material ? r->material : &defaultMaterial();
         item.model = r->transform().localToWorldMatrix();
-        item.bounds = mesh->bounds().transformed(item.model);
+        item.bounds = r->cachedBounds();
         item.castShadows = r->castShadows;
         float radius = glm::length(item.bounds.extents);
         float dist = glm::length(item.bounds.center - v.cameraPosition);
@@ -237,6 +237,11 @@ void RenderSystem::render() {
     RenderService* svc = service();
     if (!svc) return;
     Renderer& renderer = svc->renderer();
+    if (!svc->showing()) {
+        // Nothing to draw for, but widgets still settle their looks as they would when painted.
+        for (OverlayDrawer* o : overlays_) o->overlayHidden();
+        return;
+    }
 
     drawOrder_.assign(cameras_.begin(), cameras_.end());
     // Insertion sort keeps equal depths in creation order and never allocates.

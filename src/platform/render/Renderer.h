@@ -91,6 +91,9 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual bool isNull() const = 0;
+    // False when nothing this renderer is handed can ever be seen or checked (a headless game run):
+    // the render systems then skip culling, sorting and painting altogether.
+    virtual bool showsFrames() const { return true; }
     virtual const char* name() const = 0;
     // Starts a frame for a screen of this size and for a drawable of the window's size.
     virtual void beginFrame(int screenWidth, int screenHeight, int drawableWidth, int drawableHeight) = 0;

@@ -391,6 +391,19 @@ void UiSystem::paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter
     }
 }
 
+void UiSystem::refreshWalk(GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) s->refreshVisuals();
+    for (Transform* t : o.transform().children()) refreshWalk(t->gameObject());
+}
+
+void UiSystem::overlayHidden() {
+    sortCanvases();
+    for (Canvas* c : canvases_)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) refreshWalk(c->gameObject());
+}
+
 void UiSystem::paint(Painter2D& painter) {
     sortCanvases();
     const Vec2 size = painter.screenSize();

@@ -33,6 +33,7 @@ public:
     // ---- drawing ----
     void paint(Painter2D& painter);
     void drawOverlay(Painter2D& painter) override { paint(painter); }
+    void overlayHidden() override;
 
     // The screen the UI lays out on: the render service's, else the input's.
     Vec2 screenSize() const;
@@ -98,6 +99,7 @@ private:
     void sortCanvases();
     GameObject* hitWalk(GameObject& o, const UiFrame& frame, Vec2 p) const;
     void paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter);
+    void refreshWalk(GameObject& o);
     Vec2 centreOf(const GameObject& o) const;
 
     Scene& scene_;
