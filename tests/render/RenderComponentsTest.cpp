@@ -397,7 +397,9 @@ TEST_F(RenderTest, TerrainEditsMarkOnlyTheChunksTheyTouch) {
         std::vector<std::pair<int, int>> chunks;
     } cases[] = {
         {5, 5, 3, 3, {{0, 0}}},
-        {33, 70, 4, 4, {{1, 2}}},
+        {34, 70, 4, 4, {{1, 2}}},
+        // Sample 32's normal leans on sample 33, and chunk 0 draws sample 32 too.
+        {33, 70, 4, 4, {{0, 2}, {1, 2}}},
         {31, 10, 3, 3, {{0, 0}, {1, 0}}},           // sample 32 lies on the border of both
         {32, 32, 1, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
         {120, 120, 9, 9, {{3, 3}}},

@@ -67,7 +67,9 @@ void TerrainRenderData::heightsChanged(const TerrainRect& r, bool) {
         syncLayout();  // a reset: everything is new
         return;
     }
-    markSamples(r.x0, r.z0, r.x0 + r.width - 1, r.z0 + r.length - 1);
+    // A sample's normal comes from its neighbours, so the samples just outside the block change too.
+    markSamples(std::max(0, r.x0 - 1), std::max(0, r.z0 - 1), std::min(resolution_ - 1, r.x0 + r.width),
+                std::min(resolution_ - 1, r.z0 + r.length));
 }
 
 void TerrainRenderData::alphamapsChanged(const TerrainRect& r) {
