@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Terrain.h"
@@ -69,10 +70,11 @@ struct Bench {
     std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
     btRaycastVehicle::btVehicleTuning tuning;
     bool stock = false;
+    bool hitched = false;
 
     PhysicsWorld& world() { return scene->system<PhysicsWorld>(); }
 
-    Bench(int vehicles, bool useStock) : stock(useStock) {
+    Bench(int vehicles, bool useStock, bool withImplement = false) : stock(useStock), hitched(withImplement) {
         engine = std::make_unique<Engine>(EngineDesc{});
         registerPhysicsTypes(engine->types());
         scene = &engine->newScene("bench");
@@ -140,7 +142,33 @@ struct Bench {
             c.wheels[i] = w->addComponent<WheelCollider>();
             c.wheels[i]->mass = 40;
         }
+        if (hitched) hitchImplement(*o, c.body);
         return c;
+    }
+
+    // A 400 kg implement behind the rear axle on two hinges, one on the implement's own object and
+    // one on a part of it, as a field implement is carried.
+    void hitchImplement(GameObject& tractor, Rigidbody* body) {
+        GameObject* imp = scene->createObject("Implement");
+        imp->transform().setPosition(tractor.transform().position() + Vec3(0, 0.6f, -2.9f));
+        auto* box = imp->addComponent<BoxCollider>();
+        box->size = Vec3(2.2f, 0.6f, 1.1f);
+        box->center = Vec3(0, 0.3f, 0);
+        auto* rb = imp->addComponent<Rigidbody>();
+        rb->mass = 400;
+        rb->sleepThreshold = 0;
+        auto* left = imp->addComponent<HingeJoint>();
+        left->anchor = Vec3(-0.5f, 0.4f, 0.7f);
+        GameObject* pin = scene->createObject("RightPin", imp);
+        pin->transform().setLocalPosition(Vec3(0.5f, 0.4f, 0.7f));
+        auto* right = pin->addComponent<HingeJoint>();
+        for (HingeJoint* h : {left, right}) {
+            h->useLimits = true;
+            h->minLimit = -1;
+            h->maxLimit = 1;
+            h->connectedBody = body;
+        }
+        imp->transform().setParent(&tractor.transform(), true);
     }
 
     void attachStock() {
@@ -242,6 +270,14 @@ int main(int argc, char** argv) {
         if (n == 20) ours20 = s.median;
     }
     print("physics.allocs_per_step20", allocs, "allocs");
+    {
+        // One tractor alone and one carrying an implement on two hinges, measured back to back.
+        Stats alone = Bench(1, false).run();
+        Stats with = Bench(1, false, true).run();
+        print("physics.hitched1", with.median, "us");
+        print("physics.hitched1.p99", with.p99, "us");
+        print("physics.hitched1.ratio", with.median / alone.median, "x");
+    }
     // Bullet allocates when two bodies' boxes first meet (their collision algorithm).
     print("physics.bullet_allocs_per_step20", bulletAllocs, "allocs");
     {

@@ -2,6 +2,7 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "tractors/BackLights.h"
+#include "tractors/CageWheels.h"
 #include "tractors/FlashLight.h"
 #include "tractors/HeadLights.h"
 #include "tractors/HeadLightsOnOff.h"
@@ -17,6 +18,13 @@ void registerTractorTypes(TypeRegistry& registry) {
     registry.add<BackLights>("BackLights");
     registry.add<ReverseLights>("ReverseLights");
     registry.add<FlashLight>("FlashLight");
+    registry.add<Cagewheelonoff>("Cagewheelonoff");
+    registry.add<CagewheelActivator>("CagewheelActivator");
+    registry.add<CagewheelTriger>("CagewheelTriger");
+    registry.add<TyresActivator>("TyresActivator");
+    registry.add<TyreChangeAreaIndicator>("TyreChangeAreaIndicator");
+    registry.add<CagewheelTriggers>("CagewheelTriggers");
+    registry.add<Tyrestriggers>("Tyrestriggers");
 }
 
 }  // namespace tv

@@ -11,10 +11,16 @@ struct JointRec;
 struct WorldImpl;
 }  // namespace detail
 
-// Base of the joints. A joint acts on the Rigidbody of its own object (it does nothing without
-// one) and ties it to `connectedBody`, or to the world when that is null. Changes to the fields
-// are picked up at the next physics step; connecting re-anchors the joint at the bodies' current
-// poses (see HingeJoint).
+// Base of the joints. A joint acts on the Rigidbody of its own object, or, on an object without
+// one, on the body of its nearest ancestor that has one (a part of that body; `anchor` and the
+// hinge's axis are then in the part's coordinates). It ties that body to `connectedBody`, or to
+// the world when that is null. Changes to the fields are picked up at the next physics step;
+// connecting re-anchors the joint at the bodies' current poses (see HingeJoint).
+//
+// Re-parenting: a body made a child of another body keeps simulating as its own body; its
+// transform shows its own pose, not the parent's motion, and only its joints tie it to the parent.
+// A joint on a part keeps the body it was first built on, at the place the part had on it, even
+// when the part is later re-parented (under the body it joins, say).
 class Joint : public Component {
 public:
     Rigidbody* connectedBody = nullptr;

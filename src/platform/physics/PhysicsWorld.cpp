@@ -546,13 +546,33 @@ static btMatrix3x3 basisWithZ(const btVector3& zIn) {
     return btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
 }
 
+BodyRec* WorldImpl::jointBody(JointRec& jr) {
+    const GameObject& o = jr.j->gameObject();
+    auto it = bodyByObject.find(&o);
+    if (it != bodyByObject.end()) {
+        jr.owner = nullptr;
+        return it->second;
+    }
+    if (!jr.owner) {
+        BodyRec* b = ownerBody(o);
+        if (!b) return nullptr;
+        const Transform& bt = b->rb->transform();
+        const Transform& jt = o.transform();
+        jr.owner = b;
+        jr.ownerPos = bt.inverseTransformPoint(jt.position()) * b->scale;
+        jr.ownerRot = glm::inverse(bt.rotation()) * jt.rotation();
+        const Vec3 bs = glm::max(glm::abs(bt.lossyScale()), Vec3(1e-6f));
+        jr.ownerScale = jt.lossyScale() / bs * b->scale;
+    }
+    return jr.owner;
+}
+
 void WorldImpl::buildConstraint(JointRec& jr) {
     Joint& j = *jr.j;
-    auto it = bodyByObject.find(&j.gameObject());
-    BodyRec* a = it == bodyByObject.end() ? nullptr : it->second;
+    BodyRec* a = jointBody(jr);
     if (!a || !a->inWorld || a->kinematic) {
         if (!a && !jr.warned) {
-            logWarning("joint on " + j.gameObject().path() + " has no Rigidbody on its object");
+            logWarning("joint on " + j.gameObject().path() + " has no Rigidbody on its object or above it");
             jr.warned = true;
         }
         return;
@@ -564,7 +584,10 @@ void WorldImpl::buildConstraint(JointRec& jr) {
         if (!b || b->rb != j.connectedBody || !b->inWorld || b == a) return;
     }
     btRigidBody& ra = *a->body;
-    const Vec3 anchorBody = a->scale * j.anchor;  // body frame
+    // The anchor and axis in the body's frame (through the object's place on it, for a joint on a
+    // part of the body).
+    const bool part = jr.owner == a;
+    const Vec3 anchorBody = part ? jr.ownerPos + jr.ownerRot * (jr.ownerScale * j.anchor) : a->scale * j.anchor;
     const btTransform originA = a->originTransform();
 
     // Where the connected anchor is, in world.
@@ -593,7 +616,8 @@ void WorldImpl::buildConstraint(JointRec& jr) {
     const btTransform comA = ra.getWorldTransform();
     const btTransform comB = b ? b->body->getWorldTransform() : btTransform::getIdentity();
     if (jr.hinge) {
-        btVector3 axisBody = toBt(glm::length(jr.hinge->axis) > 1e-6f ? glm::normalize(jr.hinge->axis) : Vec3(1, 0, 0));
+        const Vec3 axisOwn = glm::length(jr.hinge->axis) > 1e-6f ? glm::normalize(jr.hinge->axis) : Vec3(1, 0, 0);
+        btVector3 axisBody = toBt(part ? jr.ownerRot * axisOwn : axisOwn);
         btTransform frameA(basisWithZ(axisBody), toBt(anchorBody - a->com));
         btTransform frameB = comB.inverse() * comA * frameA;
         if (!j.autoConfigureConnectedAnchor) frameB.setOrigin(comB.inverse() * targetWorld);
@@ -648,8 +672,7 @@ void WorldImpl::buildConstraint(JointRec& jr) {
 void WorldImpl::syncJoint(JointRec& jr) {
     Joint& j = *jr.j;
     if (jr.constraint) {
-        auto it = bodyByObject.find(&j.gameObject());
-        BodyRec* a = it == bodyByObject.end() ? nullptr : it->second;
+        BodyRec* a = jointBody(jr);
         bool stale = a != jr.a || j.connectedBody != jr.builtConnected || j.anchor != jr.builtAnchor ||
                      j.connectedAnchor != jr.builtConnectedAnchor || j.autoConfigureConnectedAnchor != jr.builtAuto ||
                      (jr.hinge && jr.hinge->axis != jr.builtAxis) || (jr.b && !jr.b->inWorld);
@@ -1130,6 +1153,8 @@ void PhysicsWorld::remove(Rigidbody& rb) {
     if (!rec) return;
     WorldImpl& w = *impl_;
     for (JointRec* j : std::vector<JointRec*>(rec->joints)) w.removeConstraint(*j);
+    for (auto& j : w.joints)
+        if (j->owner == rec) j->owner = nullptr;
     for (auto& c : w.colliders)
         if (c->body == rec) {
             w.detachCollider(*c);

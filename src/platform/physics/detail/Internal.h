@@ -147,6 +147,13 @@ struct JointRec {
     float rest = 0;
     Vec3 builtAnchor{0}, builtAxis{0}, builtConnectedAnchor{0};
     bool builtAuto = true;
+    // A joint on an object without a Rigidbody of its own acts on the body that owned the object
+    // when the joint was first built, at the place the object had on it then; re-parenting the
+    // object later (under the body it joins, say) does not move the joint to another body.
+    BodyRec* owner = nullptr;
+    Vec3 ownerPos{0};                   // the object's origin in the owner's frame, m
+    Quat ownerRot{1, 0, 0, 0};          // the object's rotation in the owner's frame
+    Vec3 ownerScale{1};                 // the object's scale over the owner's
 };
 
 struct BodyRec {
@@ -264,6 +271,7 @@ struct WorldImpl {
     void syncJoint(JointRec& jr);
     void removeConstraint(JointRec& jr);
     void buildConstraint(JointRec& jr);
+    BodyRec* jointBody(JointRec& jr);
     void cleanPair(btCollisionObject* a, btCollisionObject* b);
     btCollisionShape* makeShape(ColliderRec& cr, Vec3 scale);
 
