@@ -74,7 +74,8 @@ struct Bench {
 
     PhysicsWorld& world() { return scene->system<PhysicsWorld>(); }
 
-    Bench(int vehicles, bool useStock, bool withImplement = false) : stock(useStock), hitched(withImplement) {
+    Bench(int vehicles, bool useStock, bool withImplement = false, int fieldPatches = 0)
+        : stock(useStock), hitched(withImplement) {
         engine = std::make_unique<Engine>(EngineDesc{});
         registerPhysicsTypes(engine->types());
         scene = &engine->newScene("bench");
@@ -115,6 +116,15 @@ struct Bench {
             b->transform().setPosition(Vec3(x, terrain->worldHeight(x, z) + 1, z));
             auto* c = b->addComponent<BoxCollider>();
             c->size = Vec3(6, 3, 6);
+            c->isTrigger = true;
+        }
+        // A field's patches: thin volumes on the ground, as a field level lays them out.
+        for (int i = 0; i < fieldPatches; ++i) {
+            GameObject* b = scene->createObject("Patch");
+            float x = float(i % 8) * 4.f - 100, z = float(i / 8) * 6.f - 30;
+            b->transform().setPosition(Vec3(x, terrain->worldHeight(x, z) + 0.15f, z));
+            auto* c = b->addComponent<BoxCollider>();
+            c->size = Vec3(3.6f, 0.3f, 5.6f);
             c->isTrigger = true;
         }
         for (const Vec3& p : starts) cars.push_back(makeCar(Vec3(p.x, terrain->worldHeight(p.x, p.z) + 0.2f, p.z)));
@@ -166,6 +176,7 @@ struct Bench {
             h->useLimits = true;
             h->minLimit = -1;
             h->maxLimit = 1;
+            h->solverIterations = 8;  // as the field implements are carried
             h->connectedBody = body;
         }
         imp->transform().setParent(&tractor.transform(), true);
@@ -257,6 +268,12 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (argc > 1 && std::string(argv[1]) == "hitched") {
+        // For profiling the carried implement alone.
+        Bench b(1, false, true);
+        print("physics.hitched1", b.run().median, "us");
+        return 0;
+    }
     double ours20 = 0;
     double allocs = 0, bulletAllocs = 0;
     for (int n : {1, 5, 20}) {
@@ -271,12 +288,16 @@ int main(int argc, char** argv) {
     }
     print("physics.allocs_per_step20", allocs, "allocs");
     {
-        // One tractor alone and one carrying an implement on two hinges, measured back to back.
-        Stats alone = Bench(1, false).run();
-        Stats with = Bench(1, false, true).run();
+        // One tractor alone and one carrying an implement on two hinges, back to back: in a field
+        // of 48 patches (where an implement is carried), and in the bare scene above.
+        Stats alone = Bench(1, false, false, 48).run();
+        Stats with = Bench(1, false, true, 48).run();
         print("physics.hitched1", with.median, "us");
         print("physics.hitched1.p99", with.p99, "us");
         print("physics.hitched1.ratio", with.median / alone.median, "x");
+        Stats bareAlone = Bench(1, false).run();
+        Stats bareWith = Bench(1, false, true).run();
+        print("physics.hitched1.bare_ratio", bareWith.median / bareAlone.median, "x");
     }
     // Bullet allocates when two bodies' boxes first meet (their collision algorithm).
     print("physics.bullet_allocs_per_step20", bulletAllocs, "allocs");

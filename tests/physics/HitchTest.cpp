@@ -43,6 +43,7 @@ struct HitchTest : PhysicsFixture {
             h->useLimits = true;  // carried, not trailed: it only flexes a degree about the pins
             h->minLimit = -1;
             h->maxLimit = 1;
+            h->solverIterations = 8;  // the field implements' setting: cheaper, and must still hold
         }
         return m;
     }

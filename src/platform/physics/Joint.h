@@ -28,6 +28,7 @@ public:
     bool autoConfigureConnectedAnchor = true; // take connectedAnchor from the poses when joining
     Vec3 connectedAnchor{0};                  // connected body's coordinates (world without one)
     bool enableCollision = false;             // may the two joined bodies collide?
+    int solverIterations = 0;                 // solver passes over this joint per step; 0: the world's
 
     void setConnectedBody(Rigidbody* rb) { connectedBody = rb; }
     void setEnableCollision(bool e) { enableCollision = e; }
@@ -51,6 +52,7 @@ protected:
         FIELD(d, autoConfigureConnectedAnchor);
         FIELD(d, connectedAnchor);
         FIELD(d, enableCollision);
+        FIELD(d, solverIterations);
     }
 
 private:

@@ -649,6 +649,8 @@ void WorldImpl::buildConstraint(JointRec& jr) {
         jr.frameB = frameB;
         jr.constraint = s;
     }
+    jr.constraint->setOverrideNumSolverIterations(j.solverIterations > 0 ? j.solverIterations : -1);
+    jr.builtIterations = j.solverIterations;
     jr.feedback = btJointFeedback();
     jr.constraint->setJointFeedback(&jr.feedback);
     jr.constraint->enableFeedback(true);
@@ -675,7 +677,8 @@ void WorldImpl::syncJoint(JointRec& jr) {
         BodyRec* a = jointBody(jr);
         bool stale = a != jr.a || j.connectedBody != jr.builtConnected || j.anchor != jr.builtAnchor ||
                      j.connectedAnchor != jr.builtConnectedAnchor || j.autoConfigureConnectedAnchor != jr.builtAuto ||
-                     (jr.hinge && jr.hinge->axis != jr.builtAxis) || (jr.b && !jr.b->inWorld);
+                     (jr.hinge && jr.hinge->axis != jr.builtAxis) || (jr.b && !jr.b->inWorld) ||
+                     j.solverIterations != jr.builtIterations;
         if (stale) {
             removeConstraint(jr);
         } else if (j.enableCollision != jr.builtCollision) {

@@ -147,6 +147,7 @@ struct JointRec {
     float rest = 0;
     Vec3 builtAnchor{0}, builtAxis{0}, builtConnectedAnchor{0};
     bool builtAuto = true;
+    int builtIterations = 0;
     // A joint on an object without a Rigidbody of its own acts on the body that owned the object
     // when the joint was first built, at the place the object had on it then; re-parenting the
     // object later (under the body it joins, say) does not move the joint to another body.
