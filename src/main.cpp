@@ -42,7 +42,8 @@ struct Options {
 const char* kUsage =
     "usage: tillverra [--headless] [--scene NAME|INDEX] [--frames N] [--dt S] [--data-dir D]\n"
     "                 [--script FILE] [--dump] [--dev] [--windowed] [--screenshot FILE.png]\n"
-    "                 [--no-mouse-touch] [--ads fill|fail|off] [--content DIR] [--types] [--validate]\n";
+    "                 [--no-mouse-touch] [--ads fill|fail|off] [--content DIR] [--types] [--validate]\n"
+    "                 [--size WxH] [--safe-area L,B,R,T]\n";
 
 bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -75,6 +76,26 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.contentDir)) return false;
         } else if (a == "--screenshot") {
             if (!value(o.platform.screenshot)) return false;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT in pixels (64 to 8192), not '" + v + "'";
+                return false;
+            }
+            o.platform.width = w;
+            o.platform.height = h;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            int l = 0, b = 0, r = 0, t = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%d,%d,%d,%d%c", &l, &b, &r, &t, &tail) != 4 || l < 0 || b < 0 || r < 0 ||
+                t < 0 || l > 1000 || b > 1000 || r > 1000 || t > 1000) {
+                error = "--safe-area needs LEFT,BOTTOM,RIGHT,TOP in pixels (0 to 1000), not '" + v + "'";
+                return false;
+            }
+            o.platform.safeInsets = tv::Vec4(l, b, r, t);
         } else if (a == "--ads") {
             if (!value(v)) return false;
             if (v != "fill" && v != "fail" && v != "off") {

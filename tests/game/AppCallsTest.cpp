@@ -1,6 +1,9 @@
 // The menus' calls into the application: screen set-up on wake, web links and quitting.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "GameFixture.h"
 #include "game/HomeButtons.h"
 #include "game/MainMenu.h"
@@ -42,10 +45,57 @@ struct AppCallsTest : GameTest {
 TEST_F(AppCallsTest, WakeSetsTheResolutionAndASixteenByNineCameraWhateverTheScreen) {
     Camera* cam = mainCamera();
     wake(1024, 768);
-    EXPECT_EQ(app->screenSize(), Vec2(1024, 768));
+    // The height as asked; the width keeps the device's own shape (16:9 here), so nothing stretches.
+    EXPECT_EQ(app->screenSize(), Vec2(1365, 768));
     EXPECT_NEAR(cam->aspect(), 16.0f / 9.0f, 1e-6);
     EXPECT_EQ(store().getInt(StoreKey::FirstRun), 3);
 }
+
+struct DeviceCase {
+    int w, h;
+    Vec2 screen;
+    bool narrower;  // narrower than 16:9: the vertical view widens so the framing's width fits
+};
+
+class DeviceShapes : public GameTest, public testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(DeviceShapes, WakeKeepsTheDeviceShapeAndTheSixteenByNineFraming) {
+    const DeviceCase c = GetParam();
+    std::string error;
+    AppOptions o;
+    o.width = c.w;
+    o.height = c.h;
+    Application* app = Application::install(engine, o, error);
+    ASSERT_NE(app, nullptr) << error;
+    GameObject* camObject = make("Main Camera");
+    camObject->setTag("MainCamera");
+    auto* cam = camObject->addComponent<Camera>();
+    cam->fieldOfView = 60;
+    GameObject* u = make("Utility");
+    u->setActive(false);
+    u->addComponent<MainUtility>();
+    u->setActive(true);
+    EXPECT_EQ(app->screenSize(), c.screen);
+    EXPECT_NEAR(cam->aspect(), 16.0f / 9.0f, 1e-6);
+    EXPECT_NEAR(cam->screenAspect(), float(c.w) / float(c.h), 2e-3);
+    if (c.narrower) EXPECT_GT(cam->viewFieldOfView(), 60.5f);
+    else EXPECT_FLOAT_EQ(cam->viewFieldOfView(), 60);
+    // A point on the framing's right edge, level with the camera, is on screen: at its very edge
+    // on a narrower screen.
+    const float half = std::tan(glm::radians(30.f)) * 16.f / 9.f;
+    const Vec3 edge = cam->worldToViewportPoint(camObject->transform().position() + Vec3(half * 10, 0, 10));
+    EXPECT_LE(edge.x, 1.0f + 1e-4f);
+    if (c.narrower) EXPECT_NEAR(edge.x, 1.0f, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, DeviceShapes,
+                         testing::Values(DeviceCase{2340, 1080, {1560, 720}, false},
+                                         DeviceCase{1920, 1080, {1280, 720}, false},
+                                         DeviceCase{1024, 768, {960, 720}, true},
+                                         DeviceCase{800, 600, {960, 720}, true}),
+                         [](const testing::TestParamInfo<DeviceCase>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
 
 TEST_F(AppCallsTest, WithoutAMainCameraTheDefaultsAreStillStoredAndTheFirstCameraGetsTheAspect) {
     wake(1280, 720);

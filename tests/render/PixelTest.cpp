@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,6 +36,7 @@ struct GlScene {
     Application* app = nullptr;
     Scene* scene = nullptr;
     std::string error;
+    bool keepWindowSize = false;  // the device's shape stays whatever resolution is asked
 
     bool start(bool es, int w = 320, int h = 180) {
         // Tests run without a display unless one is given (xvfb-run sets DISPLAY).
@@ -47,6 +50,7 @@ struct GlScene {
         o.vsync = false;
         o.hiddenWindow = true;
         o.keepLastFrame = true;
+        o.keepWindowSize = keepWindowSize;
         registerRenderTypes(engine.types());
         registerRenderAssets(engine.assets());
         app = Application::install(engine, o, error);
@@ -369,4 +373,62 @@ TEST(PixelsGl, UrlsGoToXdgOpenAsOneArgumentAndOthersAreRefused) {
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://example.org/x?y=1&z=$(id)"}));
     EXPECT_TRUE(log.contains("refused"));
+}
+
+// The game asks for a 16:9 picture at a fixed height whatever the device; on a device of another
+// shape a square must still be drawn square, and the 16:9 framing must still be in view.
+TEST(PixelsGl, ASquareStaysSquareOnScreensOfAnyShape) {
+    struct Case {
+        int w, h;
+    } cases[] = {{390, 180}, {320, 180}, {256, 192}, {240, 180}};  // 19.5:9, 16:9, 4:3, 4:3
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        GlScene gs;
+        gs.keepWindowSize = true;
+        if (!gs.start(false, c.w, c.h)) GTEST_SKIP() << "no GL context: " << gs.error;
+        gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+        auto* env = gs.engine.scene()->findObjectOfType<Environment>();
+        env->ambientIntensity = 0;
+        Camera* cam = gs.camera({0, 0, -6}, {0, 0, 0});
+        cam->fieldOfView = 40;
+        gs.app->setResolution(320, 180, false);
+        ASSERT_TRUE(gs.app->setMainCameraAspect(16.f / 9.f));
+        gs.box("Square", {0, 0, 0}, "#000000+#00ff00", {2, 2, 0.1f});
+        // Markers at the framing's left and right edges, level with the camera.
+        const float halfWidth = std::tan(glm::radians(20.f)) * 16.f / 9.f * 6.f;
+        gs.box("LeftEdge", {-halfWidth + 0.15f, 0, 0}, "#000000+#ff0000", {0.2f, 0.2f, 0.1f});
+        gs.box("RightEdge", {halfWidth - 0.15f, 0, 0}, "#000000+#ff0000", {0.2f, 0.2f, 0.1f});
+        Image img = gs.frame();
+        // The height asked for, the width of the device's shape.
+        ASSERT_EQ(img.height, 180);
+        ASSERT_EQ(img.width, int(std::round(180.f * float(c.w) / float(c.h))));
+        if (std::getenv("TV_SAVE_PIXELS")) Application::writePng(img, "/tmp/square_" + std::to_string(c.w) + ".png");
+        int minX = img.width, maxX = -1, minY = img.height, maxY = -1, red = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                Rgb p = rgbAt(img, x, y);
+                if (p.g > 128 && p.r < 100) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+                red += p.r > 128 && p.g < 100 ? 1 : 0;
+            }
+        ASSERT_GE(maxX, 0) << "square not drawn";
+        const float width = float(maxX - minX + 1), height = float(maxY - minY + 1);
+        EXPECT_NEAR(width / height, 1.0f, 0.06f) << width << " x " << height;
+        EXPECT_GT(red, 8) << "both edge markers of the 16:9 framing are on screen";
+        const int redLeft = [&] {
+            int n = 0;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width / 2; ++x) {
+                    Rgb p = rgbAt(img, x, y);
+                    n += p.r > 128 && p.g < 100 ? 1 : 0;
+                }
+            return n;
+        }();
+        EXPECT_GT(redLeft, 4);
+        EXPECT_GT(red - redLeft, 4);
+    }
 }

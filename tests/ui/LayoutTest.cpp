@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "platform/render/RenderService.h"
 
 namespace tv::test {
 namespace {
@@ -81,6 +82,61 @@ TEST_F(UiFixture, RotationAndScaleComeFromTheTransform) {
     expectCorners(rt->frame().corners(), {Vec2(440, 310), Vec2(440, 410), Vec2(840, 410), Vec2(840, 310)});
     EXPECT_NEAR(rt->frame().scale(), 2.f, 1e-6);
     EXPECT_EQ(rt->rectSize(), Vec2(200, 100));  // the rectangle itself is not scaled
+}
+
+}  // namespace
+}  // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+TEST(CanvasScale, ExpandFitsTheWholeReferenceOnAnyShape) {
+    struct Case {
+        Vec2 screen;
+        float scale;
+    } cases[] = {{{1280, 720}, 1.f}, {{2340, 1080}, 1.5f}, {{1920, 1080}, 1.5f}, {{1024, 768}, 0.8f},
+                 {{800, 600}, 0.625f}, {{720, 1280}, 0.5625f}};
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.screenMatchMode = Canvas::ScaleMode::Expand;
+        const float s = canvas.scaleFactor(c.screen);
+        EXPECT_NEAR(s, c.scale, 1e-5) << c.screen.x << "x" << c.screen.y;
+        // The reference rectangle fits: neither side of the canvas is shorter than the reference.
+        EXPECT_GE(c.screen.x / s, 1280 - 1e-2);
+        EXPECT_GE(c.screen.y / s, 720 - 1e-2);
+    }
+}
+
+struct SafeAreaLayout : UiFixture {
+    RenderService* render = nullptr;
+    void SetUp() override {
+        render = &engine.addService(std::make_unique<RenderService>());
+        UiFixture::SetUp();
+        canvas->getComponent<Canvas>()->screenMatchMode = Canvas::ScaleMode::Expand;
+    }
+};
+
+TEST_F(SafeAreaLayout, CornerPanelsKeepClearOfTheNotchAndCornersAndTouchesFollow) {
+    render->setScreenSize(2340, 1080);
+    render->setDrawableSize(2340, 1080);
+    render->setSafeInsets({90, 30, 60, 0});  // a notch on the left, a rounded bottom
+    GameObject* topRight = rect(canvas, "TopRight", {-10, -10}, {100, 100}, Vec2(1), Vec2(1));
+    GameObject* bottomLeft = rect(canvas, "BottomLeft", {10, 10}, {100, 100}, Vec2(0), Vec2(0));
+    const auto tr = topRight->getComponent<RectTransform>()->frame().corners();
+    const auto bl = bottomLeft->getComponent<RectTransform>()->frame().corners();
+    // Safe area 2190 x 1050 px; Expand scale min(2190/1280, 1050/720) = 1.4583.
+    const float s = 1050.f / 720.f;
+    EXPECT_NEAR(bl[0].x, 90 + 10 * s, 1e-2);
+    EXPECT_NEAR(bl[0].y, 30 + 10 * s, 1e-2);
+    EXPECT_NEAR(tr[2].x, 2340 - 60 - 10 * s, 1e-2);
+    EXPECT_NEAR(tr[2].y, 1080 - 10 * s, 1e-2);
+    // A finger lands on what is drawn there.
+    EXPECT_EQ(ui->raycast({90 + 60 * s, 30 + 60 * s}), bottomLeft);
+    EXPECT_EQ(ui->raycast({40, 30 + 60 * s}), nullptr) << "under the notch";
+    // Scaled with the screen when the game renders below the device's resolution.
+    render->setScreenSize(1170, 540);
+    EXPECT_NEAR(render->safeInsets().x, 45, 1e-4);
+    EXPECT_NEAR(render->safeInsets().y, 15, 1e-4);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -55,11 +57,8 @@ Application::Application(Engine& engine, RenderService& render, std::unique_ptr<
     resW_ = o.width;
     resH_ = o.height;
     render_.setQualityLevel(o.qualityLevel, true);
-    if (window_) syncScreen();
-    else {
-        render_.setScreenSize(o.width, o.height);
-        render_.setDrawableSize(o.width, o.height);
-    }
+    if (!window_) render_.setDrawableSize(o.width, o.height);
+    syncScreen();
 }
 
 Application::~Application() {
@@ -135,11 +134,15 @@ bool Application::openUrl(std::string_view url) {
 // ---- screen ---------------------------------------------------------------------------------------
 
 void Application::syncScreen() {
-    if (!window_) return;
-    Vec2 d = window_->drawableSize();
+    // Headless runs have no window; the size they were started with stands for the device.
+    Vec2 d = window_ ? window_->drawableSize() : render_.drawableSize();
     render_.setDrawableSize(int(d.x), int(d.y));
-    if (fixedResolution_) render_.setScreenSize(resW_, resH_);
-    else render_.setScreenSize(int(d.x), int(d.y));
+    if (fixedResolution_) {
+        const Vec2 s = fixedScreenFor(d);
+        render_.setScreenSize(int(s.x), int(s.y));
+    } else {
+        render_.setScreenSize(int(d.x), int(d.y));
+    }
 }
 
 void Application::setResolution(int width, int height, bool fullscreen) {
@@ -155,15 +158,29 @@ void Application::setResolution(int width, int height, bool fullscreen) {
             window_->setFullscreen(true);
         } else {
             window_->setFullscreen(false);
-            window_->setSize(width, height);
+            if (!options_.keepWindowSize) window_->setSize(width, height);
         }
-        syncScreen();
-    } else {
-        render_.setScreenSize(width, height);
-        render_.setDrawableSize(width, height);
     }
-    logInfo("screen resolution " + std::to_string(width) + "x" + std::to_string(height) +
+    syncScreen();
+    const Vec2 s = screenSize();
+    logInfo("screen resolution " + std::to_string(int(s.x)) + "x" + std::to_string(int(s.y)) +
             (fullscreen && !options_.windowed && window_ ? ", full screen" : ""));
+}
+
+void Application::setRenderHeight(int height) {
+    if (height <= 0) {
+        fixedResolution_ = false;
+    } else {
+        resH_ = height;
+        fixedResolution_ = true;
+    }
+    syncScreen();
+}
+
+Vec2 Application::fixedScreenFor(Vec2 device) const {
+    if (device.x <= 0 || device.y <= 0) return Vec2(float(resW_), float(resH_));
+    const float w = std::round(float(resH_) * device.x / device.y);
+    return Vec2(std::max(1.f, w), float(resH_));
 }
 
 Vec2 Application::screenSize() const { return render_.screenSize(); }

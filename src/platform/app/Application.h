@@ -28,6 +28,7 @@ struct AppOptions {
     bool hiddenWindow = false;
     bool keepLastFrame = false;  // keep each finished frame readable after present (--screenshot)
     int qualityLevel = kDefaultQualityLevel;
+    bool keepWindowSize = false; // the window's size was chosen on the command line: the game never resizes it
     std::string dataDir;         // where F12 screenshots go
 };
 
@@ -57,8 +58,12 @@ public:
     static bool launchDetached(const std::vector<std::string>& argv);
 
     // The render resolution the game sees from now on; on a desktop also full screen when
-    // `fullscreen`, unless the run is windowed.
+    // `fullscreen`, unless the run is windowed. The height is kept and the width follows the
+    // screen's own shape, so a picture composed for one shape is never stretched onto another
+    // (1280x720 asked on a 2340x1080 phone renders 1560x720).
     void setResolution(int width, int height, bool fullscreen);
+    // The render height alone, with the width from the screen's shape; 0 follows the screen.
+    void setRenderHeight(int height);
     Vec2 screenSize() const;
     int screenWidth() const { return int(screenSize().x); }
     int screenHeight() const { return int(screenSize().y); }
@@ -97,6 +102,8 @@ private:
     Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const AppOptions& o);
     void handle(const InputEvent& e);
     void syncScreen();
+    // The screen the game sees for a fixed render height on a device of this size.
+    Vec2 fixedScreenFor(Vec2 device) const;
     void applyPendingAspect();
     std::string nextScreenshotPath();
 

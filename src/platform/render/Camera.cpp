@@ -27,6 +27,19 @@ float Camera::aspect() const {
     return s.y > 0 ? s.x / s.y : 16.f / 9.f;
 }
 
+float Camera::screenAspect() const {
+    Vec2 s = screenSize();
+    return s.y > 0 && s.x > 0 ? s.x / s.y : 16.f / 9.f;
+}
+
+float Camera::viewFieldOfView() const {
+    const float fov = clampf(fieldOfView, 1e-2f, 179.f);
+    const float screen = screenAspect();
+    if (aspectOverride_ <= 0 || screen >= aspectOverride_) return fov;
+    const float tanHalf = std::tan(glm::radians(fov) * 0.5f) * aspectOverride_ / screen;
+    return clampf(glm::degrees(2.f * std::atan(tanHalf)), 1e-2f, 179.f);
+}
+
 Mat4 Camera::viewMatrix() const {
     // Our world is left-handed (z forward); flipping z gives GL's right-handed eye space.
     const Transform& t = transform();
@@ -40,7 +53,7 @@ Mat4 Camera::projectionMatrix() const { return projectionMatrix(farClipPlane); }
 Mat4 Camera::projectionMatrix(float farLimit) const {
     float n = std::max(nearClipPlane, 1e-3f);
     float f = std::max(std::min(farClipPlane, farLimit), n * 1.001f);
-    return glm::perspective(glm::radians(clampf(fieldOfView, 1e-2f, 179.f)), aspect(), n, f);
+    return glm::perspective(glm::radians(viewFieldOfView()), screenAspect(), n, f);
 }
 
 Vec3 Camera::worldToViewportPoint(Vec3 world) const {
@@ -65,8 +78,8 @@ Vec3 Camera::viewportToScreenPoint(Vec3 v) const {
 
 Ray Camera::viewportPointToRay(Vec2 v) const {
     // Direction through the viewport point in camera space, then into the world.
-    float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-    Vec3 local{(v.x * 2 - 1) * tanHalf * aspect(), (v.y * 2 - 1) * tanHalf, 1};
+    float tanHalf = std::tan(glm::radians(viewFieldOfView()) * 0.5f);
+    Vec3 local{(v.x * 2 - 1) * tanHalf * screenAspect(), (v.y * 2 - 1) * tanHalf, 1};
     const Transform& t = transform();
     Ray r;
     r.direction = glm::normalize(t.rotation() * local);
@@ -81,8 +94,8 @@ Ray Camera::screenPointToRay(Vec2 s) const {
 
 Vec3 Camera::screenToWorldPoint(Vec3 s) const {
     Vec3 v = screenToViewportPoint(s);
-    float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-    Vec3 local{(v.x * 2 - 1) * tanHalf * aspect() * s.z, (v.y * 2 - 1) * tanHalf * s.z, s.z};
+    float tanHalf = std::tan(glm::radians(viewFieldOfView()) * 0.5f);
+    Vec3 local{(v.x * 2 - 1) * tanHalf * screenAspect() * s.z, (v.y * 2 - 1) * tanHalf * s.z, s.z};
     return transform().position() + transform().rotation() * local;
 }
 

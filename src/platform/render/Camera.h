@@ -37,8 +37,15 @@ public:
     // The scene's main camera, or null.
     static Camera* main(const Scene& scene);
 
-    // Width over height: the override when one is set, else the screen's.
+    // Width over height: the override when one is set, else the screen's. An override is the
+    // framing the game is composed for, never a stretch: the picture is drawn at the screen's own
+    // aspect, and a screen narrower than the framing gets a taller view so the framing's width
+    // still fits (a wider one sees more at the sides).
     float aspect() const;
+    // The screen's width over height, which the projection uses.
+    float screenAspect() const;
+    // The vertical field of view actually drawn, in degrees.
+    float viewFieldOfView() const;
     void setAspect(float a) { aspectOverride_ = a; }
     void resetAspect() { aspectOverride_ = 0; }
     bool hasAspectOverride() const { return aspectOverride_ > 0; }

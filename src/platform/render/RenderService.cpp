@@ -25,6 +25,11 @@ void RenderService::setScreenSize(int w, int h) {
     screenH_ = std::max(1, h);
 }
 
+Vec4 RenderService::safeInsets() const {
+    const float sx = float(screenW_) / float(drawableW_), sy = float(screenH_) / float(drawableH_);
+    return Vec4(safeInsets_.x * sx, safeInsets_.y * sy, safeInsets_.z * sx, safeInsets_.w * sy);
+}
+
 void RenderService::setDrawableSize(int w, int h) {
     drawableW_ = std::max(1, w);
     drawableH_ = std::max(1, h);

@@ -35,6 +35,11 @@ public:
     void setScreenSize(int width, int height);
     // The window's framebuffer in pixels; the screen is scaled to it when they differ.
     void setDrawableSize(int width, int height);
+    Vec2 drawableSize() const { return Vec2(float(drawableW_), float(drawableH_)); }
+    // Edges of the device a notch or rounded corners cover, in device pixels (left, bottom, right,
+    // top); panels are laid out inside them. In screen pixels, scaled from the drawable.
+    void setSafeInsets(Vec4 devicePixels) { safeInsets_ = glm::max(devicePixels, Vec4(0)); }
+    Vec4 safeInsets() const;
 
     int qualityLevel() const { return level_; }
     const QualityLevel& quality() const { return applied_; }
@@ -60,6 +65,7 @@ private:
     bool visible_ = true;
     int screenW_ = 1280, screenH_ = 720;
     int drawableW_ = 1280, drawableH_ = 720;
+    Vec4 safeInsets_{0};
     int level_ = kDefaultQualityLevel;
     QualityLevel applied_;
     std::vector<OverlayDrawer*> overlays_;

@@ -132,8 +132,8 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
     v.farPlane = std::min(cam.farClipPlane, drawDistance);
     v.nearPlane = cam.nearClipPlane;
     v.projection = cam.projectionMatrix(v.farPlane);
-    v.fieldOfView = cam.fieldOfView;
-    v.aspect = cam.aspect();
+    v.fieldOfView = cam.viewFieldOfView();
+    v.aspect = cam.screenAspect();
     v.clearMode = int(cam.clearFlags);
     v.background = rgb(cam.backgroundColor);
 

@@ -4,6 +4,7 @@
 #include "platform/ads/RegisterAds.h"
 #include "platform/anim/RegisterAnim.h"
 #include "platform/app/Application.h"
+#include "platform/render/RenderService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/RegisterAudio.h"
 #include "platform/core/Engine.h"
@@ -49,8 +50,14 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
     app.windowed = options.windowed;
     app.keepLastFrame = !options.screenshot.empty();
     app.dataDir = options.dataDir;
+    if (options.width > 0 && options.height > 0) {
+        app.width = options.width;
+        app.height = options.height;
+        app.keepWindowSize = true;
+    }
     Application* application = Application::install(engine, app, error);
     if (!application) return false;
+    application->renderService().setSafeInsets(options.safeInsets);
     Input& input = Input::of(engine);
     input.setMouseActsAsTouch(options.mouseAsTouch);
     application->setEventSink([&input](const InputEvent& e) { input.pushEvent(e); });

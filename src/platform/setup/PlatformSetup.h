@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/core/Math.h"
+
 #include "platform/automation/Script.h"
 
 namespace tv {
@@ -16,6 +18,9 @@ struct PlatformOptions {
     std::string ads = "fill";        // fill | fail | off
     std::string screenshot;          // save the last frame here
     std::string dataDir;             // resolved store folder
+    int width = 0, height = 0;       // window (or headless screen) size; 0: the default 1280x720
+    // Screen edges a notch or rounded corners cover, in pixels: left, bottom, right, top.
+    Vec4 safeInsets{0};
 };
 
 // Every engine component type a scene may name.

@@ -75,11 +75,13 @@ Mat3 affine(Vec2 translate, float radians, Vec2 scale) {
 }
 
 UiFrame canvasFrame(const Canvas& c, Vec2 screen) {
-    const float s = c.scaleFactor(screen);
+    const Vec4 in = c.insets();
+    const Vec2 area = glm::max(screen - Vec2(in.x + in.z, in.y + in.w), Vec2(1));
+    const float s = c.scaleFactor(area);
     UiFrame f;
-    f.toScreen = affine(Vec2(0), 0, Vec2(s));
+    f.toScreen = affine(Vec2(in.x, in.y), 0, Vec2(s));
     f.min = Vec2(0);
-    f.max = s > 0 ? screen / s : Vec2(0);
+    f.max = s > 0 ? area / s : Vec2(0);
     return f;
 }
 

@@ -96,7 +96,7 @@ def level_kit():
         return instance(NESTED[path], overrides=per[path] or None, **kw)
 
     canvas = obj("Canvas", comps=[
-        comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5),
+        comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"),
         comp("StartButton", DriveCanvas=ref(DRIVE), SelectionCanvas=ref(SELECT)),
         comp("AdsScript"), comp("NextLevelAd"),
     ], children=[
