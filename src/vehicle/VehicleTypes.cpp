@@ -4,15 +4,20 @@
 #include "vehicle/BigFourtyreTrolly.h"
 #include "vehicle/Brakes.h"
 #include "vehicle/Centermass.h"
+#include "vehicle/ControllSelection.h"
 #include "vehicle/GareBox.h"
 #include "vehicle/Garesbox.h"
 #include "vehicle/Gear.h"
 #include "vehicle/HandRace.h"
+#include "vehicle/InputSystem.h"
 #include "vehicle/MeshRotater.h"
 #include "vehicle/SmallTwoTyreTrolly.h"
 #include "vehicle/Steering.h"
+#include "vehicle/SteeringWheel.h"
 #include "vehicle/Trailer.h"
 #include "vehicle/TraleeEngine.h"
+#include "vehicle/VehicleAudio.h"
+#include "vehicle/VehicleControllers.h"
 
 namespace tv {
 
@@ -30,6 +35,11 @@ void registerVehicleTypes(TypeRegistry& registry) {
     registry.add<TraleeEngine>("TraleeEngine");
     registry.add<BigFourtyreTrolly>("BigFourtyreTrolly");
     registry.add<SmallTwoTyreTrolly>("SmallTwoTyreTrolly");
+    registry.add<VehicleControllers>("VehicleControllers");
+    registry.add<VehicleAudio>("VehicleAudio");
+    registry.add<InputSystem>("InputSystem");
+    registry.add<SteeringWheel>("SteeringWheel");
+    registry.add<ControllSelection>("ControllSelection");
 }
 
 }  // namespace tv
