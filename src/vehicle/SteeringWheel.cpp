@@ -74,7 +74,9 @@ void SteeringWheel::ReleaseEvent(const PointerEventData& e) {
 void SteeringWheel::update() {
     if (!wheelBeingHeld && wheelAngle != 0) {
         const float d = wheelReleasedSpeed * float(time().deltaTime);
-        if (std::abs(d) > std::abs(wheelAngle)) wheelAngle = 0;
+        // Within a thousandth of a degree counts as there: rounding in the steps must not leave the
+        // wheel a hair off centre for an extra frame.
+        if (std::abs(d) + kSnap > std::abs(wheelAngle)) wheelAngle = 0;
         else if (wheelAngle > 0) wheelAngle -= d;
         else wheelAngle += d;
     }

@@ -18,6 +18,7 @@ public:
 
     // A finger this close to the centre gives no usable direction, so it does not turn the wheel.
     static constexpr float kDeadCentre = 20;  // pixels
+    static constexpr float kSnap = 1e-3f;     // degrees
 
     static void describe(Describe<SteeringWheel>& d);
 
