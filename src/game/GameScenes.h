@@ -64,6 +64,16 @@ constexpr bool gameScenesConsistent() {
 }
 static_assert(gameScenesConsistent(), "kGameScenes: indices in order, letters A-T, next inside the levels");
 
+// Scenes in build.json past the levels: loaded by name, never by a level button or the next-level
+// chain. Their indices only keep the table's rows unique.
+struct ExtraScene {
+    int buildIndex;
+    std::string_view name;
+};
+inline constexpr std::array<ExtraScene, 1> kExtraScenes{{
+    {40, "DriveYard"},  // a yard to drive the vehicle controller's rig in
+}};
+
 // Level k (0 = letter A = build index 2).
 constexpr const GameScene& levelScene(int k) { return kGameScenes[size_t(kFirstLevelScene + k)]; }
 

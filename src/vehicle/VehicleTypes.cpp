@@ -4,6 +4,7 @@
 #include "vehicle/BigFourtyreTrolly.h"
 #include "vehicle/Brakes.h"
 #include "vehicle/Centermass.h"
+#include "vehicle/ControlChoicePrompt.h"
 #include "vehicle/ControllSelection.h"
 #include "vehicle/GareBox.h"
 #include "vehicle/Garesbox.h"
@@ -40,6 +41,7 @@ void registerVehicleTypes(TypeRegistry& registry) {
     registry.add<InputSystem>("InputSystem");
     registry.add<SteeringWheel>("SteeringWheel");
     registry.add<ControllSelection>("ControllSelection");
+    registry.add<ControlChoicePrompt>("ControlChoicePrompt");
 }
 
 }  // namespace tv

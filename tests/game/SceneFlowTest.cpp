@@ -120,13 +120,18 @@ TEST(SceneTableContent, BuildJsonMatchesTheGameScenes) {
     std::vector<SceneEntry> table;
     std::vector<LoadError> errors;
     ASSERT_TRUE(readSceneTable(content, table, errors)) << (errors.empty() ? "" : errors.front().text());
-    ASSERT_EQ(table.size(), kGameScenes.size());
+    ASSERT_EQ(table.size(), kGameScenes.size() + kExtraScenes.size());
     std::set<int> seen;
     for (const SceneEntry& e : table) {
         ASSERT_GE(e.buildIndex, 0);
-        ASSERT_LT(e.buildIndex, int(kGameScenes.size()));
         EXPECT_TRUE(seen.insert(e.buildIndex).second);
-        EXPECT_EQ(e.name, kGameScenes[size_t(e.buildIndex)].name) << e.buildIndex;
+        if (e.buildIndex < int(kGameScenes.size())) {
+            EXPECT_EQ(e.name, kGameScenes[size_t(e.buildIndex)].name) << e.buildIndex;
+            continue;
+        }
+        bool listed = false;
+        for (const ExtraScene& x : kExtraScenes) listed |= x.buildIndex == e.buildIndex && x.name == e.name;
+        EXPECT_TRUE(listed) << e.name << " at " << e.buildIndex << " is neither a game scene nor an extra one";
     }
     // Every row names a scene file that loads, with every type the game registers.
     Engine engine;

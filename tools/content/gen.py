@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus  # noqa: E402
+from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus, controller  # noqa: E402
 from tvgen.levels_data import all_levels  # noqa: E402
 
 
@@ -29,6 +29,8 @@ def outputs():
         "prefabs/end_panel_gameover.json": panels.end_panel("GameOver"),
         "prefabs/cameras.json": kit.cameras(),
         "prefabs/level_kit.json": kit.level_kit(),
+        "prefabs/controller_rig.json": controller.controller_rig(),
+        "prefabs/drive_screen.json": controller.drive_screen(),
     }
     for name, make in scenery.PREFABS.items():
         files["prefabs/%s.json" % name] = make()
@@ -36,6 +38,7 @@ def outputs():
         files["prefabs/goal_%s.json" % kind] = goals.goal(kind)
     files["scenes/home.json"] = menus.home()
     files["scenes/levels.json"] = menus.level_list()
+    files["scenes/drive_yard.json"] = controller.drive_yard()
     for L in all_levels():
         files["scenes/%s.json" % L.name.lower()] = level.build(L)
     return files

@@ -25,6 +25,11 @@ public:
     GameObject* leverForward = nullptr;  // the lever's face while in forward: tapping it selects reverse
     GameObject* leverReverse = nullptr;  // its face while in reverse
     std::vector<GameObject*> gearButtons;  // gear 1 first
+    // A driving screen with a direction button instead of the lever and gears: tapping it swaps
+    // forwards and backwards. Its steering is the on-screen wheel, the arrows or tilt, whichever
+    // the screen shows.
+    GameObject* reverseToggle = nullptr;
+    GameObject* steeringWheel = nullptr;  // the wheel image a finger turns
 
     // Leg i runs from waypoint i-1 (the start pose for i = 0) to waypoint i in gear gears[i]:
     // 1...4 forwards, -1...-4 backwards. Missing entries repeat the last one.
@@ -33,6 +38,7 @@ public:
     float arriveRadius = 2.5f;  // a waypoint this close (m) counts as reached
     float lookAhead = 6.f;      // steering aims this far (m) along the route
     float reverseSpeed = 2.f;   // m/s: backing up has no gear cap, so the bot keeps below this
+    float forwardSpeed = 0.f;   // m/s: the same going forwards; 0 leaves it to the gears' caps
     std::string steeringAxis = "Horizontal";  // read back to steer proportionally
 
     static void describe(auto& d) {
@@ -46,11 +52,14 @@ public:
         FIELD(d, leverForward);
         FIELD(d, leverReverse);
         FIELD(d, gearButtons);
+        FIELD(d, reverseToggle);
+        FIELD(d, steeringWheel);
         FIELD(d, waypoints);
         FIELD(d, gears);
         FIELD(d, arriveRadius);
         FIELD(d, lookAhead);
         FIELD(d, reverseSpeed);
+        FIELD(d, forwardSpeed);
         FIELD(d, steeringAxis);
     }
 

@@ -40,7 +40,7 @@ Vec2 unit(Vec2 v) {
 
 }  // namespace
 
-PanelBot::PanelBot(Engine& engine) : engine_(engine), fingers_(engine, kBotFingerBase) {}
+PanelBot::PanelBot(Engine& engine) : engine_(engine), fingers_(engine, kBotFingerBase), screen_(engine, fingers_) {}
 PanelBot::~PanelBot() = default;
 
 bool PanelBot::start(Scene& scene, GameObject* on, std::string& error) {
@@ -57,6 +57,11 @@ bool PanelBot::start(Scene& scene, GameObject* on, std::string& error) {
 
 bool PanelBot::start(BotRoute& route, std::string& error) {
     stop();
+    // A direction button instead of a lever: the vehicle controller's driving screen.
+    if (route.reverseToggle) {
+        screenMode_ = screen_.start(route, error);
+        return screenMode_;
+    }
     const char* missing = !route.vehicle              ? "vehicle"
                           : !route.accelerator        ? "accelerator"
                           : !route.reverseAccelerator ? "reverseAccelerator"
@@ -94,6 +99,8 @@ bool PanelBot::start(BotRoute& route, std::string& error) {
 }
 
 void PanelBot::stop() {
+    screen_.stop();
+    screenMode_ = false;
     fingers_.liftAll();
     route_ = nullptr;
     body_ = nullptr;
@@ -104,6 +111,8 @@ void PanelBot::sceneChanged(Scene&) {
     // The route and its buttons went with the old scene; lift the fingers so input forgets them.
     fingers_.liftAll();
     fingers_.forget();
+    screen_.forget();
+    screenMode_ = false;
     route_ = nullptr;
     body_ = nullptr;
     done_ = false;
@@ -133,6 +142,10 @@ void PanelBot::finish() {
 }
 
 void PanelBot::beginFrame() {
+    if (screenMode_) {
+        screen_.drive();
+        return;
+    }
     if (!route_ || done_) return;
     drive();
 }

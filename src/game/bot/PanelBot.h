@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/bot/ScreenBot.h"
 #include "platform/automation/Autopilot.h"
 #include "platform/automation/Fingers.h"
 #include "platform/core/Math.h"
@@ -34,9 +35,9 @@ public:
     bool start(BotRoute& route, std::string& error);
     void stop() override;
 
-    bool running() const override { return route_ != nullptr && !done_; }
-    bool done() const override { return done_; }
-    size_t leg() const { return leg_; }
+    bool running() const override { return screenMode_ ? screen_.running() : route_ != nullptr && !done_; }
+    bool done() const override { return screenMode_ ? screen_.done() : done_; }
+    size_t leg() const { return screenMode_ ? screen_.leg() : leg_; }
 
     void beginFrame() override;
     void sceneChanged(Scene& scene) override;
@@ -53,6 +54,8 @@ private:
 
     Engine& engine_;
     Fingers fingers_;
+    ScreenBot screen_;        // routes on the vehicle controller's driving screen
+    bool screenMode_ = false;
     BotRoute* route_ = nullptr;
     Rigidbody* body_ = nullptr;
     VirtualAxis* steering_ = nullptr;

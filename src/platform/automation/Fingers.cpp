@@ -27,6 +27,28 @@ void Fingers::hold(int slot, GameObject* target) {
     Input::of(engine_).pushEvent({InputEventType::FingerDown, idBase_ + slot, at});
 }
 
+void Fingers::holdAt(int slot, GameObject* target, Vec2 at) {
+    Finger& f = fingers_[size_t(slot)];
+    if (f.down && f.target == target) {
+        if (f.at == at) return;
+        f.at = at;
+        Input::of(engine_).pushEvent({InputEventType::FingerMove, idBase_ + slot, at});
+        return;
+    }
+    lift(slot);
+    if (!target || !shown(target)) return;
+    f.target = target;
+    f.at = at;
+    f.down = true;
+    Input::of(engine_).pushEvent({InputEventType::FingerDown, idBase_ + slot, at});
+}
+
+Vec2 Fingers::centreOf(const GameObject& o, Vec2* size) const {
+    const UiFrame f = frameOf(o, UiSystem::screenSizeOf(o.scene()));
+    if (size) *size = f.size() * f.scale();
+    return f.toScreenPoint((f.min + f.max) * 0.5f);
+}
+
 void Fingers::lift(int slot) {
     Finger& f = fingers_[size_t(slot)];
     if (!f.down) return;

@@ -21,6 +21,9 @@ public:
     // Holds `target` with finger `slot` (moving the finger if it held something else). Nothing
     // happens when the target is hidden or has no area on screen.
     void hold(int slot, GameObject* target);
+    // Puts finger `slot` down on `target` at the screen point `at`, or, already down on it, moves it
+    // there (a drag).
+    void holdAt(int slot, GameObject* target, Vec2 at);
     void lift(int slot);
     void liftAll();
     // Forgets every finger without sending anything (their scene is gone).
@@ -29,6 +32,9 @@ public:
     void tap(GameObject* target);
 
     bool holding(int slot) const { return fingers_[size_t(slot)].down; }
+    Vec2 position(int slot) const { return fingers_[size_t(slot)].at; }
+    // The screen point at the middle of a UI object, and its size on screen.
+    Vec2 centreOf(const GameObject& o, Vec2* size = nullptr) const;
     static bool shown(const GameObject* o);
 
 private:

@@ -1,6 +1,6 @@
 """The home menu (build index 0) and the level list (build index 1)."""
 from .core import obj, comp, mesh, ref, bind, instance
-from . import ui, tractor
+from . import ui, tractor, controller
 from .ui import button, label, rect, image
 from .models import MODELS
 from .level import ENVIRONMENTS, look_rotation
@@ -55,7 +55,7 @@ def home():
         obj("Main Camera", tag="MainCamera", pos=list(cam_pos), rot=look_rotation(cam_pos, (-2.5, 1.4, 11.0)),
             comps=[comp("Camera", fieldOfView=50.0), comp("AudioListener")]),
         obj("Menu", comps=[comp("MainUtility", startingScore=1400, xResolution=1280, yResolution=720),
-                           comp("HomeButtons", **LINKS)]),
+                           comp("HomeButtons", **LINKS)] + controller.control_choice_behaviours("Canvas/ControlChoice")),
         # The farm is heard as well as seen on the home menu.
         obj("Ambience", comps=[comp("AudioSource", clip="ambience", loop=True, volume=0.5, playOnAwake=True,
                                     spatial=False)]),
@@ -77,7 +77,9 @@ def home():
                icon_sprite="ArrowRight", icon_size=(54, 54), on_click=[bind("Menu", "HomeButtons", "Levelspressed")]),
         button("Quit", "ml", (180, -170), (260, 84), text="QUIT", text_size=28, key="Escape",
                on_click=[bind("Menu", "HomeButtons", "Quitpressed")]),
+        controller.controls_button("Steering", "ml", (460, -170), "Menu"),
         obj("Links", comps=[ui.stretch()], children=link_buttons),
+        controller.control_choice_page("ControlChoice", "Menu", "Canvas/ControlChoice"),
     ])
     objects.append(canvas)
     return {"name": "Home", "objects": objects}

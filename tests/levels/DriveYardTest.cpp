@@ -1,0 +1,86 @@
+// The vehicle controller's rig, played as a person would: the steering choice on the home menu's
+// first run, then the yard, where the bot drives the lap and backs up the last stretch through the
+// driving screen of the chosen layout (a finger on the wheel, the arrow buttons, or tilt).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "GameRun.h"
+
+using tv::test::GameRun;
+
+namespace {
+
+struct Layout {
+    const char* choice;  // button on the choice page
+    int stored;
+    const char* shownGroup;   // empty: neither group
+    const char* hiddenGroup;
+};
+
+const Layout kLayouts[] = {
+    {"Wheel", 0, "SteeringWheel", "ArrowKeys"},
+    {"Arrows", 1, "ArrowKeys", "SteeringWheel"},
+    {"Tilt", 3, "", ""},
+};
+
+// The last "dump" line for `path` in the run's output.
+nlohmann::json lastDump(const std::string& out, const std::string& path) {
+    nlohmann::json found;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("path", "") == path) found = j;
+    }
+    return found;
+}
+
+class YardDrive : public testing::TestWithParam<Layout> {};
+
+}  // namespace
+
+TEST_P(YardDrive, ChoiceOnFirstRunThenTheBotDrivesTheLapAndBacksUp) {
+    const Layout& l = GetParam();
+    const std::string screen = "Canvas/DriveScreen/";
+    std::string script =
+        "wait-frames 2\n"
+        "expect-active Canvas/ControlChoice true\n"
+        "tap Canvas/ControlChoice/" + std::string(l.choice) + "\n"
+        "wait-frames 2\n"
+        "expect-active Canvas/ControlChoice false\n"
+        "expect-key Controll " + std::to_string(l.stored) + "\n"
+        "expect-key ControlType " + std::to_string(l.stored) + "\n"
+        "load-scene DriveYard\n"
+        "wait-frames 3\n";
+    if (*l.shownGroup) {
+        script += "expect-active " + screen + l.shownGroup + " true\n";
+        script += "expect-active " + screen + l.hiddenGroup + " false\n";
+    } else {
+        script += "expect-active " + screen + "SteeringWheel false\nexpect-active " + screen + "ArrowKeys false\n";
+    }
+    script +=
+        "bot-drive Bot\n"
+        "wait-bot 90\n"
+        "dump ControllerTractor\n"
+        // Back at home the choice is not asked again.
+        "load-scene Home\n"
+        "wait-frames 2\n"
+        "expect-active Canvas/ControlChoice false\n";
+    GameRun run(std::string("yard_") + l.choice);
+    auto r = run.play("Home", script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto tractor = lastDump(r.out, "ControllerTractor");
+    ASSERT_TRUE(tractor.contains("position")) << r.out;
+    const float x = tractor["position"][0], z = tractor["position"][2], heading = tractor["rotation"][1];
+    // The last leg backs up northwards to (12, 26): the tractor ends there facing roughly south.
+    EXPECT_LT(std::hypot(x - 12.f, z - 26.f), 4.f) << r.out;
+    EXPECT_GT(heading, 110.f);
+    EXPECT_LT(heading, 250.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, YardDrive, testing::ValuesIn(kLayouts),
+                         [](const testing::TestParamInfo<Layout>& i) { return std::string(i.param.choice); });
