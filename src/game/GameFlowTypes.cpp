@@ -10,6 +10,7 @@
 #include "game/MainUtility.h"
 #include "game/MissionPassWithTrailer.h"
 #include "game/NextLevelAd.h"
+#include "game/OffMapGuard.h"
 #include "game/Passmission.h"
 #include "game/StartButton.h"
 #include "game/Unloadarea.h"
@@ -31,6 +32,7 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<ArrowLookAtTwo>("ArrowLookAtTwo");
     registry.add<StartButton>("StartButton");
     registry.add<NextLevelAd>("NextLevelAd");
+    registry.add<OffMapGuard>("OffMapGuard");
 }
 
 }  // namespace tv

@@ -48,6 +48,7 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
         {"ArrowLookAtTwo", {"target"}, {}},
         {"StartButton", {"DriveCanvas", "SelectionCanvas"}, {"startpressed", "RequestInterstitial"}},
         {"NextLevelAd", {}, {"showad", "RequestInterstitial"}},
+        {"OffMapGuard", {"watched", "floorHeight", "gameovercanvas", "canvasdrive"}, {}},
     };
     EXPECT_EQ(reg.all().size(), std::size(expected));
     const std::set<std::string> levelButtons = {

@@ -5,6 +5,7 @@
 #include "game/ArrowLookAtTwo.h"
 #include "game/Collutionfailed.h"
 #include "game/MissionPassWithTrailer.h"
+#include "game/OffMapGuard.h"
 #include "game/Passmission.h"
 #include "game/Unloadarea.h"
 #include "platform/core/Log.h"
@@ -301,4 +302,42 @@ TEST_F(MissionTest, UntaggedGroundIsFineButAGameOverRockFails) {
     frames(60);
     EXPECT_TRUE(gameOver->activeSelf());
     EXPECT_FALSE(drive->activeSelf());
+}
+
+// Whatever still gets past a level's edge ends the drive as a crash once it is below the floor,
+// the tractor or the trolley alike; a level that has already ended stays as it ended.
+TEST_F(MissionTest, FallingBelowTheFloorEndsTheDriveAsACrash) {
+    struct Case {
+        const char* what;
+        float tractorY, trolleyY;
+        bool driveUp;  // the drive panel is showing when it happens
+        bool crash;
+    } cases[] = {
+        {"both on the ground", 0.0f, 0.0f, true, false},
+        {"exactly at the floor", -10.0f, -10.0f, true, false},
+        {"the tractor fell", -10.5f, 0.0f, true, true},
+        {"the trolley fell", 0.0f, -400.0f, true, true},
+        {"fell after the mission ended", -400.0f, -400.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gameOver->setActive(false);
+        drive->setActive(c.driveUp);
+        GameObject* bounds = make("Bounds");
+        GameObject* tractor = make("Tractor", bounds);
+        GameObject* trolley = make("Trolley", bounds);
+        auto* guard = bounds->addComponent<OffMapGuard>();
+        guard->watched = {tractor, nullptr, trolley};
+        guard->floorHeight = -10.0f;
+        guard->gameovercanvas = gameOver;
+        guard->canvasdrive = drive;
+        frames(2);
+        tractor->transform().setPosition(Vec3(0, c.tractorY, 0));
+        trolley->transform().setPosition(Vec3(0, c.trolleyY, 0));
+        frames(2);
+        EXPECT_EQ(gameOver->activeSelf(), c.crash);
+        EXPECT_EQ(drive->activeSelf(), c.driveUp && !c.crash);
+        engine.scene()->destroy(bounds);
+        frames(1);
+    }
 }

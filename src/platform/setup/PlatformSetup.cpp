@@ -12,6 +12,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/input/RegisterInput.h"
+#include "platform/physics/PhysicsCommands.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/storage/KeyValueStore.h"
@@ -73,10 +74,13 @@ ScriptHooks platformScriptHooks(Engine& engine) {
     h.key = [&engine](const std::string& key, bool down) { return pushKeyByName(engine, key, down); };
     h.extra = [](Engine& e, const std::vector<std::string>& words, std::string& err) {
         if (!words.empty() && words[0] == "close-ad") return runAdCommand(e, words, err);
+        for (const PhysicsCommand& c : physicsCommands())
+            if (!words.empty() && words[0] == c.name) return runPhysicsCommand(e, words, err);
         return runUiCommand(e, words, err);
     };
     for (const UiCommand& c : uiCommands()) h.extraCommands.push_back({c.name, c.minArgs, c.maxArgs});
     h.extraCommands.push_back({"close-ad", 0, 0});
+    for (const PhysicsCommand& c : physicsCommands()) h.extraCommands.push_back({c.name, c.minArgs, c.maxArgs});
     return h;
 }
 

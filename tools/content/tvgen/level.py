@@ -2,7 +2,7 @@
 level kit with this level's poses, end-panel letter and bot route."""
 import math
 
-from .core import obj, comp, mesh, ref, instance, vec, heading_of, local_to_world
+from .core import obj, comp, mesh, ref, instance, vec, heading_of, local_to_world, forward
 from . import kit, panels, goals, tractor, trolley
 from .models import MODELS
 
@@ -88,6 +88,61 @@ def lamps_on_overrides():
         o[base + "HeadLightsOff"] = {"active": False}
         o[base + "HeadLightsOn"] = {"active": True}
     return o
+
+
+EDGE_SECTION = 12.0      # metres of one hedge section
+APPROACH = 12.0          # how far inside the edge the test approaches start
+FLOOR_DROP = 10.0        # how far below the lowest ground the off-map guard ends the drive
+
+
+def _terrain_rect(objects):
+    """The terrain's corner (x, z), its size (x, z), its ground height and how wide its edge hills
+    are, read from whichever object carries the Terrain."""
+    for o in objects:
+        for c in o.get("components", []):
+            if c["type"] == "Terrain":
+                f = c["fields"]
+                x, y, z = (o.get("position", [0, 0, 0]) + [0, 0, 0])[:3]
+                sx, sy, sz = f["size"]
+                ground = y + sy * f.get("baseHeight", 0.0)
+                return x, z, sx, sz, ground, f.get("edgeHillWidth", 20.0) if f.get("edgeHillHeight", 0) else 0.0
+    raise ValueError("a level needs a terrain")
+
+
+def edge_bounds(objects, watched, start):
+    """A ring of hedges at the foot of the terrain's edge hills, an off-map guard below the ground,
+    and for each side two approach poses (facing the edge, and backing onto it) where a test can
+    start a drive at that edge."""
+    x0, z0, sx, sz, ground, hills = _terrain_rect(objects)
+    inset = max(hills, 6.0)
+    lo_x, hi_x, lo_z, hi_z = x0 + inset, x0 + sx - inset, z0 + inset, z0 + sz - inset
+    sides = {  # name: (centre x, centre z, length, heading of the section, heading facing out)
+        "North": ((lo_x + hi_x) / 2, hi_z, hi_x - lo_x, 0.0, 0.0),
+        "South": ((lo_x + hi_x) / 2, lo_z, hi_x - lo_x, 0.0, 180.0),
+        "East": (hi_x, (lo_z + hi_z) / 2, hi_z - lo_z, 90.0, 90.0),
+        "West": (lo_x, (lo_z + hi_z) / 2, hi_z - lo_z, 90.0, 270.0),
+    }
+    walls, approach = [], []
+    sx_, sz_ = start
+    for name, (cx, cz, length, heading, out) in sides.items():
+        n = max(1, int(math.ceil(length / EDGE_SECTION)))
+        piece = length / n
+        ux, uz = (1.0, 0.0) if heading == 0.0 else (0.0, 1.0)
+        kids = []
+        for i in range(n):
+            t = -length / 2 + piece * (i + 0.5)
+            kids.append(instance("edge_hedge", name="Hedge%d" % i, pos=[cx + ux * t, ground, cz + uz * t],
+                                 rot=[0, heading, 0], scale=[piece / EDGE_SECTION, 1.0, 1.0]))
+        walls.append(obj(name, children=kids))
+        # Approaches in line with the start, where the ground between it and the edge is clear.
+        fx, fz = (round(v) for v in forward(out))
+        ax = sx_ if fx == 0 else cx - fx * APPROACH
+        az = sz_ if fz == 0 else cz - fz * APPROACH
+        approach.append(obj(name, pos=[ax, ground + 0.03, az], rot=[0, out, 0]))
+        approach.append(obj(name + "Back", pos=[ax, ground + 0.03, az], rot=[0, out + 180.0, 0]))
+    guard = comp("OffMapGuard", watched=[ref(w) for w in watched], floorHeight=ground - FLOOR_DROP,
+                 gameovercanvas=ref("Kit/" + kit.GAMEOVER), canvasdrive=ref("Kit/" + kit.DRIVE))
+    return obj("Bounds", comps=[guard], children=walls + [obj("Approach", children=approach)])
 
 
 def build(L):
@@ -216,4 +271,5 @@ def build(L):
     objects.append(instance("level_kit", overrides=o))
     if children:
         objects += children
+    objects.append(edge_bounds(objects, ["Kit/Tractor"] + (["Trolley"] if L.trolley_kind else []), (sx, sz)))
     return {"name": L.name, "objects": objects}

@@ -273,10 +273,22 @@ def tyre_change():
     ])
 
 
+def edge_hedge():
+    """A 12 m hedge on an earth bank along x: the level's edge. Its collider reaches well below the
+    ground and above the hedge, so nothing rolls, climbs or digs past it. Not an obstacle that
+    fails the level: it only holds the player in."""
+    kids = [mesh("Bank", "box", [0, 0.3, 0], [12.4, 1.2, 3.4], "#6f5538", shadows=False),
+            mesh("Hedge", "box", [0, 1.5, 0], [12.2, 1.3, 1.6], "GrassDark")]
+    for i, x in enumerate((-4.0, 0.5, 4.5)):
+        kids.append(mesh("Tuft%d" % i, "sphere:5", [x, 2.1, 0.1 * (i - 1)], [2.4, 1.3, 1.9], "Leaves"))
+    return obj("EdgeHedge", comps=[comp("BoxCollider", size=[12.0, 9.0, 3.0], center=[0, -1.5, 0])], children=kids)
+
+
 PREFABS = {
     "tree_round": tree_round, "tree_pine": tree_pine, "tree_fruit": tree_fruit, "bush": bush, "rock": rock,
     "fence": fence, "wall": wall, "barn": barn, "shed": shed, "silo": silo, "hay_bale": hay_bale,
     "bale_stack": bale_stack, "cart": cart, "machine": machine, "trough": trough, "stall": stall, "house": house,
     "lamp_post": lamp_post, "water": water, "ramp": ramp, "block": block, "ground_arrow": ground_arrow,
     "rotavator": rotavator, "cultivator": cultivator, "grass_patch": grass_patch, "tyre_change": tyre_change,
+    "edge_hedge": edge_hedge,
 }
