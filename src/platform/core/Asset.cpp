@@ -9,6 +9,18 @@ void AssetRegistry::add(std::type_index type, std::string name, std::shared_ptr<
 
 void AssetRegistry::setProvider(std::type_index type, Provider p) { providers_[type] = std::move(p); }
 
+void AssetRegistry::setFileDecoder(std::type_index type, FileDecoder d) { decoders_[type] = std::move(d); }
+
+const AssetRegistry::FileDecoder* AssetRegistry::fileDecoder(std::type_index type) const {
+    auto it = decoders_.find(type);
+    return it == decoders_.end() ? nullptr : &it->second;
+}
+
+Asset* AssetRegistry::findExisting(std::type_index type, std::string_view name) const {
+    auto it = assets_.find(std::make_pair(type, std::string(name)));
+    return it == assets_.end() ? nullptr : it->second.get();
+}
+
 Asset* AssetRegistry::find(std::type_index type, std::string_view name) {
     auto key = std::make_pair(type, std::string(name));
     auto it = assets_.find(key);

@@ -27,6 +27,7 @@ const char* loadCodeName(LoadCode c) {
         case LoadCode::MissingFile: return "MissingFile";
         case LoadCode::UnknownAsset: return "UnknownAsset";
         case LoadCode::UnknownScene: return "UnknownScene";
+        case LoadCode::BadFile: return "BadFile";
     }
     return "?";
 }

@@ -45,6 +45,7 @@ enum class LoadCode {
     MissingFile,
     UnknownAsset,
     UnknownScene,
+    BadFile,  // a content file that exists but cannot be used (a map of the wrong depth or size)
 };
 const char* loadCodeName(LoadCode code);
 

@@ -31,9 +31,24 @@ float smoothNoise(float x, float z) {
 void Terrain::awake() { rebuild(); }
 
 void Terrain::rebuild() {
-    data_.reset(heightmapResolution, size, alphamapResolution, alphaLayers, baseHeight);
+    const int res = std::max(2, heightmap ? heightmap->resolution : heightmapResolution);
+    const int alphaRes = alphamap ? alphamap->resolution : alphamapResolution;
+    data_.reset(res, size, alphaRes, alphamap ? alphamap->layers : alphaLayers, baseHeight);
+    if (alphamap && alphamap->weights.size() == size_t(alphaRes) * size_t(alphaRes) * size_t(alphamap->layers)) {
+        AlphaBlock all;
+        all.resize(alphaRes, alphaRes, alphamap->layers);
+        all.values = alphamap->weights;
+        data_.setAlphamaps(0, 0, all);
+    }
+    if (heightmap) {
+        if (heightmap->heights.size() != size_t(res) * size_t(res)) return;
+        HeightBlock all;
+        all.resize(res, res);
+        all.values = heightmap->heights;
+        data_.setHeights(0, 0, all);
+        return;
+    }
     if (edgeHillHeight == 0 && noiseHeight == 0) return;
-    const int res = data_.heightmapResolution();
     const Vec3 sc = data_.heightmapScale();
     HeightBlock all;
     data_.getHeights(0, 0, res, res, all);

@@ -3,13 +3,16 @@
 
 #include "platform/core/Component.h"
 #include "platform/physics/TerrainData.h"
+#include "platform/physics/TerrainMaps.h"
 
 namespace tv {
 
 // A height-map terrain. Its object's position is the terrain's corner (the smallest x and z, and
-// the base height); rotation and scale are ignored. The maps are made from the fields below when
-// the terrain wakes, and again by rebuild(); after that gameplay edits them in blocks through
-// terrainData(). Collision comes from a TerrainCollider on the same object.
+// the base height); rotation and scale are ignored. The maps are made when the terrain wakes, and
+// again by rebuild(): from the authored map files where the scene names them, otherwise from the
+// procedural fields below; after that gameplay edits them in blocks through terrainData(). A map
+// file brings its own resolution (and layer count), which then replaces heightmapResolution
+// (alphamapResolution, alphaLayers). Collision comes from a TerrainCollider on the same object.
 class Terrain : public Component {
 public:
     Vec3 size{200, 50, 200};         // metres: width (x), full height (y), length (z)
@@ -21,6 +24,8 @@ public:
     float edgeHillWidth = 20;        // metres from the edge over which the rise happens
     float noiseHeight = 0;           // normalised amplitude of gentle undulation
     float noiseScale = 25;           // metres per undulation
+    TerrainHeightmap* heightmap = nullptr;  // authored heights (a content path), or none
+    TerrainAlphamap* alphamap = nullptr;    // authored ground layers, or none
     // Colour of each alpha layer, for the renderer (missing entries fall back to grey).
     std::vector<Color> layerColors{{0.36f, 0.55f, 0.24f, 1}, {0.45f, 0.33f, 0.2f, 1}, {0.55f, 0.42f, 0.28f, 1},
                                    {0.3f, 0.24f, 0.17f, 1}};
@@ -36,6 +41,8 @@ public:
         FIELD(d, noiseHeight);
         FIELD(d, noiseScale);
         FIELD(d, layerColors);
+        FIELD(d, heightmap);
+        FIELD(d, alphamap);
     }
 
     TerrainData& terrainData() { return data_; }

@@ -584,9 +584,30 @@ struct SceneFileLoader::Build : RefResolver {
         if (!j.is_string())
             return LoadResult::fail(LoadCode::WrongValueType, "an asset is named by a string, got " + got(j));
         const std::string& name = j.get_ref<const std::string&>();
+        if (const auto* decode = engine.assets().fileDecoder(type); decode && !name.empty())
+            return fileAsset(*decode, type, name, out);
         out = name.empty() ? nullptr : engine.assets().find(type, name);
         if (!out)
             return LoadResult::fail(LoadCode::UnknownAsset, "no " + typeName(type) + " asset named '" + name + "'");
+        return {};
+    }
+
+    // An asset named by its content path: read and decoded on first use, then shared.
+    LoadResult fileAsset(const AssetRegistry::FileDecoder& decode, std::type_index type, const std::string& path,
+                         Asset*& out) {
+        if (Asset* known = engine.assets().findExisting(type, path)) {
+            out = known;
+            return {};
+        }
+        if (!ContentSource::safePath(path))
+            return LoadResult::fail(LoadCode::WrongValueType, "'" + path + "' is not a path inside the content folder");
+        std::optional<std::string> bytes = loader.content_.read(path);
+        if (!bytes) return LoadResult::fail(LoadCode::MissingFile, "no file '" + path + "'");
+        std::string why;
+        std::shared_ptr<Asset> made = decode(*bytes, why);
+        if (!made) return LoadResult::fail(LoadCode::BadFile, path + ": " + why);
+        out = made.get();
+        engine.assets().add(type, path, std::move(made));
         return {};
     }
 

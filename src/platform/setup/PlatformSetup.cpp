@@ -14,6 +14,7 @@
 #include "platform/input/RegisterInput.h"
 #include "platform/physics/PhysicsCommands.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/TerrainMaps.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/RegisterUi.h"
@@ -33,6 +34,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
 
 void registerPlatformAssets(Engine& engine) {
     registerRenderAssets(engine.assets());
+    registerTerrainMapFiles(engine.assets());
     registerAudioClips(engine.assets());
 }
 

@@ -1,0 +1,198 @@
+// Authored terrain maps: PNG files named by a scene, loaded into the terrain, refused with the
+// file and field when they cannot be used, and read afresh into every load of the scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "PngBytes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainMaps.h"
+#include "platform/scene_io/ContentSource.h"
+#include "platform/scene_io/SceneFileLoader.h"
+
+using namespace tv;
+using namespace tvtest;
+
+namespace {
+
+// A 5 x 5 height map rising along x (column c is c * 10000), and a 4 x 4 RGBA map whose left half
+// is layer 0 and right half layer 3.
+std::string heightPng(int res = 5, int depth = 16, int colorType = 0) {
+    const int ch = colorType == 0 ? 1 : colorType == 2 ? 3 : colorType == 4 ? 2 : 4;
+    std::vector<uint16_t> s;
+    for (int r = 0; r < res; ++r)
+        for (int c = 0; c < res; ++c)
+            for (int k = 0; k < ch; ++k) s.push_back(uint16_t(depth == 16 ? c * 10000 : c * 40));
+    return makePng(res, res, depth, colorType, s);
+}
+
+std::string alphaPng() {
+    std::vector<uint16_t> s;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            bool right = c >= 2;
+            s.insert(s.end(), {uint16_t(right ? 0 : 255), 0, 0, uint16_t(right ? 255 : 0)});
+        }
+    return makePng(4, 4, 8, 6, s);
+}
+
+std::string scene(const std::string& heightmap, const std::string& alphamap) {
+    std::string fields = R"("size": [40, 20, 40])";
+    if (!heightmap.empty()) fields += R"(, "heightmap": ")" + heightmap + "\"";
+    if (!alphamap.empty()) fields += R"(, "alphamap": ")" + alphamap + "\"";
+    return R"({"name": "T", "objects": [{"name": "Ground", "children": [{"name": "Terrain", "components": [)"
+           R"({"type": "Terrain", "fields": {)" + fields + "}}]}]}]}";
+}
+
+// Counts the reads, to show a map is decoded once however often the scene loads.
+struct CountingContent : MemoryContent {
+    mutable int reads = 0;
+    std::optional<std::string> read(std::string_view path) const override {
+        ++reads;
+        return MemoryContent::read(path);
+    }
+};
+
+struct TerrainMapTest : testing::Test {
+    Engine engine;
+    CountingContent content;
+    std::vector<LoadError> errors;
+
+    TerrainMapTest() {
+        registerPhysicsTypes(engine.types());
+        registerTerrainMapFiles(engine.assets());
+        content.set("terrain/h.png", heightPng());
+        content.set("terrain/a.png", alphaPng());
+    }
+    std::unique_ptr<Scene> load(const std::string& text) {
+        errors.clear();
+        SceneFileLoader loader(engine, content);
+        return loader.loadText(text, "scenes/t.json", "T", -1, errors);
+    }
+    std::string faults() const {
+        std::string s;
+        for (const LoadError& e : errors) s += e.text() + "\n";
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(TerrainMapTest, ASceneStandsOnItsAuthoredMaps) {
+    Scene& s = engine.setScene(load(scene("terrain/h.png", "terrain/a.png")));
+    ASSERT_TRUE(errors.empty()) << faults();
+    auto* t = s.findPath("Ground/Terrain")->getComponent<Terrain>();
+    const TerrainData& d = t->terrainData();
+    // The files bring their own resolution and layer count.
+    EXPECT_EQ(d.heightmapResolution(), 5);
+    EXPECT_EQ(d.alphamapWidth(), 4);
+    EXPECT_EQ(d.alphamapLayers(), 4);
+    for (int c = 0; c < 5; ++c) EXPECT_NEAR(d.height(c, 2), float(c * 10000) / 65535.f, 1e-6f);
+    // Metres: column 4 of a 20 m high terrain sits 40000 / 65535 * 20 m up.
+    EXPECT_NEAR(t->sampleHeight(Vec3(40, 0, 20)), 40000.f / 65535.f * 20.f, 1e-3f);
+    AlphaBlock a;
+    ASSERT_TRUE(d.getAlphamaps(0, 0, 4, 1, a).ok());
+    EXPECT_EQ(a.at(0, 0, 0), 1.f);
+    EXPECT_EQ(a.at(0, 0, 3), 0.f);
+    EXPECT_EQ(a.at(0, 3, 0), 0.f);
+    EXPECT_EQ(a.at(0, 3, 3), 1.f);
+}
+
+TEST_F(TerrainMapTest, AStackedGreyscaleMapHoldsOneLayerPerSquare) {
+    // Three 2 x 2 layers stacked: layer 0 all 255, layer 1 all 0, layer 2 all 51.
+    std::vector<uint16_t> s(4, 255);
+    s.insert(s.end(), 4, 0);
+    s.insert(s.end(), 4, 51);
+    content.set("terrain/stack.png", makePng(2, 6, 8, 0, s));
+    Scene& sc = engine.setScene(load(scene("", "terrain/stack.png")));
+    ASSERT_TRUE(errors.empty()) << faults();
+    const TerrainData& d = sc.findPath("Ground/Terrain")->getComponent<Terrain>()->terrainData();
+    EXPECT_EQ(d.alphamapLayers(), 3);
+    EXPECT_EQ(d.alphamapWidth(), 2);
+    AlphaBlock a;
+    ASSERT_TRUE(d.getAlphamaps(1, 1, 1, 1, a).ok());
+    EXPECT_EQ(a.values, (std::vector<float>{1.f, 0.f, 0.2f}));
+}
+
+struct BadMap {
+    const char* name;
+    std::string heightmap, alphamap;
+    std::string file;  // what the map file holds; empty: no such file
+    LoadCode code;
+    const char* field;
+    const char* says;  // part of the message
+};
+
+class TerrainMapFaultTest : public TerrainMapTest, public testing::WithParamInterface<BadMap> {};
+
+TEST_P(TerrainMapFaultTest, ABadMapIsAFaultNamingFileObjectAndField) {
+    const BadMap& c = GetParam();
+    const std::string path = c.heightmap.empty() ? c.alphamap : c.heightmap;
+    if (!c.file.empty()) content.set(path, c.file);
+    auto s = load(scene(c.heightmap, c.alphamap));
+    EXPECT_FALSE(s);
+    ASSERT_EQ(errors.size(), 1u) << faults();
+    const LoadError& e = errors[0];
+    EXPECT_EQ(e.code, c.code) << e.text();
+    EXPECT_EQ(e.file, "scenes/t.json");
+    EXPECT_EQ(e.object, "Ground/Terrain");
+    EXPECT_EQ(e.field, c.field);
+    EXPECT_NE(e.message.find(c.says), std::string::npos) << e.message;
+    EXPECT_NE(e.text().find(path), std::string::npos) << e.text();
+}
+
+static std::vector<uint16_t> filled(size_t n, uint16_t v) { return std::vector<uint16_t>(n, v); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerrainMapFaultTest,
+    testing::Values(
+        BadMap{"MissingHeights", "terrain/none.png", "", "", LoadCode::MissingFile, "Terrain.heightmap", "no file"},
+        BadMap{"MissingLayers", "", "terrain/none.png", "", LoadCode::MissingFile, "Terrain.alphamap", "no file"},
+        BadMap{"EightBitHeights", "terrain/x.png", "", heightPng(5, 8, 0), LoadCode::BadFile, "Terrain.heightmap",
+               "16 bits"},
+        BadMap{"RgbHeights", "terrain/x.png", "", heightPng(5, 16, 2), LoadCode::BadFile, "Terrain.heightmap",
+               "greyscale"},
+        BadMap{"NotSquareHeights", "terrain/x.png", "", makePng(5, 4, 16, 0, filled(20, 0)), LoadCode::BadFile,
+               "Terrain.heightmap", "square"},
+        BadMap{"OneSampleHeights", "terrain/x.png", "", makePng(1, 1, 16, 0, filled(1, 0)), LoadCode::BadFile,
+               "Terrain.heightmap", "resolution"},
+        BadMap{"NotAPng", "terrain/x.png", "", "P5 4 4 255 not a png", LoadCode::BadFile, "Terrain.heightmap",
+               "not a PNG"},
+        BadMap{"CutShort", "terrain/x.png", "", heightPng().substr(0, 40), LoadCode::BadFile, "Terrain.heightmap",
+               "PNG"},
+        BadMap{"SixteenBitLayers", "", "terrain/x.png", makePng(4, 4, 16, 6, filled(64, 0)), LoadCode::BadFile,
+               "Terrain.alphamap", "8 bits"},
+        BadMap{"GreyAlphaLayers", "", "terrain/x.png", makePng(4, 4, 8, 4, filled(32, 0)), LoadCode::BadFile,
+               "Terrain.alphamap", "greyscale with alpha"},
+        BadMap{"StackNotWhole", "", "terrain/x.png", makePng(4, 6, 8, 0, filled(24, 0)), LoadCode::BadFile,
+               "Terrain.alphamap", "whole number"},
+        BadMap{"NineLayers", "", "terrain/x.png", makePng(2, 18, 8, 0, filled(36, 0)), LoadCode::BadFile,
+               "Terrain.alphamap", "at most 8"},
+        BadMap{"NotSquareLayers", "", "terrain/x.png", makePng(4, 3, 8, 6, filled(48, 0)), LoadCode::BadFile,
+               "Terrain.alphamap", "square"},
+        BadMap{"OutsideTheContent", "../h.png", "", "", LoadCode::WrongValueType, "Terrain.heightmap",
+               "inside the content"}),
+    [](const testing::TestParamInfo<BadMap>& i) { return std::string(i.param.name); });
+
+TEST_F(TerrainMapTest, EveryLoadStartsFromTheAuthoredMapsReadOnce) {
+    const std::string text = scene("terrain/h.png", "terrain/a.png");
+    {
+        Scene& s = engine.setScene(load(text));
+        TerrainData& d = s.findPath("Ground/Terrain")->getComponent<Terrain>()->terrainData();
+        HeightBlock dent;
+        dent.resize(2, 2);
+        ASSERT_TRUE(d.setHeights(1, 1, dent).ok());
+        ASSERT_EQ(d.height(2, 2), 0.f);
+    }
+    const int readsAfterFirst = content.reads;
+    Scene& again = engine.setScene(load(text));
+    ASSERT_TRUE(errors.empty()) << faults();
+    const TerrainData& d = again.findPath("Ground/Terrain")->getComponent<Terrain>()->terrainData();
+    EXPECT_NEAR(d.height(2, 2), 20000.f / 65535.f, 1e-6f);
+    EXPECT_EQ(content.reads, readsAfterFirst);  // the decoded maps are kept, not read again
+}
