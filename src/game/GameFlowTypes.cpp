@@ -3,8 +3,11 @@
 #include "game/AdsScript.h"
 #include "game/ArrowLookAt.h"
 #include "game/ArrowLookAtTwo.h"
+#include "game/ColorLoader.h"
+#include "game/ColorPicker.h"
 #include "game/Collutionfailed.h"
 #include "game/HomeButtons.h"
+#include "game/LevelSelect.h"
 #include "game/LoadingShowing.h"
 #include "game/MainMenu.h"
 #include "game/MainUtility.h"
@@ -14,6 +17,8 @@
 #include "game/Passmission.h"
 #include "game/StartButton.h"
 #include "game/Unloadarea.h"
+#include "game/UpgradeSystem.h"
+#include "game/VehicleSelect.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace tv {
@@ -33,6 +38,11 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<StartButton>("StartButton");
     registry.add<NextLevelAd>("NextLevelAd");
     registry.add<OffMapGuard>("OffMapGuard");
+    registry.add<LevelSelect>("LevelSelect");
+    registry.add<VehicleSelect>("VehicleSelect");
+    registry.add<ColorPicker>("ColorPicker");
+    registry.add<ColorLoader>("ColorLoader");
+    registry.add<UpgradeSystem>("UpgradeSystem");
 }
 
 }  // namespace tv

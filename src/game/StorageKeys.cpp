@@ -23,32 +23,50 @@ bool typeFits(StoreKey k, bool wantFloat, const char* op) {
 std::string storeKeyText(StoreKey k, int index) {
     const StoreKeyInfo& info = storeKeyInfo(k);
     if (info.form == KeyForm::Plain) return std::string(info.text);
-    if (index < 0) {
-        logError("store: \"" + std::string(info.text) + "\" needs an index >= 0, got " + std::to_string(index));
-        index = 0;
-    }
+    // A negative index has no key: answering with index 0's would let a bad index read or overwrite
+    // another tractor's or level's value.
+    if (index < 0) return {};
     std::string number = std::to_string(index);
     return info.form == KeyForm::Prefixed ? std::string(info.text) + number : number + std::string(info.text);
 }
+
+namespace {
+
+// The key for a read or write, or empty (with one log line) when the index cannot make one.
+std::string keyFor(StoreKey k, int index, const char* op) {
+    std::string key = storeKeyText(k, index);
+    if (key.empty())
+        logError(std::string("store: ") + op + " of \"" + std::string(storeKeyInfo(k).text) +
+                 "\" refused, it needs an index >= 0, got " + std::to_string(index));
+    return key;
+}
+
+}  // namespace
 
 KeyValueStore* GameStore::of(const Engine& engine) { return engine.service<KeyValueStore>(); }
 
 int GameStore::getInt(StoreKey k, int index) const {
     if (!typeFits(k, false, "integer read")) return int(storeKeyInfo(k).missing);
-    return kv_.getInt(storeKeyText(k, index));
+    const std::string key = keyFor(k, index, "integer read");
+    return key.empty() ? int(storeKeyInfo(k).missing) : kv_.getInt(key);
 }
 
 void GameStore::setInt(StoreKey k, int value, int index) {
-    if (typeFits(k, false, "integer write")) kv_.setInt(storeKeyText(k, index), value);
+    if (!typeFits(k, false, "integer write")) return;
+    const std::string key = keyFor(k, index, "integer write");
+    if (!key.empty()) kv_.setInt(key, value);
 }
 
 float GameStore::getFloat(StoreKey k, int index) const {
     if (!typeFits(k, true, "float read")) return storeKeyInfo(k).missing;
-    return kv_.getFloat(storeKeyText(k, index));
+    const std::string key = keyFor(k, index, "float read");
+    return key.empty() ? storeKeyInfo(k).missing : kv_.getFloat(key);
 }
 
 void GameStore::setFloat(StoreKey k, float value, int index) {
-    if (typeFits(k, true, "float write")) kv_.setFloat(storeKeyText(k, index), value);
+    if (!typeFits(k, true, "float write")) return;
+    const std::string key = keyFor(k, index, "float write");
+    if (!key.empty()) kv_.setFloat(key, value);
 }
 
 bool GameStore::isOn(StoreKey k, int index) const { return getInt(k, index) == kFlagOn; }

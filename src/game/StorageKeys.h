@@ -98,7 +98,9 @@ static_assert(storeKeysInEnumOrder(), "kStoreKeys rows must follow the StoreKey 
 constexpr const StoreKeyInfo& storeKeyInfo(StoreKey k) { return kStoreKeys[size_t(k)]; }
 
 // The key's text: the plain key, or the composite for `index` with no separator and no leading
-// zeros ("Level12", "0HornID"). A composite key needs an index >= 0; a plain key ignores it.
+// zeros ("Level12", "0HornID"). A composite key needs an index >= 0: for a negative one the text
+// is empty, and GameStore refuses the read (missing value) or the write, with one log line.
+// A plain key ignores the index.
 std::string storeKeyText(StoreKey k, int index = -1);
 
 // Typed reads and writes through the key table. Reads of a missing key give the table's value

@@ -49,6 +49,19 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
         {"StartButton", {"DriveCanvas", "SelectionCanvas"}, {"startpressed", "RequestInterstitial"}},
         {"NextLevelAd", {}, {"showad", "RequestInterstitial"}},
         {"OffMapGuard", {"watched", "floorHeight", "gameovercanvas", "canvasdrive"}, {}},
+        {"LevelSelect",
+         {"Locks", "TotalCoins", "levelValues", "Shop", "LevelSelectMenu", "CarSelectMenu", "nightMode", "bestTime"},
+         {"SelectLevel", "SetNightMode"}},
+        {"VehicleSelect",
+         {"vehicles", "point", "Values", "Lock", "Shop", "Buy", "TotalScore", "VehicleValue", "Loading",
+          "LevelNameDay", "LevelNameNight"},
+         {"NextVehicle", "PrevVehicle", "BuyVehicle", "SelectVehicle"}},
+        {"ColorPicker", {"Colors"}, {"SetColor"}},
+        {"ColorLoader", {"Colors", "mat", "CarID"}, {}},
+        {"UpgradeSystem",
+         {"maxUpgradeLevel", "ScoreTXT", "EngineTXT", "SpeedTXT", "FuelTXT", "enginePrice", "speedPrice", "fuelPrice",
+          "enginePriceText", "speedPriceText", "fuelPriceText", "Shop"},
+         {"EngineUpgrade", "SpeedUpgrade", "FuelUpgrade", "ToggleUpgradeMenu", "LoadUpgrade"}},
     };
     EXPECT_EQ(reg.all().size(), std::size(expected));
     const std::set<std::string> levelButtons = {

@@ -66,3 +66,27 @@ TEST(StorageKeys, AWriteOfTheWrongKindIsRefusedWithALogLine) {
     EXPECT_EQ(log.lines(), 2);
     EXPECT_TRUE(log.contains("ViewDistance"));
 }
+
+TEST(StorageKeys, ANegativeIndexNeitherReadsNorWritesIndexZerosKey) {
+    auto kv = KeyValueStore::openInMemory();
+    GameStore store(*kv);
+    kv->setInt("Truck0", 3);
+    kv->setInt("TruckColor0", 5);
+    kv->setFloat("Minutes0", 4.0f);
+    kv->setInt("0HornID", 2);
+    LogCapture log;
+    EXPECT_FALSE(store.isOn(StoreKey::Truck, -1));
+    EXPECT_EQ(store.getInt(StoreKey::TruckColor, -1), 0);
+    EXPECT_EQ(store.getFloat(StoreKey::Minutes, -2), 0.0f);
+    EXPECT_EQ(store.getInt(StoreKey::HornID, -1), 0);
+    store.setInt(StoreKey::TruckColor, 7, -1);
+    store.setOn(StoreKey::Truck, false, -1);
+    store.setFloat(StoreKey::Minutes, 9.0f, -1);
+    EXPECT_EQ(kv->getInt("Truck0"), 3);
+    EXPECT_EQ(kv->getInt("TruckColor0"), 5);
+    EXPECT_EQ(kv->getFloat("Minutes0"), 4.0f);
+    EXPECT_EQ(kv->dump().size(), 4u) << "no key was written for the refused index";
+    EXPECT_EQ(log.lines(), 7) << "one line for each refused read or write";
+    EXPECT_TRUE(log.contains("TruckColor"));
+    EXPECT_EQ(storeKeyText(StoreKey::Level, -1), "");
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/ui/Text.h"
+
+namespace tv {
+
+class GameObject;
+
+// The garage stand: one tractor of the garage list at a time, paged without wrapping, bought with
+// coins, and driven off to the day or the night scene once owned.
+class VehicleSelect : public Behaviour {
+public:
+    std::vector<GameObject*> vehicles;  // templates, by tractor index; each tagged "Player"
+    GameObject* point = nullptr;        // the stand: where the copy goes, and how it faces
+    std::vector<int> Values;
+    GameObject* Lock = nullptr;
+    GameObject* Shop = nullptr;
+    GameObject* Buy = nullptr;
+    int ID = 0;
+    Text* TotalScore = nullptr;
+    Text* VehicleValue = nullptr;
+    GameObject* Loading = nullptr;
+    std::string LevelNameDay = "MainLevel";
+    std::string LevelNameNight = "MainLevel";
+
+    static void describe(auto& d) {
+        FIELD(d, vehicles);
+        FIELD(d, point);
+        FIELD(d, Values);
+        FIELD(d, Lock);
+        FIELD(d, Shop);
+        FIELD(d, Buy);
+        FIELD(d, TotalScore);
+        FIELD(d, VehicleValue);
+        FIELD(d, Loading);
+        FIELD(d, LevelNameDay);
+        FIELD(d, LevelNameNight);
+        HANDLER(d, NextVehicle);
+        HANDLER(d, PrevVehicle);
+        HANDLER(d, BuyVehicle);
+        HANDLER(d, SelectVehicle);
+    }
+
+    void start() override;
+
+    void NextVehicle();
+    void PrevVehicle();
+    void BuyVehicle();
+    void SelectVehicle();
+
+    // The stored "TruckID" as an index of `list`: a value past the list or below 0 falls back to
+    // tractor 0 with one log line (`who` names the reader).
+    static int storedTractor(const Engine& engine, const std::vector<GameObject*>& list, const char* who);
+
+private:
+    void page(int step);
+    void placeCopy();
+    void showOwnership();
+    int price() const;
+};
+
+}  // namespace tv
