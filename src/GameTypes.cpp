@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cameras/CameraTypes.h"
+#include "game/CareerTypes.h"
 #include "game/GameFlowTypes.h"
 #include "game/bot/BotTypes.h"
 #include "game/bot/PanelBot.h"
@@ -21,6 +22,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerGameFlowTypes(registry);
     registerCameraTypes(registry);
     registerBotTypes(registry);
+    registerCareerTypes(registry);
 }
 
 void installGameServices(Engine& engine) { engine.addService<Autopilot>(std::make_unique<PanelBot>(engine)); }

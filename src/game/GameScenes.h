@@ -70,8 +70,11 @@ struct ExtraScene {
     int buildIndex;
     std::string_view name;
 };
-inline constexpr std::array<ExtraScene, 1> kExtraScenes{{
-    {40, "DriveYard"},  // a yard to drive the vehicle controller's rig in
+inline constexpr std::array<ExtraScene, 4> kExtraScenes{{
+    {40, "DriveYard"},       // a yard to drive the vehicle controller's rig in
+    {22, "Garage"},          // the shop path: reached from the home menu
+    {23, "MainLevel"},       // the open farm map the garage drives off to by day
+    {24, "MainLevelNight"},  // and by night
 }};
 
 // Level k (0 = letter A = build index 2).

@@ -24,17 +24,17 @@ void setText(Text* t, int value) {
 
 }  // namespace
 
-int VehicleSelect::storedTractor(const Engine& engine, const std::vector<GameObject*>& list, const char* who) {
+int VehicleSelect::storedTractor(const Engine& engine, size_t count, const char* who) {
     KeyValueStore* kv = GameStore::of(engine);
     const int stored = kv ? GameStore(*kv).getInt(StoreKey::TruckID) : 0;
-    if (stored >= 0 && size_t(stored) < list.size()) return stored;
+    if (stored >= 0 && size_t(stored) < count) return stored;
     logWarning(std::string(who) + ": stored tractor " + std::to_string(stored) + " is not on the list of " +
-               std::to_string(list.size()) + ", tractor 0 instead");
+               std::to_string(count) + ", tractor 0 instead");
     return 0;
 }
 
 void VehicleSelect::start() {
-    ID = storedTractor(engine(), vehicles, "VehicleSelect");
+    ID = storedTractor(engine(), vehicles.size(), "VehicleSelect");
     KeyValueStore* kv = GameStore::of(engine());
     // The stand and every key built from "TruckID" (paint, upgrades) must name the same tractor.
     if (kv && GameStore(*kv).getInt(StoreKey::TruckID) != ID) GameStore(*kv).setInt(StoreKey::TruckID, ID);

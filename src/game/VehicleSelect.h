@@ -51,9 +51,9 @@ public:
     void BuyVehicle();
     void SelectVehicle();
 
-    // The stored "TruckID" as an index of `list`: a value past the list or below 0 falls back to
-    // tractor 0 with one log line (`who` names the reader).
-    static int storedTractor(const Engine& engine, const std::vector<GameObject*>& list, const char* who);
+    // The stored "TruckID" as an index of a garage list of `count` tractors: a value past the list
+    // or below 0 falls back to tractor 0 with one log line (`who` names the reader).
+    static int storedTractor(const Engine& engine, size_t count, const char* who);
 
 private:
     void page(int step);

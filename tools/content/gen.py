@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus, controller  # noqa: E402
+from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus, controller, garage, mainlevel  # noqa: E402
 from tvgen.levels_data import all_levels  # noqa: E402
 
 
@@ -39,6 +39,9 @@ def outputs():
     files["scenes/home.json"] = menus.home()
     files["scenes/levels.json"] = menus.level_list()
     files["scenes/drive_yard.json"] = controller.drive_yard()
+    files["scenes/garage.json"] = garage.scene(mainlevel.TASKS)
+    files["scenes/mainlevel.json"] = mainlevel.build(night=False)
+    files["scenes/mainlevel_night.json"] = mainlevel.build(night=True)
     for L in all_levels():
         files["scenes/%s.json" % L.name.lower()] = level.build(L)
     return files

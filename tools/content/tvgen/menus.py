@@ -75,6 +75,8 @@ def home():
         ]),
         button("Levels", "ml", (180, -40), (260, 120), color=ui.GO, text="PLAY", text_size=44, key="Return",
                icon_sprite="ArrowRight", icon_size=(54, 54), on_click=[bind("Menu", "HomeButtons", "Levelspressed")]),
+        button("Garage", "ml", (460, -40), (240, 120), color=ui.ACCENT, text="GARAGE", text_size=36,
+               text_color="#1b2430", key="G", on_click=[bind("Menu", "MainUtility", "LoadLevel", "Garage")]),
         button("Quit", "ml", (180, -170), (260, 84), text="QUIT", text_size=28, key="Escape",
                on_click=[bind("Menu", "HomeButtons", "Quitpressed")]),
         controller.controls_button("Steering", "ml", (460, -170), "Menu"),

@@ -1,0 +1,280 @@
+"""The shop path's garage scene: the level list with prices, locks and best times, then the garage
+with its stand, the garage list's tractors, paint and upgrades, driving off to the open map."""
+import copy
+
+from .core import obj, comp, mesh, ref, bind
+from . import ui, tractor
+from .ui import button, label, rect, image
+from .models import MODELS
+from .menus import LINKS
+
+SCENE = "Garage"
+DAY_SCENE, NIGHT_SCENE = "MainLevel", "MainLevelNight"
+
+# The garage list: (model row, price). Tractor 0 is owned from the first run.
+GARAGE = [(0, 0), (1, 1200), (3, 2400), (9, 3600), (2, 5000), (12, 6500), (7, 8000), (16, 10000)]
+
+# Paint colours, by colour index: the same list for the picker and every loader.
+COLORS = [("RED", "#c8302a"), ("GREEN", "#2f8a3c"), ("BLUE", "#2456aa"), ("YELLOW", "#eec22a"),
+          ("ORANGE", "#e8781c"), ("WHITE", "#ecebe6"), ("BLACK", "#2a2b2e"), ("PURPLE", "#6e3a8e")]
+
+# Upgrade steps: the price of the step from level k to k + 1.
+ENGINE_PRICES = [200, 300, 450, 600, 800, 1000, 1300, 1600, 2000, 2500]
+SPEED_PRICES = [250, 350, 500, 650, 850, 1100, 1400, 1700, 2100, 2600]
+FUEL_PRICES = [150, 220, 300, 400, 520, 660, 820, 1000, 1200, 1500]
+MAX_UPGRADE = 10
+
+
+def paint_material(k):
+    """The paint of garage tractor k, shared by the garage and the map: a named material whose
+    colour the scene's library sets and each ColorLoader changes."""
+    return "GaragePaint%d" % k
+
+
+def painted_model(k):
+    """Model of garage tractor k with its body in the tractor's own paint material."""
+    m = MODELS[GARAGE[k][0]]
+    pm = copy.copy(m)
+    pm.look = dict(m.look, body=paint_material(k))
+    return pm
+
+
+def color_values():
+    return [c for _, c in COLORS]
+
+
+def paint_library():
+    return comp("MaterialLibrary", names=[paint_material(k) for k in range(len(GARAGE))],
+                colors=[MODELS[row].look["body"] for row, _ in GARAGE])
+
+
+def color_loader(k):
+    return comp("ColorLoader", Colors=color_values(), mat=paint_material(k), CarID=str(k))
+
+
+def template(k):
+    """Garage tractor k as it stands on the stand: the model's look without physics, in its paint."""
+    m = painted_model(k)
+    kids = tractor.model_body(m, with_wheels=False) + tractor.front_joint(m)
+    for side in ("L", "R"):
+        for rear in (True, False):
+            w = tractor._wheel_visual(m, side, rear)
+            w.pop("components")
+            kids.append(w)
+    return obj("Tractor%s" % m.look["label"], tag="Player", comps=[color_loader(k)], children=kids)
+
+
+def tractor_label(k):
+    return "TRACTOR %d  (%s)" % (k + 1, MODELS[GARAGE[k][0]].look["label"])
+
+
+# ---- the garage building ----
+
+def building():
+    floor = "#8d8a84"
+    wall = "#c9c2b4"
+    beam = "#5a4a3a"
+    parts = [
+        mesh("Floor", "box", [0, -0.05, 0], [30, 0.1, 24], floor, shadows=False),
+        mesh("BackWall", "box", [0, 4, 12], [30, 8, 0.3], wall),
+        mesh("LeftWall", "box", [-15, 4, 0], [0.3, 8, 24], wall),
+        mesh("RightWall", "box", [15, 4, 0], [0.3, 8, 24], wall),
+        mesh("Ceiling", "box", [0, 8.1, 0], [30, 0.2, 24], "#6d6a66", shadows=False),
+        mesh("Stripe", "box", [0, 1.2, 11.8], [30, 0.5, 0.1], ui.ACCENT, shadows=False),
+        mesh("Turntable", "cylinder:24", [0, 0.12, 0], [6.6, 0.24, 6.6], "#3b3f46"),
+        mesh("TurntableRing", "cylinder:24", [0, 0.13, 0], [7.0, 0.2, 7.0], "#f2b632+#6a4a10", shadows=False),
+        mesh("Bench", "box", [-11, 0.5, 9], [5, 1.0, 1.6], beam),
+        mesh("Toolboard", "box", [-11, 3.0, 11.8], [5, 2.4, 0.1], "#7a6a52"),
+        mesh("TyreStack0", "cylinder:14", [11, 0.5, 9.5], [1.6, 1.0, 1.6], "Rubber"),
+        mesh("TyreStack1", "cylinder:14", [11, 1.5, 9.5], [1.6, 1.0, 1.6], "Rubber"),
+        mesh("Drum0", "cylinder:10", [12.5, 0.6, 6.5], [0.9, 1.2, 0.9], "#2f6d9e"),
+        mesh("Drum1", "cylinder:10", [13.3, 0.6, 7.6], [0.9, 1.2, 0.9], "#c0641e"),
+    ]
+    for i in range(5):
+        parts.append(mesh("Beam%d" % i, "box", [0, 7.8, -10 + 5 * i], [30, 0.4, 0.4], beam))
+    lamps = []
+    for i, (x, z) in enumerate(((-6, -4), (6, -4), (-6, 6), (6, 6), (0, 1))):
+        lamps.append(obj("CeilingLamp%d" % i, pos=[x, 7.6, z], children=[
+            mesh("Shade", "box", [0, 0, 0], [1.6, 0.2, 0.6], "Lamp", shadows=False)],
+            comps=[comp("Light", type="Point", color="#fff1d8", intensity=1.5, range=16.0, shadows=False)]))
+    return [obj("Building", children=parts), obj("Lamps", children=lamps)]
+
+
+# ---- the level list ----
+
+def lock_icon():
+    return obj("Lock", comps=[rect("tr", (-26, -28), (34, 40))], children=[
+        obj("Shackle", comps=[rect("mc", (0, 9), (24, 24)), image("#e8e2d0", "Ring", raycast=False)]),
+        obj("Body", comps=[rect("mc", (0, -6), (30, 22)), image("#e8e2d0", "RoundedRect", raycast=False)]),
+    ])
+
+
+LIST = "Canvas/LevelList"
+SHOP = "Canvas/Shop"
+CARS = "Canvas/Garage"
+UPGRADES = "Canvas/Garage/Upgrades"
+
+
+def level_list(tasks):
+    buttons = []
+    for i, t in enumerate(tasks):
+        col, row = i % 5, i // 5
+        price = "FREE" if t.price == 0 else "%d $" % t.price
+        buttons.append(button(
+            "Level%d" % i, "mc", (-500 + 250 * col, 120 - 210 * row), (236, 190), color="#263445ee",
+            on_click=[bind("Menu", "LevelSelect", "SelectLevel", i)], children=[
+                label("Number", str(i + 1), 34, ui.ACCENT, "tl", (16, -10), (60, 44), "MiddleLeft", pivot=(0, 1)),
+                label("Title", t.title, 21, ui.INK, "mc", (0, 22), (226, 30)),
+                label("Price", price, 20, "#ffd98a", "mc", (0, -14), (226, 26)),
+                label("BestTime", "Best Time 00:00", 17, "#c8d8e8", "mc", (0, -44), (226, 24)),
+                label("Reward", "reward %d" % t.reward, 15, "#a8b0a0", "mc", (0, -70), (226, 20)),
+                lock_icon(),
+            ]))
+    night = obj("NightMode", comps=[rect("tr", (-330, -70), (200, 80)), image(ui.BUTTON, "RoundedRect"),
+                                    comp("Toggle", graphic=ref(LIST + "/NightMode/On"),
+                                         onValueChanged=[bind("Menu", "LevelSelect", "SetNightMode")]),
+                                    comp("KeyBinding", key="N")], children=[
+        obj("Box", comps=[rect("ml", (36, 0), (40, 40)), image("#0d131c", "RoundedRect", raycast=False)]),
+        obj("On", comps=[rect("ml", (36, 0), (34, 34)), image(ui.ACCENT, "Check", raycast=False)]),
+        label("Label", "NIGHT", 24, ui.INK, "ml", (120, 0), (110, 34)),
+        label("Key", "N", 15, "#ffffffa0", "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1)),
+    ])
+    return obj("LevelList", comps=[ui.stretch()], children=[
+        obj("Shade", comps=[ui.stretch(), image("#0d131c90", "Rect")]),
+        label("Title", "CHOOSE A TASK", 44, ui.ACCENT, "tc", (0, -34), (700, 56), pivot=(0.5, 1)),
+        obj("Balance", comps=[rect("tr", (-100, -70), (180, 80)), image(ui.PANEL, "RoundedRect")], children=[
+            label("Caption", "COINS", 16, "#c8c2b0", "mc", (0, 22), (170, 20)),
+            label("Coins", "0", 32, ui.ACCENT, "mc", (0, -10), (170, 40)),
+        ]),
+        night,
+        button("Back", "tl", (90, -70), (140, 88), text="BACK", text_size=24, key="Escape",
+               icon_sprite="ArrowLeft", icon_size=(30, 30), on_click=[bind("Menu", "HomeButtons", "Homepressed")]),
+        obj("Levels", comps=[ui.stretch()], children=buttons),
+        label("Hint", "Buy a task with coins, then press it again to choose your tractor", 20, "#d8d2c0", "bc",
+              (0, 30), (1000, 30)),
+    ])
+
+
+def shop_panel():
+    card = obj("Card", comps=[rect("mc", (0, 0), (560, 300)), image(ui.PANEL_SOLID, "RoundedRect")], children=[
+        label("Title", "NOT ENOUGH COINS", 40, ui.STOP, "mc", (0, 90), (540, 50)),
+        label("Text", "Finish tasks on the farm map to earn coins.", 22, ui.INK, "mc", (0, 30), (540, 30)),
+        label("Text2", "Faster times pay the same, but beat your best!", 18, "#c8c2b0", "mc", (0, -4), (540, 26)),
+        button("Close", "mc", (0, -90), (200, 90), text="OK", text_size=30, key="Return", color=ui.GO,
+               on_click=[bind("Menu", "MainUtility", "SetFalse", ref(SHOP))]),
+    ])
+    return obj("Shop", active=False, comps=[ui.stretch()], children=[
+        obj("Dim", comps=[ui.stretch(), image("#0a0d12a0", "Rect")]), card])
+
+
+# ---- the garage panel ----
+
+def upgrade_row(name, title, y, handler):
+    return obj(name, comps=[rect("tc", (0, y), (380, 86), (0.5, 1)), image("#263445ee", "RoundedRect")], children=[
+        label("Title", title, 24, ui.INK, "ml", (16, 16), (150, 30), "MiddleLeft", pivot=(0, 0.5)),
+        label("Level", "0 /%d" % MAX_UPGRADE, 22, ui.ACCENT, "ml", (16, -18), (150, 30), "MiddleLeft", pivot=(0, 0.5)),
+        label("Price", "", 22, "#ffd98a", "mc", (20, 0), (140, 30)),
+        button("Buy", "mr", (-56, 0), (96, 66), color=ui.GO, text="+", text_size=40, text_pos=(0, 2),
+               on_click=[bind("Menu", "UpgradeSystem", handler)]),
+    ])
+
+
+def upgrade_panel():
+    return obj("Upgrades", active=False, comps=[rect("mr", (-220, 20), (420, 440)), image(ui.PANEL, "RoundedRect")],
+               children=[
+                   label("Title", "UPGRADES", 32, ui.ACCENT, "tc", (0, -14), (400, 40), pivot=(0.5, 1)),
+                   label("Coins", "0", 22, ui.INK, "tc", (0, -56), (400, 28), pivot=(0.5, 1)),
+                   upgrade_row("Engine", "ENGINE", -92, "EngineUpgrade"),
+                   upgrade_row("Speed", "SPEED", -186, "SpeedUpgrade"),
+                   upgrade_row("Fuel", "FUEL TANK", -280, "FuelUpgrade"),
+                   label("Effect", "engine +5 % pull, speed +5 % top speed,\nfuel +10 % tank, per step", 16,
+                         "#c8c2b0", "bc", (0, 38), (400, 44)),
+               ])
+
+
+def garage_panel():
+    paints = []
+    for i, (name, colour) in enumerate(COLORS):
+        paints.append(button("Paint%d" % i, "bc", (-245 + 70 * i, 52), (60, 60), color=colour, sprite="Circle",
+                             on_click=[bind("Menu", "ColorPicker", "SetColor", i)]))
+    refresh = bind("Menu", "UpgradeSystem", "LoadUpgrade")
+    return obj("Garage", active=False, comps=[ui.stretch()], children=[
+        label("Title", "GARAGE", 44, ui.ACCENT, "tc", (0, -30), (600, 56), pivot=(0.5, 1)),
+        obj("Balance", comps=[rect("tr", (-100, -70), (180, 80)), image(ui.PANEL, "RoundedRect")], children=[
+            label("Caption", "COINS", 16, "#c8c2b0", "mc", (0, 22), (170, 20)),
+            label("Coins", "0", 32, ui.ACCENT, "mc", (0, -10), (170, 40)),
+        ]),
+        button("Back", "tl", (90, -70), (140, 88), text="TASKS", text_size=22, key="Escape",
+               icon_sprite="ArrowLeft", icon_size=(30, 30),
+               on_click=[bind("Menu", "MainUtility", "SetFalse", ref(UPGRADES)),
+                         bind("Menu", "MainUtility", "SetFalse", ref(CARS)),
+                         bind("Menu", "MainUtility", "SetTrue", ref(LIST))]),
+        button("Prev", "ml", (80, 40), (110, 140), icon_sprite="ArrowLeft", icon_size=(56, 56), key="Left",
+               on_click=[bind("Menu", "VehicleSelect", "PrevVehicle"), refresh]),
+        button("Next", "mr", (-80, 40), (110, 140), icon_sprite="ArrowRight", icon_size=(56, 56), key="Right",
+               on_click=[bind("Menu", "VehicleSelect", "NextVehicle"), refresh]),
+        obj("PriceTag", comps=[rect("bl", (150, 200), (250, 110)), image(ui.PANEL, "RoundedRect")], children=[
+            label("Caption", "PRICE", 16, "#c8c2b0", "mc", (0, 32), (240, 20)),
+            label("Value", "0", 36, ui.ACCENT, "mc", (-10, -4), (200, 44)),
+            obj("Lock", comps=[rect("tr", (-30, -30), (34, 40))], children=[
+                obj("Shackle", comps=[rect("mc", (0, 9), (24, 24)), image("#e8e2d0", "Ring", raycast=False)]),
+                obj("Body", comps=[rect("mc", (0, -6), (30, 22)), image("#e8e2d0", "RoundedRect", raycast=False)]),
+            ]),
+        ]),
+        button("Buy", "bl", (150, 120), (250, 80), color=ui.ACCENT, text="BUY", text_size=30, text_color="#1b2430",
+               key="B", on_click=[bind("Menu", "VehicleSelect", "BuyVehicle")]),
+        button("UpgradeButton", "br", (-340, 140), (200, 90), text="UPGRADES", text_size=24, key="U",
+               on_click=[refresh, bind("Menu", "UpgradeSystem", "ToggleUpgradeMenu", ref(UPGRADES))]),
+        button("Drive", "br", (-120, 140), (200, 120), color=ui.GO, text="DRIVE", text_size=36, key="Return",
+               icon_sprite="ArrowRight", icon_size=(40, 40),
+               on_click=[bind("Menu", "VehicleSelect", "SelectVehicle")]),
+        label("PaintCaption", "PAINT", 18, "#c8c2b0", "bc", (0, 96), (300, 24)),
+        obj("Paints", comps=[ui.stretch()], children=paints),
+        upgrade_panel(),
+        label("Loading", "Loading...", 40, ui.INK, "mc", (0, 0), (600, 60), active=False),
+    ])
+
+
+def scene(tasks):
+    n = len(GARAGE)
+    stand_heading = 215.0
+    templates = obj("Templates", active=False, children=[template(k) for k in range(n)])
+    locks = [ref("%s/Levels/Level%d/Lock" % (LIST, i)) for i in range(len(tasks))]
+    best = [ref("%s/Levels/Level%d/BestTime" % (LIST, i)) for i in range(len(tasks))]
+    menu = obj("Menu", comps=[
+        comp("MainUtility", startingScore=1400, xResolution=1280, yResolution=720),
+        comp("HomeButtons", **LINKS),
+        comp("LevelSelect", Locks=locks, TotalCoins=ref(LIST + "/Balance/Coins"),
+             levelValues=[t.price for t in tasks], Shop=ref(SHOP), LevelSelectMenu=ref(LIST),
+             CarSelectMenu=ref(CARS), nightMode=ref(LIST + "/NightMode"), bestTime=best),
+        comp("VehicleSelect", vehicles=[ref("Templates/" + template(k)["name"]) for k in range(n)],
+             point=ref("Stand"), Values=[p for _, p in GARAGE], Lock=ref(CARS + "/PriceTag/Lock"),
+             Shop=ref(SHOP), Buy=ref(CARS + "/Buy"), TotalScore=ref(CARS + "/Balance/Coins"),
+             VehicleValue=ref(CARS + "/PriceTag/Value"), Loading=ref(CARS + "/Loading"),
+             LevelNameDay=DAY_SCENE, LevelNameNight=NIGHT_SCENE),
+        comp("ColorPicker", Colors=color_values()),
+        comp("UpgradeSystem", maxUpgradeLevel=MAX_UPGRADE, ScoreTXT=ref(UPGRADES + "/Coins"),
+             EngineTXT=ref(UPGRADES + "/Engine/Level"), SpeedTXT=ref(UPGRADES + "/Speed/Level"),
+             FuelTXT=ref(UPGRADES + "/Fuel/Level"), enginePrice=ENGINE_PRICES, speedPrice=SPEED_PRICES,
+             fuelPrice=FUEL_PRICES, enginePriceText=ref(UPGRADES + "/Engine/Price"),
+             speedPriceText=ref(UPGRADES + "/Speed/Price"), fuelPriceText=ref(UPGRADES + "/Fuel/Price"),
+             Shop=ref(SHOP)),
+        paint_library(),
+    ])
+    canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+                 children=[level_list(tasks), garage_panel(), shop_panel()])
+    objects = [
+        obj("Environment", comps=[comp("Environment", skyTop="#2a2f38", skyHorizon="#4a4f58", groundColor="#3a3a3a",
+                                       fog=False, ambientSky="#9aa0aa", ambientGround="#5a5650",
+                                       ambientIntensity=0.9)]),
+        obj("Sun", rot=[55, 30, 0], comps=[comp("Light", type="Directional", shadows=True, color="#fff4e0",
+                                               intensity=0.55)]),
+    ] + building() + [
+        obj("Stand", pos=[0, 0.24, 0], rot=[0, stand_heading, 0]),
+        obj("Main Camera", tag="MainCamera", pos=[0, 3, -8], comps=[
+            comp("Camera", fieldOfView=45.0, nearClipPlane=0.3, farClipPlane=200.0), comp("AudioListener"),
+            comp("GarageCamera", target=ref("Stand"), distance=8.6, height=2.4, lookHeight=1.2,
+                 degreesPerSecond=8.0, startAngle=0.0)]),
+        templates, menu, canvas,
+    ]
+    return {"name": SCENE, "objects": objects}

@@ -1,0 +1,273 @@
+"""The open farm map of the shop path, by day and by night: roads, fields, a village, a yard with a
+pump, and ten tasks of which the level chosen on the level list shows one. The garage's current
+tractor drives it, with its paint and its bought upgrades."""
+import math
+
+from .core import obj, comp, mesh, ref, bind, instance, vec, heading_of, local_to_world
+from . import kit, panels, goals, tractor, trolley, ui, garage
+from .level import ENVIRONMENTS, GRASS, road_pieces, prop, lamps_on_overrides, look_rotation
+from .levels_data import fence_line, row
+from .models import MODELS
+from .ui import label, rect
+
+START = (0.0, 0.0, 0.0)  # x, z, heading
+ROAD_W = 7.0
+ROADS = [
+    [(0.0, -16.0), (0.0, 240.0)],       # the main road north from the yard
+    [(-190.0, 120.0), (190.0, 120.0)],  # the cross road through the village
+    [(0.0, 40.0), (92.0, 40.0)],        # the field lane
+    [(0.0, 62.0), (-72.0, 62.0)],       # the orchard lane
+    [(-100.0, 120.0), (-100.0, 214.0)], # up to the hill farm
+    [(110.0, 120.0), (110.0, 202.0)],   # to the grain farm
+]
+
+
+class Task:
+    def __init__(self, title, brief, kind, goal, route, price, reward, arrows=(), heading=0.0, w=8.0, l=9.0,
+                 trolley_kind=None):
+        self.title, self.brief, self.kind = title, brief, kind
+        self.goal, self.route = goal, route
+        self.price, self.reward = price, reward
+        self.arrows = arrows
+        self.heading, self.w, self.l = heading, w, l
+        self.trolley_kind = trolley_kind
+
+
+def _north_then(x_turn, z_road, to_x, gear=3):
+    """Up the main road and round the corner onto a cross road at z_road, towards to_x."""
+    side = 1.0 if to_x > 0 else -1.0
+    return [(0.0, z_road - 12.0, gear), (side * 4.0, z_road - 3.0, 2), (side * 12.0, z_road, 2)]
+
+
+TASKS = [
+    Task("Barn parking", "Park in front of the barn doors.", "park", (-12.0, 14.0),
+         [(0.0, 7.0, 1), (-4.0, 13.0, 1), (-11.0, 14.0, 1)], 0, 200, heading=90.0),
+    Task("Silo run", "Take the cross road east to the grain silos.", "park", (150.0, 120.0),
+         _north_then(0, 120.0, 150.0) + [(146.0, 120.0, 3)], 400, 450,
+         arrows=[(0.0, 60.0, 0.0), (30.0, 120.0, 90.0), (100.0, 120.0, 90.0)], heading=90.0),
+    Task("Village square", "Drive into the village square.", "park", (-140.0, 120.0),
+         _north_then(0, 120.0, -140.0) + [(-136.0, 120.0, 3)], 600, 450,
+         arrows=[(0.0, 60.0, 0.0), (-30.0, 120.0, -90.0), (-100.0, 120.0, -90.0)], heading=-90.0),
+    Task("Field gate", "Follow the field lane to the gate.", "park", (86.0, 40.0),
+         [(0.0, 28.0, 3), (4.0, 37.0, 2), (12.0, 40.0, 2), (82.0, 40.0, 3)], 800, 300,
+         arrows=[(30.0, 40.0, 90.0), (60.0, 40.0, 90.0)], heading=90.0),
+    Task("Orchard delivery", "Tow the trolley to the orchard.", "trolley", (-62.0, 62.0),
+         [(0.0, 46.0, 2), (-5.0, 58.0, 2), (-14.0, 62.0, 2), (-66.0, 62.0, 2)], 1000, 400,
+         arrows=[(-30.0, 62.0, -90.0)], heading=-90.0, w=9.0, l=10.0, trolley_kind="two"),
+    Task("Mill by the river", "Go to the old mill at the end of the main road.", "park", (0.0, 228.0),
+         [(0.0, 224.0, 3)], 1300, 500, arrows=[(0.0, 80.0, 0.0), (0.0, 160.0, 0.0)]),
+    Task("Across the village", "Tow the trolley through the village to the far gate.", "trolley",
+         (-176.0, 120.0), _north_then(0, 120.0, -176.0, gear=2) + [(-182.0, 120.0, 2)], 1600, 650,
+         arrows=[(-60.0, 120.0, -90.0), (-150.0, 120.0, -90.0)], heading=-90.0, w=9.0, l=10.0,
+         trolley_kind="two"),
+    Task("Hill farm", "Climb the lane to the hill farm.", "park", (-100.0, 206.0),
+         _north_then(0, 120.0, -100.0) + [(-88.0, 120.0, 2), (-97.0, 124.0, 2), (-100.0, 132.0, 2),
+                                          (-100.0, 202.0, 3)], 2000, 700,
+         arrows=[(-50.0, 120.0, -90.0), (-100.0, 160.0, 0.0)]),
+    Task("Grain to the farm", "Bring the trolley to the grain farm.", "trolley", (110.0, 192.0),
+         _north_then(0, 120.0, 110.0, gear=2) + [(98.0, 120.0, 2), (107.0, 124.0, 2), (110.0, 132.0, 2),
+                                                 (110.0, 198.0, 2)], 2500, 800,
+         arrows=[(50.0, 120.0, 90.0), (110.0, 160.0, 0.0)], w=9.0, l=10.0, trolley_kind="two"),
+    Task("Long haul", "Haul the big trolley all the way to the silos.", "trolley", (150.0, 120.0),
+         _north_then(0, 120.0, 150.0, gear=2) + [(156.0, 120.0, 2)], 3000, 900,
+         arrows=[(0.0, 60.0, 0.0), (60.0, 120.0, 90.0), (120.0, 120.0, 90.0)], heading=90.0, w=9.0, l=10.0,
+         trolley_kind="four"),
+]
+
+
+def scenery():
+    p = []
+    # The yard: barn, sheds, house, bales, the pump.
+    p += [("barn", -25.0, 14.0, -90.0), ("shed", 22.0, 18.0, -90.0), ("house", -24.0, -12.0, 90.0),
+          ("hay_bale", 16.0, -10.0, 20.0), ("hay_bale", 18.0, -8.0, 70.0), ("trough", -14.0, -4.0, 0.0),
+          ("cart", 26.0, 2.0, 30.0), ("silo", 30.0, 30.0)]
+    p += fence_line(-34.0, -22.0, 34.0, -22.0)
+    # Fields along the lanes.
+    p += row("tree_round", 10.0, 80.0, 80.0, 80.0, 6, 2.0)
+    p += [("hay_bale", 60.0, 54.0, 10.0), ("hay_bale", 70.0, 58.0, 80.0), ("machine", 94.0, 50.0, 180.0)]
+    # The orchard.
+    for i in range(4):
+        for j in range(3):
+            p.append(("tree_fruit", -40.0 - 10.0 * i, 74.0 + 9.0 * j))
+    # The village along the cross road.
+    for i, x in enumerate((-170.0, -155.0, -125.0, -112.0)):
+        p.append(("house", x, 136.0, 180.0 + (6.0 if i % 2 else -4.0)))
+        p.append(("house", x + 6.0, 104.0, (4.0 if i % 2 else -6.0)))
+    p += [("stall", -140.0, 132.0, 180.0), ("stall", -132.0, 108.0, 0.0), ("trough", -148.0, 109.0, 0.0)]
+    # The silos at the east end.
+    p += [("silo", 164.0, 132.0), ("silo", 172.0, 108.0), ("silo", 178.0, 132.0), ("shed", 168.0, 96.0, 0.0)]
+    # The mill and the hill farm, the grain farm.
+    p += [("house", -12.0, 236.0, 90.0), ("machine", 12.0, 232.0, -90.0), ("shed", 14.0, 214.0, -90.0)]
+    p += [("barn", -100.0, 222.0, 180.0), ("house", -116.0, 204.0, 90.0), ("hay_bale", -86.0, 210.0, 40.0)]
+    p += [("barn", 124.0, 196.0, -90.0), ("silo", 96.0, 206.0), ("hay_bale", 98.0, 188.0, 10.0)]
+    # Woods and hedges away from the roads.
+    for i, (x, z) in enumerate(((-60, 10), (-70, 30), (-50, -30), (60, -20), (80, 10), (-150, 60), (-120, 40),
+                                (140, 60), (160, 30), (-60, 160), (-40, 190), (50, 170), (60, 220), (150, 170),
+                                (-160, 180), (-180, 80), (180, 200), (-30, 100), (40, 100), (-60, 100))):
+        p.append(("tree_pine" if i % 3 == 0 else "tree_round", float(x), float(z)))
+    p += [("bush", -8.0, 30.0), ("bush", 8.0, 90.0), ("bush", -9.0, 150.0), ("bush", 9.0, 190.0)]
+    return p
+
+
+def lamp_posts():
+    out = [(-12.0, -6.0, 90.0), (12.0, 8.0, -90.0), (-8.0, 26.0, 90.0)]
+    out += [(-5.5, z, 90.0) for z in (60.0, 100.0, 160.0, 210.0)]
+    out += [(x, 126.0, 180.0) for x in (-170.0, -150.0, -130.0, -110.0, 30.0, 90.0, 150.0)]
+    out += [(-106.0, 180.0, 90.0), (116.0, 170.0, -90.0)]
+    return out
+
+
+def soil():
+    return [(50.0, 62.0, 50.0, 30.0, 0.0), (50.0, 96.0, 40.0, 18.0, 0.0), (-120.0, 70.0, 40.0, 36.0, 10.0)]
+
+
+def bot_route(points, trailer=None):
+    d = "Kit/" + kit.DRIVE + "/"
+    f = dict(vehicle=ref("Kit/Tractor"), accelerator=ref(d + panels.RACE),
+             reverseAccelerator=ref(d + panels.REVERSE_RACE), brake=ref(d + panels.BRAKE),
+             steerLeft=ref(d + panels.STEER_LEFT), steerRight=ref(d + panels.STEER_RIGHT),
+             leverForward=ref(d + panels.LEVER_FWD), leverReverse=ref(d + panels.LEVER_REV),
+             gearButtons=[ref(d + g) for g in panels.GEAR], waypoints=[vec(x, 0.0, z) for x, z, _ in points],
+             gears=[g for _, _, g in points], arriveRadius=3.0)
+    if trailer:
+        f["trailer"] = ref(trailer)
+    return obj("Route", comps=[comp("BotRoute", **f)])
+
+
+def goal_name(t):
+    return "Tractor parking area" if t.kind == "park" else "Goal"
+
+
+def task_object(i, t):
+    root = "Tasks/Task%d" % i
+    complete = ref("Kit/" + kit.COMPLETE)
+    drive = ref("Kit/" + kit.DRIVE)
+    gx, gz = t.goal
+    kids = [goals.place("park" if t.kind == "park" else "trolley", goal_name(t), gx, gz, t.heading, t.w, t.l,
+                        dict(missioncomplete=complete, drive=drive))]
+    if t.kind == "park":
+        # A floating arrow near the goal that keeps turning towards it.
+        ax, az = local_to_world((gx, gz), t.heading, 0.0, -14.0)
+        kids.append(instance("ground_arrow", name="ParkingArrow", pos=[ax, 2.4, az], scale=1.6,
+                             comps=[comp("ArrowLookAt")]))
+    kids += [instance("ground_arrow", name="Arrow%d" % k, pos=[x, 0.02, z], rot=[0, h, 0])
+             for k, (x, z, h) in enumerate(t.arrows)]
+    trailer = None
+    if t.trolley_kind:
+        sx, sz, sh = START
+        tip = trolley.TWO_TIP if t.trolley_kind == "two" else trolley.FOUR_TIP
+        tx, tz = local_to_world((sx, sz), sh, 0.0, tractor.HITCH[2] - tip[2])
+        kids.append(instance("trolley_" + t.trolley_kind, name="Trolley", pos=[tx, 0.03, tz], rot=[0, sh, 0],
+                             overrides={"": {"components": {"SpringJoint": {"connectedBody": ref("Kit/Tractor")}}}}))
+        trailer = root + "/Trolley"
+    kids.append(bot_route(t.route, trailer))
+    return obj("Task%d" % i, active=False, children=kids)
+
+
+def body_paint_overrides():
+    """Garage tractors' models on the map's tractor wear their garage paint."""
+    o = {}
+    for k, (row_, _) in enumerate(garage.GARAGE):
+        m = MODELS[row_]
+        body = m.look["body"]
+        for part in tractor.model_body(m, with_wheels=False)[0]["children"]:
+            fields = part["components"][0]["fields"]
+            if fields.get("material") == body:
+                o["%s/Models/%s/Body/%s" % (kit.TRACTOR, m.obj, part["name"])] = {
+                    "components": {"MeshRenderer": {"material": garage.paint_material(k)}}}
+    return o
+
+
+def end_panel_overrides(scene_name):
+    p = kit.COMPLETE + "/"
+    g = kit.GAMEOVER + "/"
+    o = {}
+    for panel in (p, g):
+        o[panel + panels.RETRY] = {"components": {"Button": {"onClick": [
+            bind("Flow", "MainUtility", "LoadLevel", scene_name)]}}}
+        o[panel + panels.NEXT] = {"components": {"Button": {"onClick": [
+            bind("Flow", "MainUtility", "LoadLevel", garage.SCENE)]}}}
+        o[panel + panels.NEXT + "/Label"] = {"components": {"Text": {"text": "GARAGE"}}}
+        o[panel + panels.GO_HOME] = {"components": {"Button": {"onClick": [bind("Flow", "HomeButtons", "Homepressed")]}}}
+    o[p + "Card/Title"] = {"components": {"Text": {"text": "TASK DONE"}}}
+    o[kit.DRIVE + "/" + panels.HOME] = {"components": {"Button": {"onClick": [
+        bind("Flow", "HomeButtons", "Homepressed")]}}}
+    return o
+
+
+def build(night=False):
+    time = "night" if night else "day"
+    name = garage.NIGHT_SCENE if night else garage.DAY_SCENE
+    E = ENVIRONMENTS[time]
+    sx, sz, sh = START
+    objects = [
+        obj("Environment", comps=[comp("Environment", **E["env"])]),
+        obj("Sun", rot=E["sun_rot"], comps=[comp("Light", type="Directional", shadows=True, **E["sun"])]),
+    ]
+    size = 520.0
+    objects.append(obj("Ground", pos=[-size / 2, -2.0, -size / 2 + 110.0], comps=[
+        comp("Terrain", size=[size, 30.0, size], heightmapResolution=129, alphamapResolution=64, alphaLayers=4,
+             baseHeight=2.0 / 30.0, edgeHillHeight=0.4, edgeHillWidth=60.0, noiseHeight=0.0,
+             layerColors=[GRASS[time], "#8c6a44", "#6a4a30", "#c8b48a"]),
+        comp("TerrainCollider", friction=0.9)]))
+    objects.append(obj("Roads", children=[road_pieces("Road%d" % i, pts, ROAD_W) for i, pts in enumerate(ROADS)] + [
+        mesh("Yard", "box", [0.0, 0.02, 4.0], [44.0, 0.04, 36.0], "Gravel", shadows=False),
+        mesh("Square", "cylinder:20", [-140.0, 0.03, 120.0], [26.0, 0.04, 26.0], "Concrete", shadows=False)]))
+    objects.append(obj("Fields", children=[
+        mesh("Soil%d" % i, "box", [x, 0.02, z], [w, 0.04, l], "Soil", rot=[0, h, 0], shadows=False)
+        for i, (x, z, w, l, h) in enumerate(soil())]))
+    objects.append(obj("Scenery", children=[prop(p, i) for i, p in enumerate(scenery())]))
+    objects.append(obj("Lamps", children=[instance("lamp_post", name="LampPost%d" % i, pos=[x, 0, z], rot=[0, h, 0])
+                                          for i, (x, z, h) in enumerate(lamp_posts())]))
+    # The pump: stand in its bay to fill the tank.
+    objects.append(obj("Pump", pos=[14.0, 0.0, -8.0], comps=[
+        comp("BoxCollider", isTrigger=True, size=[5.0, 3.0, 6.0], center=[0, 1.5, 0]),
+        comp("FuelPump", tank=ref("Kit", "FuelTank"), rate=15.0)], children=[
+        mesh("Marker", "box", [0, 0.05, 0], [5.0, 0.04, 6.0], "#3aa64a55+#20802040", shadows=False),
+        mesh("Column", "box", [3.4, 1.0, 0], [0.7, 2.0, 0.9], "#d1453b"),
+        mesh("Top", "box", [3.4, 2.1, 0], [0.8, 0.3, 1.0], "White"),
+        mesh("Hose", "box", [3.0, 1.2, 0.3], [0.12, 1.0, 0.12], "Rubber"),
+    ]))
+    # Paint of every garage tractor, and their colours before any paint is stored.
+    objects.append(obj("Paints", comps=[garage.paint_library()],
+                       children=[obj("Paint%d" % k, comps=[garage.color_loader(k)]) for k in range(len(garage.GARAGE))]))
+    objects.append(obj("Tasks", children=[task_object(i, t) for i, t in enumerate(TASKS)]))
+    objects.append(obj("Flow", comps=[comp("HomeButtons", **garage.LINKS)]))
+    objects[-1]["components"].insert(0, comp("MainUtility", startingScore=1400, xResolution=1280, yResolution=720))
+
+    o = {}
+    o[kit.TRACTOR] = {"position": vec(sx, 0.03, sz), "rotation": vec(0, sh, 0)}
+    fx, fz = local_to_world((sx, sz), sh, 0.0, -kit.FOLLOW_DISTANCE)
+    fy = kit.FOLLOW_HEIGHT
+    o[kit.FOLLOW] = {"position": vec(fx, fy, fz), "rotation": look_rotation((fx, fy, fz), (sx, 0.0, sz))}
+    ox, oz = local_to_world((sx, sz), sh, 9.0, -13.0)
+    o[kit.ORBIT] = {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz))}
+    # The tractor comes from the garage: no selection panel, straight to driving.
+    o[kit.SELECT] = {"active": False}
+    o[kit.DRIVE] = {"active": True}
+    o.update(end_panel_overrides(name))
+    o.update(body_paint_overrides())
+    if night:
+        o.update(lamps_on_overrides())
+    d = "Kit/" + kit.CANVAS
+    kit_comps = [
+        comp("MainLevelTasks", tasks=[ref("Tasks/Task%d" % i) for i in range(len(TASKS))],
+             goals=[ref("Tasks/Task%d/%s" % (i, goal_name(t))) for i, t in enumerate(TASKS)],
+             rewards=[t.reward for t in TASKS], titles=[t.title for t in TASKS],
+             arrow=ref("Kit/" + kit.ARROW), missioncomplete=ref("Kit/" + kit.COMPLETE),
+             gameover=ref("Kit/" + kit.GAMEOVER), taskText=ref("Hud/Task"),
+             resultText=ref("Kit/" + kit.COMPLETE + "/Card/Subtitle"),
+             bestText=ref("Kit/" + kit.COMPLETE + "/Card/Level")),
+        comp("GarageTractor", selection=ref("Kit/Tractor"), models=[row_ for row_, _ in garage.GARAGE]),
+        comp("TractorUpgrades", tractor=ref("Kit/Tractor"), maxUpgradeLevel=garage.MAX_UPGRADE,
+             enginePerLevel=0.05, speedPerLevel=0.05),
+        comp("FuelTank", tractor=ref("Kit/Tractor"), capacity=60.0, perLevel=0.10, burn=0.4,
+             maxUpgradeLevel=garage.MAX_UPGRADE, gauge=ref("Hud/Fuel")),
+    ]
+    objects.append(instance("level_kit", overrides=o, comps=kit_comps))
+    objects.append(obj("Hud", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+                       children=[
+                           label("Task", "", 26, ui.ACCENT, "tc", (0, -24), (560, 34), pivot=(0.5, 1)),
+                           label("Fuel", "FUEL 100%", 22, ui.INK, "tc", (0, -62), (300, 30), pivot=(0.5, 1)),
+                       ]))
+    return {"name": name, "objects": objects}
