@@ -1,0 +1,202 @@
+// The shop path played by taps alone: home, the garage's level list, buying and choosing a level,
+// the stand, paint and upgrades, driving off to the open map, the bot finishing the task, and the
+// best time and coins that come back to the list, also in a later run.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "GameRun.h"
+
+using tv::test::GameRun;
+
+namespace {
+
+// The "text" of the dump line of `path`, or "<none>".
+std::string textOf(const std::string& out, const std::string& path) {
+    std::istringstream lines(out);
+    std::string line;
+    std::string found = "<none>";
+    while (std::getline(lines, line)) {
+        if (line.find("\"path\":\"" + path + "\"") == std::string::npos) continue;
+        const std::string key = "\"text\":\"";
+        size_t at = line.find(key);
+        if (at == std::string::npos) continue;
+        at += key.size();
+        found = line.substr(at, line.find('"', at) - at);
+    }
+    return found;
+}
+
+// The value printed by dump-store for `key`, or "<none>" (the last dump wins).
+std::string stored(const std::string& out, const std::string& key) {
+    std::istringstream lines(out);
+    std::string line;
+    std::string found = "<none>";
+    while (std::getline(lines, line))
+        if (line.rfind(key + " = ", 0) == 0) found = line.substr(key.size() + 3);
+    return found;
+}
+
+const char* kList = "Canvas/LevelList/";
+const char* kGarage = "Canvas/Garage/";
+
+struct PathCase {
+    const char* name;
+    bool night;
+};
+
+class ShopPath : public testing::TestWithParam<PathCase> {};
+
+}  // namespace
+
+TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
+    const PathCase& c = GetParam();
+    const std::string L = kList, G = kGarage;
+    const std::string scene = c.night ? "MainLevelNight" : "MainLevel";
+    std::string script =
+        "wait-frames 2\n"
+        "tap Canvas/Garage\n"
+        "wait-frames 3\n"
+        "expect-scene Garage\n"
+        "expect-active " + L + "Levels/Level1/Lock true\n"
+        "expect-active " + L + "Levels/Level0/Lock false\n";
+    if (c.night)
+        script += "tap " + L + "NightMode\n"
+                  "wait-frames 2\n"
+                  "expect-key NightMode 3\n";
+    script +=
+        // Buying stays on the list; the second press opens the garage.
+        "tap " + L + "Levels/Level1\n"
+        "wait-frames 1\n"
+        "expect-key Level1 3\n"
+        "expect-key Coins 1000\n"
+        "expect-active " + L + "Levels/Level1/Lock false\n"
+        "expect-active Canvas/Garage false\n"
+        "tap " + L + "Levels/Level1\n"
+        "wait-frames 1\n"
+        "expect-active Canvas/Garage true\n"
+        "expect-active Canvas/LevelList false\n"
+        "expect-key LevelID 1\n"
+        // Paging away shows a tractor not owned, locked, which cannot drive off.
+        "tap " + G + "Next\n"
+        "wait-frames 1\n"
+        "expect-key TruckID 1\n"
+        "expect-active " + G + "PriceTag/Lock true\n"
+        "tap " + G + "Drive\n"
+        "wait-frames 2\n"
+        "expect-scene Garage\n"
+        "tap " + G + "UpgradeButton\n"
+        "wait-frames 1\n"
+        "expect-active " + G + "Upgrades false\n"
+        "tap " + G + "Prev\n"
+        "wait-frames 1\n"
+        "expect-key TruckID 0\n"
+        "expect-active " + G + "PriceTag/Lock false\n"
+        "tap " + G + "Paints/Paint3\n"
+        "expect-key TruckColor0 3\n"
+        "tap " + G + "UpgradeButton\n"
+        "wait-frames 1\n"
+        "expect-active " + G + "Upgrades true\n"
+        "tap " + G + "Upgrades/Engine/Buy\n"
+        "wait-frames 1\n"
+        "expect-key Engine0 1\n"
+        "expect-key Coins 800\n"
+        "dump " + G + "Upgrades/Engine/Level\n"
+        "dump " + G + "Upgrades/Engine/Price\n"
+        "tap " + G + "Drive\n"
+        "wait-frames 3\n"
+        "expect-scene " + scene + "\n"
+        "expect-active Kit/Canvas/DrivePanel true\n"
+        "expect-active Tasks/Task1 true\n"
+        "expect-active Tasks/Task0 false\n"
+        "bot-drive Tasks/Task1/Route\n"
+        "wait-until Kit/Canvas/MissionComplete true 120\n"
+        "wait-frames 2\n"
+        "expect-active Kit/Canvas/GameOver false\n"
+        "expect-key Coins 1250\n"
+        "dump Kit/Canvas/MissionComplete/Card/Subtitle\n"
+        "dump-store\n"
+        // The end panel's garage button: the list shows the new balance and best time at once.
+        "tap Kit/Canvas/MissionComplete/Card/Next\n"
+        "wait-frames 3\n"
+        "expect-scene Garage\n"
+        "dump " + L + "Balance/Coins\n"
+        "dump " + L + "Levels/Level1/BestTime\n"
+        "dump " + L + "Levels/Level2/BestTime\n";
+    GameRun run(c.name);
+    auto r = run.play("Home", script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(textOf(r.out, G + "Upgrades/Engine/Level"), "1 /10");
+    EXPECT_EQ(textOf(r.out, G + "Upgrades/Engine/Price"), "300 $");
+    const std::string minutes = stored(r.out, "Minutes1"), seconds = stored(r.out, "Seconds1");
+    ASSERT_NE(seconds, "<none>") << r.out;
+    EXPECT_EQ(minutes, "0.0");
+    const double s = std::stod(seconds);
+    EXPECT_GT(s, 20.0);
+    EXPECT_LT(s, 60.0);
+    const std::string secondsText = (s < 10 ? "0" : "") + std::to_string(int(s));
+    EXPECT_EQ(textOf(r.out, "Kit/Canvas/MissionComplete/Card/Subtitle").find("New best! Time 00:" + secondsText), 0u)
+        << textOf(r.out, "Kit/Canvas/MissionComplete/Card/Subtitle");
+    EXPECT_EQ(textOf(r.out, L + "Balance/Coins"), "1250");
+    EXPECT_EQ(textOf(r.out, L + "Levels/Level1/BestTime"), "Best Time 00:" + secondsText);
+    EXPECT_EQ(textOf(r.out, L + "Levels/Level2/BestTime"), "Best Time 00:00");
+
+    // A later run reads the same store: the coins, the level, the paint and the best time stay.
+    auto again = run.play("Garage",
+                          "wait-frames 2\n"
+                          "expect-key Coins 1250\n"
+                          "expect-key TruckColor0 3\n"
+                          "expect-active " + L + "Levels/Level1/Lock false\n"
+                          "expect-active " + L + "NightMode/On " + (c.night ? "true" : "false") + "\n"
+                          "dump " + L + "Levels/Level1/BestTime\n");
+    ASSERT_EQ(again.code, 0) << again.out;
+    EXPECT_EQ(textOf(again.out, L + "Levels/Level1/BestTime"), "Best Time 00:" + secondsText);
+}
+
+INSTANTIATE_TEST_SUITE_P(DayAndNight, ShopPath, testing::Values(PathCase{"Day", false}, PathCase{"Night", true}),
+                         [](const testing::TestParamInfo<PathCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+struct TaskCase {
+    int task;
+    double limit;  // game seconds from driving off to the end panel
+};
+
+// The bot's own times are 8-72 s; the limits leave room without letting a lost drive pass.
+const TaskCase kTasks[] = {{0, 20}, {1, 70}, {2, 70}, {3, 45}, {4, 50},
+                           {5, 65}, {6, 95}, {7, 85}, {8, 95}, {9, 95}};
+
+class TaskWin : public testing::TestWithParam<TaskCase> {};
+
+}  // namespace
+
+// Every task of the map is won by the bot from the garage, with the developer's coins to buy it.
+TEST_P(TaskWin, BotFinishesTheTaskTheListChose) {
+    const TaskCase& c = GetParam();
+    const std::string n = std::to_string(c.task);
+    const std::string button = std::string(kList) + "Levels/Level" + n;
+    const std::string script =
+        "wait-frames 2\n"
+        "key-down E\nwait-frames 1\nkey-up E\nwait-frames 1\n"
+        "tap " + button + "\nwait-frames 1\n"
+        "tap " + button + "\nwait-frames 1\n"
+        "expect-key LevelID " + n + "\n"
+        "tap Canvas/Garage/Drive\n"
+        "wait-frames 3\n"
+        "expect-scene MainLevel\n"
+        "expect-active Tasks/Task" + n + " true\n"
+        "bot-drive Tasks/Task" + n + "/Route\n"
+        "wait-until Kit/Canvas/MissionComplete true " + std::to_string(c.limit) + "\n"
+        "wait-frames 2\n"
+        "expect-active Kit/Canvas/GameOver false\n"
+        "dump-store\n";
+    GameRun run("task" + n);
+    auto r = run.play("Garage", script, "--ads off --dev");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(stored(r.out, "Seconds" + n), "<none>") << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTasks, TaskWin, testing::ValuesIn(kTasks),
+                         [](const testing::TestParamInfo<TaskCase>& i) { return "Task" + std::to_string(i.param.task); });
