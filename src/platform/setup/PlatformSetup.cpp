@@ -58,6 +58,9 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
         app.height = options.height;
         app.keepWindowSize = true;
     }
+    app.vsync = options.vsync;
+    app.hiddenWindow = options.hiddenWindow;
+    if (options.quality >= 0) app.qualityLevel = options.quality;
     Application* application = Application::install(engine, app, error);
     if (!application) return false;
     application->renderService().setSafeInsets(options.safeInsets);

@@ -21,6 +21,9 @@ struct PlatformOptions {
     int width = 0, height = 0;       // window (or headless screen) size; 0: the default 1280x720
     // Screen edges a notch or rounded corners cover, in pixels: left, bottom, right, top.
     Vec4 safeInsets{0};
+    int quality = -1;                // start-up quality level; -1: the engine's own choice
+    bool vsync = true;
+    bool hiddenWindow = false;       // benchmarks draw into a window nobody sees
 };
 
 // Every engine component type a scene may name.

@@ -1,0 +1,87 @@
+#include "GameHarness.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+#include "GameTypes.h"
+#include "platform/scene_io/ContentSource.h"
+#include "platform/scene_io/SceneFileLoader.h"
+#include "platform/setup/ContentSetup.h"
+#include "platform/setup/PlatformSetup.h"
+
+namespace tv::bench {
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, size_t(double(v.size()) * p));
+    return v[i];
+}
+
+double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
+
+Game::Game(const GameOptions& o) {
+    EngineDesc desc;
+    desc.headless = o.headless;
+    desc.contentDir = TV_CONTENT_DIR;
+    engine_ = std::make_unique<Engine>(desc);
+    registerPlatformTypes(engine_->types());
+    registerGameTypes(engine_->types());
+    registerPlatformAssets(*engine_);
+    if (!installContent(*engine_, TV_CONTENT_DIR, error_)) return;
+    PlatformOptions p;
+    p.headless = o.headless;
+    p.windowed = true;
+    p.ads = "off";
+    p.dataDir = o.dataDir;
+    p.quality = o.quality;
+    if (p.dataDir.empty()) {
+        ownDir_ = (std::filesystem::temp_directory_path() / ("tv-bench-" + std::to_string(getpid()))).string();
+        std::filesystem::remove_all(ownDir_);
+        p.dataDir = ownDir_;
+    }
+    if (!installPlatformServices(*engine_, p, error_)) return;
+    installGameServices(*engine_);
+    ok_ = true;
+}
+
+Game::~Game() {
+    if (engine_ && !engine_->quitRequested()) engine_->quit();
+    engine_.reset();
+    if (!ownDir_.empty()) std::filesystem::remove_all(ownDir_);
+}
+
+bool Game::load(int buildIndex) {
+    const SceneEntry* e = engine_->sceneEntry(buildIndex);
+    if (!e) {
+        error_ = "no scene " + std::to_string(buildIndex);
+        return false;
+    }
+    LoadResult r = engine_->loadSceneNow(*e);
+    if (!r.ok()) error_ = r.message;
+    return r.ok();
+}
+
+bool Game::loadText(const std::string& json, const std::string& name) {
+    DirectoryContent content(TV_CONTENT_DIR);
+    SceneFileLoader loader(*engine_, content);
+    std::vector<LoadError> errors;
+    auto scene = loader.loadText(json, name + ".json", name, -1, errors);
+    if (!scene) {
+        error_ = errors.empty() ? "scene did not load" : errors.front().message;
+        return false;
+    }
+    engine_->setScene(std::move(scene));
+    return true;
+}
+
+}  // namespace tv::bench
