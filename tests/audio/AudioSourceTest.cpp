@@ -2,9 +2,14 @@
 // frame, so headless games see the same sound state a player would hear.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "AudioTestUtil.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/audio/RegisterAudio.h"
 #include "platform/core/Scene.h"
 #include "platform/scene_io/ContentSource.h"
@@ -252,4 +257,75 @@ TEST(AudioScene, SourcesInASceneFileNameSynthesisedClips) {
     EXPECT_FALSE(bad);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].code, LoadCode::UnknownAsset);
+}
+
+TEST(LazyClips, NamedClipsAreMadeOnlyWhenTheirSamplesMatter) {
+    Engine engine;  // headless by default: the silent backend
+    registerAudioTypes(engine.types());
+    registerAudioClips(engine.assets());
+    engine.addService(std::make_unique<AudioDevice>(engine));
+    MemoryContent content;
+    SceneFileLoader loader(engine, content);
+    std::vector<LoadError> errors;
+    auto scene = loader.loadText(R"({"name": "S", "objects": [
+        {"name": "Tractor", "components": [
+            {"type": "AudioSource", "fields": {"clip": "engine5", "loop": true}},
+            {"type": "AudioSource", "fields": {"clip": "horn3", "playOnAwake": false}}]},
+        {"name": "Hidden", "active": false, "components": [
+            {"type": "AudioSource", "fields": {"clip": "engine6", "loop": true}}]}]})",
+                                 "inline.json", "S", -1, errors);
+    ASSERT_TRUE(scene) << (errors.empty() ? "" : errors[0].text());
+    Scene& live = engine.setScene(std::move(scene));
+    auto sources = live.find("Tractor")->getComponents<AudioSource>();
+    AudioClip* hidden = nullptr;
+    live.forEachObject([&](GameObject& o) {
+        if (o.name() == "Hidden") hidden = o.getComponent<AudioSource>()->clip;
+    });
+    ASSERT_TRUE(hidden);
+    ASSERT_EQ(sources.size(), 2u);
+    engine.runFrames(120, kFrame);
+    // A loop sounds for ever whatever its length, so nothing silent needs its samples.
+    EXPECT_TRUE(sources[0]->isPlaying());
+    EXPECT_FALSE(sources[0]->clip->ready());
+    EXPECT_FALSE(sources[1]->clip->ready());
+    EXPECT_FALSE(hidden->ready());
+
+    // A one-shot's length is its timing, so playing it makes it, with the synthesiser's samples.
+    const auto reference = ClipSynth::make("horn3");
+    sources[1]->play();
+    EXPECT_TRUE(sources[1]->clip->ready());
+    EXPECT_EQ(sources[1]->clip->samples(), reference->samples());
+    const int last = int(reference->length() / kFrame + 1e-6) - 1;
+    engine.runFrames(last, kFrame);
+    EXPECT_TRUE(sources[1]->isPlaying());
+    engine.runFrames(2, kFrame);
+    EXPECT_FALSE(sources[1]->isPlaying());
+
+    // Ending the loop needs the length after all; the pass in progress still finishes.
+    sources[0]->loop = false;
+    engine.runFrames(1, kFrame);
+    EXPECT_TRUE(sources[0]->clip->ready());
+}
+
+TEST(LazyClips, TheWorkerMakesAQueuedClipOnceEvenWhenAskedMeanwhile) {
+    std::atomic<int> made{0};
+    auto clip = std::make_shared<AudioClip>(44100, [&made] {
+        ++made;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return std::vector<int16_t>(4410, 7);
+    });
+    EXPECT_FALSE(clip->ready());
+    EXPECT_FALSE(clip->knownEmpty());
+    clip->prepareInBackground();
+    clip->prepareInBackground();
+    // Asking on this thread while the worker makes it waits for that one result.
+    EXPECT_EQ(clip->sampleCount(), 4410u);
+    EXPECT_DOUBLE_EQ(clip->length(), 0.1);
+    EXPECT_TRUE(clip->ready());
+    EXPECT_EQ(made.load(), 1);
+
+    auto queued = std::make_shared<AudioClip>(44100, [] { return std::vector<int16_t>(10, 1); });
+    queued->prepareInBackground();
+    for (int i = 0; i < 1000 && !queued->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(queued->ready());
 }

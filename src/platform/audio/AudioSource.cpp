@@ -56,7 +56,7 @@ void AudioSource::play() {
         }
         b.play(voice_, *clip, params());
     } else {
-        detached_.start(clock(), clip->length(), pitch, loop);
+        detached_.start(clock(), clip, pitch, loop);
     }
     playing_ = clip;
 }

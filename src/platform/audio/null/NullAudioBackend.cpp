@@ -26,7 +26,7 @@ void NullAudioBackend::destroyVoice(int id) {
 }
 
 void NullAudioBackend::play(int id, const AudioClip& clip, const VoiceParams& p) {
-    if (NullVoice* v = voice(id)) v->start(clock_(), clip.length(), p.pitch, p.loop);
+    if (NullVoice* v = voice(id)) v->start(clock_(), &clip, p.pitch, p.loop);
 }
 
 void NullAudioBackend::stop(int id) {
@@ -46,7 +46,7 @@ double NullAudioBackend::position(int id) {
     NullVoice* v = voice(id);
     if (!v) return 0;
     v->advance(clock_());
-    return v->position;
+    return v->position();
 }
 
 }  // namespace tv

@@ -43,6 +43,10 @@ struct OpenALBackend::Impl {
         bool used = false;
         bool hasParams = false;
         VoiceParams sent;  // what the source was last told, so unchanged values cost nothing
+        // A clip still being made on the worker: the voice starts once it is there and counts as
+        // playing meanwhile, so nothing waits for it.
+        const AudioClip* pending = nullptr;
+        VoiceParams pendingParams;
     };
     std::vector<Voice> voices;
     std::unordered_map<uint64_t, ALuint> buffers;  // by clip serial
@@ -210,21 +214,50 @@ void OpenALBackend::destroyVoice(int id) {
     *v = Impl::Voice{};
 }
 
+namespace {
+void startVoice(OpenALBackend::Impl& impl, OpenALBackend::Impl::Voice& voice, const AudioClip& clip, const VoiceParams& p) {
+    OpenALBackend::Impl::Voice* v = &voice;
+    ALuint b = impl.buffer(clip);
+    if (!b) return;
+    alSourcei(v->source, AL_BUFFER, ALint(b));
+    impl.apply(*v, p);
+    alSourcePlay(v->source);
+}
+}  // namespace
+
 void OpenALBackend::play(int id, const AudioClip& clip, const VoiceParams& p) {
     Impl::Voice* v = impl_->voice(id);
     if (!v) return;
     impl_->makeCurrent();
     alSourceStop(v->source);
-    ALuint b = impl_->buffer(clip);
-    if (!b) return;
-    alSourcei(v->source, AL_BUFFER, ALint(b));
-    impl_->apply(*v, p);
-    alSourcePlay(v->source);
+    v->pending = nullptr;
+    // A loopback device is rendered on demand (tests), so it takes the clip as soon as asked.
+    if (!clip.ready() && !impl_->loopback && !impl_->buffers.count(clip.serial())) {
+        clip.prepareInBackground();
+        v->pending = &clip;
+        v->pendingParams = p;
+        return;
+    }
+    startVoice(*impl_, *v, clip, p);
 }
+
+void OpenALBackend::update() {
+    bool current = false;
+    for (Impl::Voice& v : impl_->voices) {
+        if (!v.used || !v.pending || !v.pending->ready()) continue;
+        if (!current) impl_->makeCurrent();
+        current = true;
+        const AudioClip* clip = v.pending;
+        v.pending = nullptr;
+        startVoice(*impl_, v, *clip, v.pendingParams);
+    }
+}
+
 
 void OpenALBackend::stop(int id) {
     Impl::Voice* v = impl_->voice(id);
     if (!v) return;
+    v->pending = nullptr;
     impl_->makeCurrent();
     alSourceStop(v->source);
 }
@@ -232,6 +265,10 @@ void OpenALBackend::stop(int id) {
 void OpenALBackend::setParams(int id, const VoiceParams& p) {
     Impl::Voice* v = impl_->voice(id);
     if (!v) return;
+    if (v->pending) {
+        v->pendingParams = p;
+        return;
+    }
     impl_->makeCurrent();
     impl_->apply(*v, p);
 }
@@ -239,6 +276,7 @@ void OpenALBackend::setParams(int id, const VoiceParams& p) {
 bool OpenALBackend::playing(int id) {
     Impl::Voice* v = impl_->voice(id);
     if (!v) return false;
+    if (v->pending) return true;
     impl_->makeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);

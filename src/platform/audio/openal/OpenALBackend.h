@@ -26,6 +26,8 @@ public:
     void setParams(int voice, const VoiceParams& p) override;
     bool playing(int voice) override;
     void setListener(Vec3 position, Vec3 forward, Vec3 up, float gain) override;
+    // Starts the voices whose clips the worker has finished.
+    void update() override;
 
     bool isLoopback() const;
     /// Loopback only: mixes `frames` stereo frames (2 floats each) into `out`.
