@@ -7,7 +7,9 @@
 #include "tractors/HeadLights.h"
 #include "tractors/HeadLightsOnOff.h"
 #include "tractors/ReverseLights.h"
+#include "tractors/ModelTable.h"
 #include "tractors/TractorSelection.h"
+#include "tractors/TractorSound.h"
 
 namespace tv {
 
@@ -18,6 +20,9 @@ void registerTractorTypes(TypeRegistry& registry) {
     registry.add<BackLights>("BackLights");
     registry.add<ReverseLights>("ReverseLights");
     registry.add<FlashLight>("FlashLight");
+    // Nineteen names, one engine-sound behaviour: the model's own name, and one tied to no model.
+    registry.add<TractorSound>("TractorSound");
+    for (const TractorModel& m : kModelTable) registry.add<TractorSound>(std::string(m.soundClass));
     registry.add<Cagewheelonoff>("Cagewheelonoff");
     registry.add<CagewheelActivator>("CagewheelActivator");
     registry.add<CagewheelTriger>("CagewheelTriger");

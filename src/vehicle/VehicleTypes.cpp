@@ -19,6 +19,7 @@
 #include "vehicle/TraleeEngine.h"
 #include "vehicle/VehicleAudio.h"
 #include "vehicle/VehicleControllers.h"
+#include "vehicle/VehicleHorn.h"
 
 namespace tv {
 
@@ -42,6 +43,8 @@ void registerVehicleTypes(TypeRegistry& registry) {
     registry.add<SteeringWheel>("SteeringWheel");
     registry.add<ControllSelection>("ControllSelection");
     registry.add<ControlChoicePrompt>("ControlChoicePrompt");
+    registry.add<VehicleHorn>("VehicleHorn");
+    registry.add<HornTractor>("HornTractor");
 }
 
 }  // namespace tv
