@@ -62,6 +62,16 @@ TEST_P(YardDrive, ChoiceOnFirstRunThenTheBotDrivesTheLapAndBacksUp) {
     } else {
         script += "expect-active " + screen + "SteeringWheel false\nexpect-active " + screen + "ArrowKeys false\n";
     }
+    // The horn while standing: its rings show while held, the air brake follows on release.
+    script +=
+        "press " + screen + "Horn\n"
+        "wait-frames 2\n"
+        "expect-active " + screen + "HornBlast true\n"
+        "dump ControllerTractor/HornSource\n"
+        "release " + screen + "Horn\n"
+        "wait-frames 2\n"
+        "expect-active " + screen + "HornBlast false\n"
+        "dump ControllerTractor/HornSource\n";
     script +=
         "bot-drive Bot\n"
         "wait-bot 90\n"
@@ -73,6 +83,8 @@ TEST_P(YardDrive, ChoiceOnFirstRunThenTheBotDrivesTheLapAndBacksUp) {
     GameRun run(std::string("yard_") + l.choice);
     auto r = run.play("Home", script);
     ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("\"clip\":\"horn1\""), std::string::npos);
+    EXPECT_EQ(lastDump(r.out, "ControllerTractor/HornSource")["components"]["AudioSource"]["clip"], "airbrake");
     const auto tractor = lastDump(r.out, "ControllerTractor");
     ASSERT_TRUE(tractor.contains("position")) << r.out;
     const float x = tractor["position"][0], z = tractor["position"][2], heading = tractor["rotation"][1];

@@ -2,7 +2,7 @@
 wheels driven, steering limited by speed) with its sounds, lights and cab steering wheel; its driving
 screen with the three steering layouts; and a yard scene to drive it in."""
 from .core import obj, comp, mesh, ref, bind, instance, vec
-from . import ui, tractor
+from . import ui, tractor, voice
 from .ui import button, rect, image, relay
 from .models import MODELS
 from .level import ENVIRONMENTS, look_rotation, road_pieces
@@ -99,7 +99,7 @@ def controller_rig():
     ]
     children = [obj("Wheels", children=wheels), obj("WheelVisuals", children=visuals),
                 obj("Model", children=[body] + tractor.front_joint(m)), steering, lamps, sounds,
-                obj("DriverView", pos=[0, 2.2, 0.95])]
+                obj("DriverView", pos=[0, 2.2, 0.95]), voice.horn_source()]
     return obj("ControllerTractor", tag="Player", comps=comps, children=children)
 
 
@@ -148,11 +148,15 @@ def drive_screen():
                text_pos=(20, 0), key="R", on_click=[call("ToggleReversing")], children=[
                    obj("Face", comps=[rect("ml", (40, 0), (52, 52)), image(ui.INK, "ArrowUp", raycast=False)])]),
         button("Home", "tr", (-70, -62), (100, 96), text="HOME", text_size=20, key="Escape"),
+        button("Horn", "br", (-245, 262), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N",
+               click=False, extra=[relay(down=[bind(me, "VehicleHorn", "HornOn"), bind(me, "HornTractor", "onpressed")],
+                                         up=[bind(me, "VehicleHorn", "HornOff"), bind(me, "HornTractor", "notpressed")])]),
+        obj("HornBlast", active=False, comps=[rect("br", (-245, 262), (150, 136)), image("#ffd54a80", "Ring", raycast=False)]),
     ]
     comps = [ui.stretch(), comp(
         "InputSystem", reverseImage=ref(REVERSE_FACE, "Image"), reverseOffSprite="ArrowUp",
         reverseOnSprite="ArrowDown", steeringWheel=ref(WHEEL_GROUP, "SteeringWheel"), sWheel=ref(WHEEL_GROUP),
-        arrowKeys=ref(ARROWS), accelSensibility=10.0, accelSmooth=0.5)]
+        arrowKeys=ref(ARROWS), accelSensibility=10.0, accelSmooth=0.5)] + voice.horn_behaviours("HornBlast")
     return obj("DriveScreen", comps=comps, children=children)
 
 

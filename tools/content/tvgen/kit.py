@@ -2,7 +2,7 @@
 wired to each other once. A level places one kit and overrides its poses, its end-panel letter and
 its route."""
 from .core import obj, comp, mesh, ref, bind, instance
-from . import panels, ui
+from . import panels, ui, voice
 
 TRACTOR = "Tractor"
 CAMERAS = "Cameras"
@@ -90,6 +90,7 @@ def level_kit():
     overrides[ORBIT_PIVOT] = {"components": {"OrbitCampossition": {"target": ref(TRACTOR)}}}
     overrides[ORBIT] = {"components": {"OrbitCamera": {"viewArea": ref(d + panels.ORBIT_VIEW)}}}
     overrides[DRIVER] = {"components": {"DriverCamera": {"target": ref(TRACTOR + "/DriverView")}}}
+    voice.wire(overrides, DRIVE, TRACTOR, DRIVE, panels)
     per = _distribute(overrides)
 
     def nested(path, **kw):
@@ -100,7 +101,8 @@ def level_kit():
         comp("StartButton", DriveCanvas=ref(DRIVE), SelectionCanvas=ref(SELECT)),
         comp("AdsScript"), comp("NextLevelAd"),
     ], children=[
-        nested(DRIVE), nested(SELECT), nested(COMPLETE), nested(GAMEOVER),
+        nested(DRIVE, comps=voice.horn_behaviours(DRIVE + "/HornBlast"), children=[voice.horn_object()]),
+        nested(SELECT), nested(COMPLETE), nested(GAMEOVER),
         panels.help_button(HELP), panels.help_overlay(),
     ])
     # The bot's controls are the drive panel's own buttons.
@@ -110,4 +112,4 @@ def level_kit():
         steerLeft=ref(d + panels.STEER_LEFT), steerRight=ref(d + panels.STEER_RIGHT),
         leverForward=ref(d + panels.LEVER_FWD), leverReverse=ref(d + panels.LEVER_REV),
         gearButtons=[ref(d + g) for g in panels.GEAR], waypoints=[], gears=[1])])
-    return obj("Kit", children=[nested(TRACTOR, children=[guide_arrow()]), nested(CAMERAS), canvas, bot])
+    return obj("Kit", children=[nested(TRACTOR, children=[guide_arrow(), voice.horn_source()]), nested(CAMERAS), canvas, bot])

@@ -101,10 +101,10 @@ def drive_panel():
         view,
         panel("Forward", [button(
             "Race", "br", (-95, 150), (120, 230), color=ui.GO, sprite="Pedal", text="GO", text_size=28,
-            text_pos=(0, -70), key="W", extra=[axis_button("Vertical", 1.0, 2.5, 4.0)], click=False)]),
+            text_pos=(0, -70), key="W", extra=[axis_button("Vertical", 1.0, 2.5, 4.0), relay()], click=False)]),
         panel("Reverse", [button(
             "ReverseRace", "br", (-95, 150), (120, 230), color=ui.REVERSE, sprite="Pedal", text="BACK",
-            text_size=26, text_pos=(0, -70), key="S", extra=[axis_button("Vertical", -1.0, 2.5, 4.0)],
+            text_size=26, text_pos=(0, -70), key="S", extra=[axis_button("Vertical", -1.0, 2.5, 4.0), relay()],
             click=False)], active=False),
         button("Brake", "br", (-245, 120), (120, 170), color=ui.STOP, sprite="Pedal", text="BRAKE", text_size=22,
                text_pos=(0, -45), key="Space", click=False, extra=[relay()]),
@@ -135,7 +135,8 @@ def drive_panel():
                extra=[axis_button("Horizontal", -1.0, 3.0, 5.0)], click=False),
         button("SteerRight", "bl", (275, 125), (150, 150), icon_sprite="ArrowRight", icon_size=(80, 80), key="D",
                extra=[axis_button("Horizontal", 1.0, 3.0, 5.0)], click=False),
-        button("Horn", "bl", (190, 292), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N"),
+        button("Horn", "bl", (190, 292), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N",
+               click=False, extra=[relay()]),
         top,
         # Top centre, clear of the lever and unlike the steering arrows.
         button("OrbitLeft", "tc", (-60, -62), (100, 96), icon_sprite="TurnLeft", icon_size=(48, 48), text="TURN",

@@ -2,6 +2,7 @@
 eighteen models as child objects, each a low-poly tractor of its own with every per-model object."""
 from .core import obj, comp, mesh, ref, vec
 from .models import MODELS
+from . import voice
 
 # Shared running gear: every model rides on these colliders, so the visual wheels stay close to them.
 REAR_Z, FRONT_Z = -0.95, 1.35
@@ -198,7 +199,8 @@ def tractor_rig():
         kids = model_body(m)
         models.append(obj(m.obj, active=m.index == 0, comps=[comp(
             "AudioSource", clip="engine%d" % ENGINE_CLIP[m.index], loop=True, volume=0.35, playOnAwake=True,
-            spatial=True, minDistance=6.0, maxDistance=120.0)], children=kids))
+            spatial=True, minDistance=6.0, maxDistance=120.0, pitch=voice.IDLE_PITCH),
+            voice.model_engine(m, "Models/" + m.obj)], children=kids))
         models.append(obj(m.joint, active=m.index == 0, children=front_joint(m)))
 
     def model_path(m, name):
@@ -212,8 +214,8 @@ def tractor_rig():
     for i, (gear, torque, cap) in enumerate(GEARS):
         comps.append(comp(gear, enabled=(i == 0), BLWC=ref("Wheels/BLWC"), BRWC=ref("Wheels/BRWC"),
                           speed=float(torque), maxSpeed=float(cap)))
-    comps.append(comp("HandRace", enabled=False, BLWC=ref("Wheels/BLWC"), BRWC=ref("Wheels/BRWC"),
-                      maxSpeed=5.0, speed=1500.0))
+    # After the gears, so below its cap the hand throttle's own pull is what the rear wheels get.
+    comps.append(comp("HandRace", BLWC=ref("Wheels/BLWC"), BRWC=ref("Wheels/BRWC"), maxSpeed=5.0, speed=2600.0))
     comps.append(comp("Steering", FLWC=ref("Wheels/FLWC"), FRWC=ref("Wheels/FRWC"), steeringangle=32.0))
     brakes = dict(BLWC=ref("Wheels/BLWC"), BRWC=ref("Wheels/BRWC"))
     _per_model(brakes, "brake", ["LightsOff", "LightsOn"], model_path)

@@ -65,10 +65,12 @@ def trolley_two():
         comp("Rigidbody", mass=700.0, drag=0.02, angularDrag=0.2, interpolate=True),
         comp("BoxCollider", center=[0, bed_y + 0.2, 0], size=[2 * half_w, 0.55, 2 * half_len - 0.2], friction=0.5),
         comp("SpringJoint", anchor=list(TWO_TIP), spring=80000.0, damper=4000.0),
-        comp("Trailer", Wheel_Colliders=[ref("TLWC"), ref("TRWC")], Wheel_Transforms=[ref("WheelL"), ref("WheelR")],
-             centerOfMass=[0, 0.95, -0.05], isActive=True),
         comp("FlashLight", flashLights=[ref("IndicatorLeft"), ref("IndicatorRight")], isActive=True),
         comp("TraleeEngine", TLWC=ref("TLWC"), TRWC=ref("TRWC"), speed=250.0),
+        # The throttle owns the wheels; the trailer body's creep stays off until a binding switches it
+        # on, and then, coming last in the frame, it is what the wheels get.
+        comp("Trailer", Wheel_Colliders=[ref("TLWC"), ref("TRWC")], Wheel_Transforms=[ref("WheelL"), ref("WheelR")],
+             centerOfMass=[0, 0.95, -0.05], isActive=False),
     ]
     children = colliders + wheels + [obj("Body", children=body), unload] + _indicators(-half_len - 0.02, 0.85)
     return obj("Trolley", tag="Trailer", comps=comps, children=children)
@@ -108,11 +110,12 @@ def trolley_four():
         comp("Rigidbody", mass=1100.0, drag=0.02, angularDrag=0.2, interpolate=True),
         comp("BoxCollider", center=[0, bed_y + 0.15, 0], size=[2 * half_w, 0.5, 2 * half_len - 0.2], friction=0.5),
         comp("SpringJoint", anchor=list(FOUR_TIP), spring=80000.0, damper=4000.0),
-        comp("Trailer", Wheel_Colliders=[ref(c) for c, _, _, _ in names],
-             Wheel_Transforms=[ref(v) for _, v, _, _ in names], centerOfMass=[0, 0.9, 0], isActive=True),
         comp("FlashLight", flashLights=[ref("IndicatorLeft"), ref("IndicatorRight")], isActive=True),
         comp("BigFourtyreTrolly", TLWC=ref("TLWC"), TRWC=ref("TRWC"), TBLWC=ref("TBLWC"), TBRWC=ref("TBRWC"),
              speed=20.0),
+        # As on the small trolley: the fixed torque owns the wheels, the creep waits for a binding.
+        comp("Trailer", Wheel_Colliders=[ref(c) for c, _, _, _ in names],
+             Wheel_Transforms=[ref(v) for _, v, _, _ in names], centerOfMass=[0, 0.9, 0], isActive=False),
     ]
     children = colliders + wheels + [obj("Body", children=body), unload] + _indicators(-half_len - 0.02, 0.95)
     return obj("Trolley", tag="Trailer", comps=comps, children=children)
