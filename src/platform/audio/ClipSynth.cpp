@@ -45,19 +45,34 @@ struct EngineVoice {
     double whineHz, whine;  // turbo whistle, 0 for none
 };
 
-constexpr std::array<EngineVoice, 6> kEngines{{
-    {4, 800, 180, 2.5, 0.70, 1.00, 0.45, 0.25, 0.12, 0.10, 0, 0},       // plain four
-    {3, 720, 150, 3.0, 0.80, 1.00, 0.40, 0.35, 0.10, 0.18, 0, 0},       // lumpy three
+// One voice per tractor model: cylinder count, idle speed, exhaust note and how much clatter,
+// roar and turbo whistle each carries, so no two models sound alike.
+constexpr std::array<EngineVoice, 18> kEngines{{
+    //cyl  rpm  exhHz  Q    thump res   roar  knock mech  imbal whineHz whine
+    {4, 800, 180, 2.5, 0.70, 1.00, 0.45, 0.25, 0.12, 0.10, 0, 0},        // plain four
+    {3, 720, 150, 3.0, 0.80, 1.00, 0.40, 0.35, 0.10, 0.18, 0, 0},        // lumpy three
     {4, 950, 240, 2.0, 0.60, 1.00, 0.55, 0.15, 0.15, 0.06, 1900, 0.03},  // turbo four
-    {3, 850, 200, 2.2, 0.60, 0.90, 0.50, 0.45, 0.12, 0.12, 0, 0},       // clattery three
-    {4, 700, 130, 3.5, 0.90, 1.10, 0.40, 0.20, 0.08, 0.08, 0, 0},       // big slow four
+    {3, 850, 200, 2.2, 0.60, 0.90, 0.50, 0.45, 0.12, 0.12, 0, 0},        // clattery three
+    {4, 700, 130, 3.5, 0.90, 1.10, 0.40, 0.20, 0.08, 0.08, 0, 0},        // big slow four
     {6, 780, 170, 2.5, 0.60, 1.00, 0.50, 0.20, 0.12, 0.05, 2400, 0.02},  // six
+    {2, 900, 210, 2.8, 0.85, 0.90, 0.35, 0.40, 0.10, 0.20, 0, 0},        // thumping twin
+    {4, 1050, 260, 1.8, 0.55, 0.95, 0.60, 0.18, 0.18, 0.05, 2100, 0.025}, // high-revving turbo four
+    {3, 650, 120, 3.8, 1.00, 1.10, 0.35, 0.30, 0.08, 0.22, 0, 0},        // old slow three
+    {4, 880, 300, 1.5, 0.50, 0.85, 0.70, 0.22, 0.14, 0.09, 0, 0},        // raspy four, open pipe
+    {3, 980, 230, 2.4, 0.55, 1.00, 0.45, 0.55, 0.16, 0.10, 0, 0},        // busy rattling three
+    {4, 760, 160, 3.2, 0.80, 1.05, 0.42, 0.12, 0.06, 0.04, 0, 0},        // smooth, muffled four
+    {6, 700, 140, 3.0, 0.75, 1.10, 0.45, 0.15, 0.10, 0.04, 2700, 0.015}, // deep six
+    {4, 820, 200, 2.6, 0.65, 1.00, 0.52, 0.28, 0.13, 0.14, 1600, 0.035}, // whistling four
+    {3, 780, 175, 2.9, 0.70, 0.95, 0.60, 0.25, 0.20, 0.15, 0, 0},        // breathy three, loud valves
+    {6, 900, 210, 2.1, 0.55, 1.00, 0.55, 0.18, 0.14, 0.06, 3000, 0.02},  // quick six
+    {4, 680, 115, 4.0, 0.95, 1.15, 0.38, 0.22, 0.07, 0.12, 0, 0},        // heavy four, long stroke
+    {2, 760, 190, 3.0, 0.90, 1.00, 0.40, 0.35, 0.12, 0.25, 0, 0},        // slow, uneven twin
 }};
 
 Buffer engineLoop(int index) {
-    // 1-6 are the voices above; higher numbers retune one of them so that each stays its own.
-    const int base = (index - 1) % 6;
-    const int round = (index - 1) / 6;
+    // 1-18 are the voices above; a higher number retunes one of them so that it stays its own.
+    const int base = (index - 1) % int(kEngines.size());
+    const int round = (index - 1) / int(kEngines.size());
     EngineVoice v = kEngines[size_t(base)];
     const double detune = round == 0 ? 0.0 : (round % 2 ? 1.0 : -1.0) * 0.07 * double((round + 1) / 2);
     v.rpm *= 1 + detune;
@@ -126,6 +141,13 @@ Buffer engineLoop(int index) {
     normalisePeak(out, 1.0);
     softClip(out, 1.4);
     normalisePeak(out, 0.8);
+    // Few cylinders at a low idle leave long gaps between the pulses; squeeze the peaks a little
+    // more so every engine is about as loud as the rest on a small speaker.
+    for (int pass = 0; pass < 3 && rms(out) < 0.11; ++pass) {
+        normalisePeak(out, 1.0);
+        softClip(out, 1.8);
+        normalisePeak(out, 0.8);
+    }
     return out;
 }
 
@@ -197,7 +219,7 @@ Buffer horn(int index) {
     normalisePeak(out, 1.0);
     softClip(out, v.drive);
     fadeEnds(out, 0.002, 0.06);
-    normalisePeak(out, 0.89);
+    normalisePeak(out, 0.85);  // under -1 dBFS after resampling
     return out;
 }
 
@@ -308,7 +330,7 @@ Buffer crash() {
     normalisePeak(out, 1.0);
     softClip(out, 1.5);
     fadeEnds(out, 0.0005, 0.1);
-    normalisePeak(out, 0.9);
+    normalisePeak(out, 0.85);
     return out;
 }
 

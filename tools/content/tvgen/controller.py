@@ -19,7 +19,7 @@ WHEELS = [("FLWC", -tractor.FRONT_X, tractor.FRONT_Z, tractor.FRONT_R, False),
 # so a shift is heard every 5 mph.
 GEARS_POWER = [1.0, 0.8, 0.62, 0.48, 0.36, 0.26]
 LADDER_MPH = 30.0
-ENGINE_CLIP = "engine3"
+ENGINE_CLIP = "engine19"  # a diesel of its own, none of the level models'
 
 # Cab steering wheel: the column's top, in tractor coordinates.
 STEERING_WHEEL_AT = [0, 1.93, -0.86]

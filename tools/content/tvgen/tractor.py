@@ -174,9 +174,8 @@ def front_joint(m):
     return kids
 
 
-# Engine loops: the six distinct diesels, one per family of look (the models' own tuning comes with
-# their engine-sound behaviours).
-ENGINE_CLIP = [1, 5, 3, 6, 2, 2, 4, 3, 5, 6, 4, 1, 6, 2, 3, 5, 1, 4]
+# Engine loops: every model has a diesel of its own.
+ENGINE_CLIP = [i + 1 for i in range(len(MODELS))]
 
 
 def _per_model(fields, stem_attr, suffixes, path_of):
@@ -198,8 +197,8 @@ def tractor_rig():
     for m in MODELS:
         kids = model_body(m)
         models.append(obj(m.obj, active=m.index == 0, comps=[comp(
-            "AudioSource", clip="engine%d" % ENGINE_CLIP[m.index], loop=True, volume=0.35, playOnAwake=True,
-            spatial=True, minDistance=6.0, maxDistance=120.0, pitch=voice.IDLE_PITCH),
+            "AudioSource", clip="engine%d" % ENGINE_CLIP[m.index], loop=True, volume=0.8, playOnAwake=True,
+            spatial=True, minDistance=14.0, maxDistance=160.0, pitch=voice.IDLE_PITCH),
             voice.model_engine(m, "Models/" + m.obj)], children=kids))
         models.append(obj(m.joint, active=m.index == 0, children=front_joint(m)))
 
