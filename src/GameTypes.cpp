@@ -5,6 +5,7 @@
 #include "cameras/CameraTypes.h"
 #include "game/CareerTypes.h"
 #include "game/GameFlowTypes.h"
+#include "game/SettingsEffects.h"
 #include "game/bot/BotTypes.h"
 #include "game/bot/PanelBot.h"
 #include "implements/ImplementTypes.h"
@@ -25,6 +26,9 @@ void registerGameTypes(TypeRegistry& registry) {
     registerCareerTypes(registry);
 }
 
-void installGameServices(Engine& engine) { engine.addService<Autopilot>(std::make_unique<PanelBot>(engine)); }
+void installGameServices(Engine& engine) {
+    engine.addService<Autopilot>(std::make_unique<PanelBot>(engine));
+    engine.addService(std::make_unique<SettingsEffects>(engine));
+}
 
 }  // namespace tv

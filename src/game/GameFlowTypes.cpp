@@ -15,6 +15,7 @@
 #include "game/NextLevelAd.h"
 #include "game/OffMapGuard.h"
 #include "game/Passmission.h"
+#include "game/Settings.h"
 #include "game/StartButton.h"
 #include "game/Unloadarea.h"
 #include "game/UpgradeSystem.h"
@@ -43,6 +44,7 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<ColorPicker>("ColorPicker");
     registry.add<ColorLoader>("ColorLoader");
     registry.add<UpgradeSystem>("UpgradeSystem");
+    registry.add<Settings>("Settings");
 }
 
 }  // namespace tv

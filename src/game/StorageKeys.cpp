@@ -60,7 +60,10 @@ void GameStore::setInt(StoreKey k, int value, int index) {
 float GameStore::getFloat(StoreKey k, int index) const {
     if (!typeFits(k, true, "float read")) return storeKeyInfo(k).missing;
     const std::string key = keyFor(k, index, "float read");
-    return key.empty() ? storeKeyInfo(k).missing : kv_.getFloat(key);
+    if (key.empty()) return storeKeyInfo(k).missing;
+    // Only our own keys read as anything but 0 when missing (full volume before any choice).
+    if (storeKeyInfo(k).missing != 0 && !kv_.hasKey(key)) return storeKeyInfo(k).missing;
+    return kv_.getFloat(key);
 }
 
 void GameStore::setFloat(StoreKey k, float value, int index) {

@@ -37,6 +37,11 @@ enum class StoreKey : uint8_t {
     Quality,
     Resolution,
     ViewDistance,
+    // Our own keys beyond the settings screen's: volumes, and progress shown on the level list.
+    SoundVolume,
+    MusicVolume,
+    LevelDone,
+    BestTime,
 };
 
 // Flag: an integer that reads as on only when it holds exactly kFlagOn.
@@ -85,6 +90,10 @@ inline constexpr std::array kStoreKeys{
     StoreKeyInfo{StoreKey::Quality,      "Quality",      StoreType::Int,   KeyForm::Plain,    0},
     StoreKeyInfo{StoreKey::Resolution,   "Resolution",   StoreType::Int,   KeyForm::Plain,    0},
     StoreKeyInfo{StoreKey::ViewDistance, "ViewDistance", StoreType::Float, KeyForm::Plain,    0},
+    StoreKeyInfo{StoreKey::SoundVolume,  "SoundVolume",  StoreType::Float, KeyForm::Plain,    1},
+    StoreKeyInfo{StoreKey::MusicVolume,  "MusicVolume",  StoreType::Float, KeyForm::Plain,    1},
+    StoreKeyInfo{StoreKey::LevelDone,    "LevelDone",    StoreType::Flag,  KeyForm::Prefixed, 0},
+    StoreKeyInfo{StoreKey::BestTime,     "BestTime",     StoreType::Float, KeyForm::Prefixed, 0},
 };
 // clang-format on
 

@@ -80,6 +80,27 @@ TEST_F(LoopbackTest, VolumeScalesTheHeardLevel) {
     EXPECT_NEAR(test::rms(test::channel(settleAndRender(0.2), 0)) / full, 0.5, 0.02);
 }
 
+TEST_F(LoopbackTest, GroupVolumesScaleOnlyTheirOwnSources) {
+    AudioSource* effect = make(tone);
+    AudioSource* ambience = make(tone);
+    ambience->group = AudioSource::Group::Ambience;
+    effect->play();
+    const double one = test::rms(test::channel(settleAndRender(0.2), 0));
+    ASSERT_GT(one, 0.05);
+    effect->stop();
+    ambience->play();
+    struct Case {
+        float effects, ambience, expected;  // level of the ambience source alone, relative to one
+    } cases[] = {{1, 1, 1}, {0, 1, 1}, {1, 0, 0}, {1, 0.5f, 0.5f}, {0.2f, 0.25f, 0.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.effects << " " << c.ambience);
+        device->setGroupVolume(AudioSource::Group::Effects, c.effects);
+        device->setGroupVolume(AudioSource::Group::Ambience, c.ambience);
+        device->sync();
+        EXPECT_NEAR(test::rms(test::channel(settleAndRender(0.2), 0)) / one, c.expected, 0.02);
+    }
+}
+
 TEST_F(LoopbackTest, OneShotEndsAndLoopGoesOn) {
     auto blip = test::sineClip(441, 0.1);
     AudioSource* once = make(blip, false);

@@ -62,6 +62,11 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
          {"maxUpgradeLevel", "ScoreTXT", "EngineTXT", "SpeedTXT", "FuelTXT", "enginePrice", "speedPrice", "fuelPrice",
           "enginePriceText", "speedPriceText", "fuelPriceText", "Shop"},
          {"EngineUpgrade", "SpeedUpgrade", "FuelUpgrade", "ToggleUpgradeMenu", "LoadUpgrade"}},
+        {"Settings",
+         {"AmbientSound", "ShowFPS", "Bloom", "amplifyColor", "fog", "resolutionState", "qualityState", "viewDistance",
+          "soundVolume", "musicVolume"},
+         {"Set_AmbientSound", "SetFPS", "SetBloom", "SetAmplifyColor", "SetFog", "SetQualityLevel", "SetResolution",
+          "SaveViewDistance", "SaveSoundVolume", "SaveMusicVolume"}},
     };
     EXPECT_EQ(reg.all().size(), std::size(expected));
     const std::set<std::string> levelButtons = {

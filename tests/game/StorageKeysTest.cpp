@@ -25,19 +25,28 @@ TEST(StorageKeys, CompositeKeysHaveNoSeparatorAndTheHornKeyPutsTheIndexFirst) {
     for (const Case& c : cases) EXPECT_EQ(storeKeyText(c.key, c.index), c.text);
 }
 
-TEST(StorageKeys, TextsAreDistinctAndEveryMissingReadIsZero) {
+TEST(StorageKeys, TextsAreDistinctAndEveryMissingReadIsZeroButTheVolumes) {
     std::set<std::string_view> texts;
     for (const StoreKeyInfo& k : kStoreKeys) {
         EXPECT_TRUE(texts.insert(k.text).second) << k.text;
-        EXPECT_EQ(k.missing, 0.0f) << k.text;
+        const bool volume = k.key == StoreKey::SoundVolume || k.key == StoreKey::MusicVolume;
+        EXPECT_EQ(k.missing, volume ? 1.0f : 0.0f) << k.text;
     }
-    EXPECT_EQ(texts.size(), 25u);
+    EXPECT_EQ(texts.size(), 29u);
     auto kv = KeyValueStore::openInMemory();
     GameStore store(*kv);
     EXPECT_EQ(store.getInt(StoreKey::Coins), 0);
     EXPECT_EQ(store.getFloat(StoreKey::ViewDistance), 0.0f);
     EXPECT_EQ(store.getFloat(StoreKey::Minutes, 3), 0.0f);
     EXPECT_FALSE(store.isOn(StoreKey::Level, 0));
+    EXPECT_FALSE(store.isOn(StoreKey::LevelDone, 4));
+    EXPECT_EQ(store.getFloat(StoreKey::BestTime, 4), 0.0f);
+    // Full volume until the player turns it down; a stored 0 is silence, not "missing".
+    EXPECT_EQ(store.getFloat(StoreKey::SoundVolume), 1.0f);
+    store.setFloat(StoreKey::SoundVolume, 0.0f);
+    EXPECT_EQ(store.getFloat(StoreKey::SoundVolume), 0.0f);
+    EXPECT_EQ(storeKeyText(StoreKey::LevelDone, 7), "LevelDone7");
+    EXPECT_EQ(storeKeyText(StoreKey::BestTime, 12), "BestTime12");
 }
 
 TEST(StorageKeys, FlagsAreOnOnlyAtThree) {

@@ -491,3 +491,44 @@ TEST_F(RenderTest, MeshMergeDrawsEachMaterialOnce) {
     EXPECT_NEAR(glm::length(merged.min() - glm::min(before.min(), noShadow->bounds().min())), 0, 1e-4);
     EXPECT_NEAR(glm::length(merged.max() - glm::max(before.max(), noShadow->bounds().max())), 0, 1e-4);
 }
+
+TEST_F(RenderTest, DisplayOptionsShortenTheViewAndSwitchTheHaze) {
+    Camera* cam = camera("Cam", {0, 0, 0});
+    cam->farClipPlane = 700;
+    auto* env = object("Env")->addComponent<Environment>();
+    env->fog = true;
+    env->fogStart = 60;
+    env->fogEnd = 350;
+    RenderService& svc = *engine.service<RenderService>();
+    svc.setQualityLevel(5);  // draws 900 m: the camera's 700 m limit the view
+    renderer("Near", {0, 0, 100});
+    renderer("Far", {0, 0, 400});
+    struct Case {
+        DisplayOptions options;
+        float farPlane, fogStart, fogEnd;
+        size_t drawn;
+    } cases[] = {
+        {{.fog = true}, 700, 60, 350, 2},
+        {{.fog = true, .viewDistance = 300}, 300, 60, 294, 1},  // the fog ends before the cut
+        {{.fog = false}, 700, 595, 686, 2},                     // no haze: only the far edge fades
+        {{.fog = false, .viewDistance = 200}, 200, 170, 196, 1},
+        {{.fog = true, .viewDistance = 5000}, 700, 60, 350, 2},  // never farther than the quality allows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fog " << c.options.fog << " distance " << c.options.viewDistance);
+        svc.setDisplayOptions(c.options);
+        recorder->views.clear();
+        frame();
+        ASSERT_EQ(recorder->views.size(), 1u);
+        const FrameView& v = recorder->views[0];
+        EXPECT_NEAR(v.farPlane, c.farPlane, 1e-3);
+        EXPECT_TRUE(v.env.fog);
+        EXPECT_NEAR(v.env.fogStart, c.fogStart, 1e-3);
+        EXPECT_NEAR(v.env.fogEnd, c.fogEnd, 1e-3);
+        EXPECT_EQ(v.opaque.size(), c.drawn);
+    }
+    svc.setDisplayOptions({.colourGrade = true});
+    recorder->views.clear();
+    frame();
+    EXPECT_TRUE(recorder->views.at(0).colourGrade);
+}

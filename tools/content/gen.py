@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus, controller, garage, mainlevel  # noqa: E402
+from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus, controller, garage, mainlevel, settings  # noqa: E402
 from tvgen.levels_data import all_levels  # noqa: E402
 
 
@@ -31,6 +31,7 @@ def outputs():
         "prefabs/level_kit.json": kit.level_kit(),
         "prefabs/controller_rig.json": controller.controller_rig(),
         "prefabs/drive_screen.json": controller.drive_screen(),
+        "prefabs/settings_panel.json": settings.settings_panel(),
     }
     for name, make in scenery.PREFABS.items():
         files["prefabs/%s.json" % name] = make()

@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 
 namespace tv {
@@ -41,6 +43,9 @@ public:
     /// Overall volume, 0...1 (the listener's gain).
     void setVolume(float v) { volume_ = v; }
     float volume() const { return volume_; }
+    /// The volume of one group of sources, 0...1; reaches playing sources at the end of the frame.
+    void setGroupVolume(AudioSource::Group g, float v) { groups_[size_t(g)] = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    float groupVolume(AudioSource::Group g) const { return groups_[size_t(g)]; }
 
     /// Loopback only: brings the backend up to date and mixes `frames` stereo frames into
     /// `interleaved` (2 floats each). False for any other backend.
@@ -66,6 +71,7 @@ private:
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
     float volume_ = 1;
+    std::array<float, 3> groups_{1, 1, 1};
 };
 
 }  // namespace tv

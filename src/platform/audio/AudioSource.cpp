@@ -9,6 +9,7 @@ namespace tv {
 
 void AudioSource::describe(Describe<AudioSource>& d) {
     FIELD(d, clip);
+    ENUM_FIELD(d, group, "Effects", "Music", "Ambience");
     FIELD(d, loop);
     FIELD(d, volume);
     FIELD(d, pitch);
@@ -31,7 +32,7 @@ void AudioSource::attach() {
 
 VoiceParams AudioSource::params() const {
     VoiceParams p;
-    p.gain = clampf(volume, 0.f, 1.f);
+    p.gain = clampf(volume, 0.f, 1.f) * (device_ ? device_->groupVolume(group) : 1.f);
     p.pitch = pitch;
     p.loop = loop;
     p.spatial = spatial;

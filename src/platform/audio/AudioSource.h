@@ -17,7 +17,10 @@ class AudioDevice;
 ///              "playOnAwake": true, "volume": 0.8, "pitch": 1, "spatial": false}}
 class AudioSource final : public Component {
 public:
+    // Which of the player's volumes scales it.
+    enum class Group : uint8_t { Effects, Music, Ambience };
     AudioClip* clip = nullptr;
+    Group group = Group::Effects;
     bool loop = false;
     float volume = 1;          // 0...1
     float pitch = 1;           // playback speed; 2 is an octave up

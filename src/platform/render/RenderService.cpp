@@ -1,6 +1,8 @@
 #include "platform/render/RenderService.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "platform/render/NullRenderer.h"
 
@@ -65,11 +67,40 @@ void RenderService::endDraw() {
     for (size_t i = 1; i < overlays_.size(); ++i)
         for (size_t j = i; j > 0 && overlays_[j]->overlayOrder() < overlays_[j - 1]->overlayOrder(); --j)
             std::swap(overlays_[j], overlays_[j - 1]);
-    if (showing())
+    if (showing()) {
         for (OverlayDrawer* o : overlays_) o->drawOverlay(renderer_->painter());
+        if (display_.showFrameRate) drawFrameCounter();
+    }
     renderer_->endFrame();
     drawing_ = false;
     ++frames_;
+}
+
+void RenderService::drawFrameCounter() {
+    // Wall-clock frames, whatever the game's own time step: this is what the player sees.
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (fpsWindowStart_ < 0) fpsWindowStart_ = now;
+    ++fpsFrames_;
+    if (now - fpsWindowStart_ >= 0.5) {
+        fps_ = float(double(fpsFrames_) / (now - fpsWindowStart_));
+        fpsFrames_ = 0;
+        fpsWindowStart_ = now;
+    }
+    Painter2D& p = renderer_->painter();
+    const Vec2 screen = p.screenSize();
+    const float px = std::max(12.f, 20.f * screen.y / 720.f);
+    char text[32];
+    if (fps_ > 0) std::snprintf(text, sizeof text, "%.0f FPS", double(fps_));
+    else std::snprintf(text, sizeof text, "-- FPS");
+    const Vec2 size = p.measureText(text, px);
+    const Vec4 in = safeInsets();
+    const Vec2 at((screen.x - size.x) * 0.5f, in.y + px * 0.4f);
+    const Vec2 pad(px * 0.4f, px * 0.25f);
+    p.sprite(Sprite::RoundedRect,
+             {at - pad, Vec2(at.x - pad.x, at.y + size.y + pad.y), at + size + pad, Vec2(at.x + size.x + pad.x, at.y - pad.y)},
+             {0.05f, 0.07f, 0.1f, 0.7f});
+    p.text(text, at, px, {1.f, 0.93f, 0.6f, 1.f});
 }
 
 void RenderService::beginFrame() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/DisplayOptions.h"
 #include "platform/render/Quality.h"
 #include "platform/render/Renderer.h"
 
@@ -46,6 +47,11 @@ public:
     // Clamped to the list. Without `applyExpensiveChanges` the anti-aliasing stays as it was.
     void setQualityLevel(int index, bool applyExpensiveChanges = true);
 
+    const DisplayOptions& displayOptions() const { return display_; }
+    void setDisplayOptions(const DisplayOptions& o) { display_ = o; }
+    // Frames a second, smoothed over the last second of drawn frames (0 before the first).
+    float framesPerSecond() const { return fps_; }
+
     // Drawn over every scene's own overlays, in ascending order (the advert cover).
     void addOverlay(OverlayDrawer* o);
     void removeOverlay(OverlayDrawer* o);
@@ -66,6 +72,11 @@ private:
     int screenW_ = 1280, screenH_ = 720;
     int drawableW_ = 1280, drawableH_ = 720;
     Vec4 safeInsets_{0};
+    DisplayOptions display_;
+    float fps_ = 0;
+    double fpsWindowStart_ = -1;
+    int fpsFrames_ = 0;
+    void drawFrameCounter();
     int level_ = kDefaultQualityLevel;
     QualityLevel applied_;
     std::vector<OverlayDrawer*> overlays_;

@@ -123,6 +123,8 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
     RenderService* svc = service();
     const QualityLevel* q = svc ? &svc->quality() : nullptr;
     float drawDistance = q ? q->drawDistance : 1e9f;
+    const DisplayOptions display = svc ? svc->displayOptions() : DisplayOptions{};
+    if (display.viewDistance > 0) drawDistance = std::min(drawDistance, std::max(display.viewDistance, 20.f));
     float shadowDistance = q ? q->shadowDistance : 0.f;
 
     const Transform& ct = cam.transform();
@@ -149,7 +151,19 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
         env.ambientSky = rgb(e->ambientSky) * e->ambientIntensity;
         env.ambientGround = rgb(e->ambientGround) * e->ambientIntensity;
     }
+    // The far edge always fades into the fog colour, so a short view distance never cuts scenery
+    // off with a hard line; without fog that fade is all the haze there is.
+    const float farFade = v.farPlane * 0.98f;
+    if (!display.fog) {
+        env.fog = true;
+        env.fogStart = v.farPlane * 0.85f;
+        env.fogEnd = farFade;
+    } else if (env.fog && env.fogEnd > farFade) {
+        env.fogStart = std::min(env.fogStart, farFade * 0.5f);
+        env.fogEnd = farFade;
+    }
     v.env = env;
+    v.colourGrade = display.colourGrade;
 
     // Lights: the first directional light is the sun; the others compete by how close they are.
     v.hasSun = false;

@@ -58,6 +58,7 @@ struct FrameView {
     int clearMode = 0;  // Camera::ClearFlags
     Vec3 background{0};
     EnvironmentView env;
+    bool colourGrade = false;  // the player's colour grade
     bool hasSun = false;
     LightItem sun;     // the first enabled directional light
     bool sunShadows = false;

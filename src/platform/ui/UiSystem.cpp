@@ -303,6 +303,42 @@ void UiSystem::dispatch(const PointerSample& s) {
     }
 }
 
+namespace {
+// Sibling indices from the root down: a later path is painted later, so on top.
+void paintPath(const GameObject& o, std::vector<int>& out) {
+    out.clear();
+    for (const Transform* t = &o.transform(); t; t = t->parent()) out.push_back(t->siblingIndex());
+    std::reverse(out.begin(), out.end());
+}
+}  // namespace
+
+bool UiSystem::paintsAbove(const GameObject& a, const GameObject& b) const {
+    auto rootCanvas = [this](const GameObject& o) -> int {
+        for (size_t i = 0; i < canvases_.size(); ++i)
+            if (canvases_[i]->isRootCanvas() && o.transform().isChildOf(canvases_[i]->transform())) return int(i);
+        return -1;
+    };
+    const int ca = rootCanvas(a), cb = rootCanvas(b);
+    if (ca != cb) return ca > cb;
+    std::vector<int> pa, pb;
+    paintPath(a, pa);
+    paintPath(b, pb);
+    return pa > pb;
+}
+
+bool UiSystem::keyTakenAbove(const KeyBinding& k, size_t index) const {
+    // One key press presses one button: the one drawn on top, so an open panel's BACK never also
+    // presses the QUIT beneath it.
+    const int key = k.keyCode(), pad = k.gamepadCode();
+    for (size_t j = 0; j < keyBindings_.size(); ++j) {
+        const KeyBinding* other = keyBindings_[j];
+        if (j == index || !other || !other->isActiveAndEnabled()) continue;
+        const bool same = (key && other->keyCode() == key) || (pad >= 0 && other->gamepadCode() == pad);
+        if (same && paintsAbove(other->gameObject(), k.gameObject())) return true;
+    }
+    return false;
+}
+
 void UiSystem::dispatchKeys() {
     const bool blocked = filtersActive();
     // Bindings enabled by this frame's clicks wait for the next frame, so one key tap never presses
@@ -319,7 +355,7 @@ void UiSystem::dispatchKeys() {
         const int key = k->keyCode(), pad = k->gamepadCode();
         const bool down = (key && input_->getKeyDown(key)) || (pad >= 0 && input_->gamepadButtonDown(pad));
         const bool held = (key && input_->getKey(key)) || (pad >= 0 && input_->gamepadButton(pad));
-        if (!st && down) {
+        if (!st && down && !keyTakenAbove(*k, i)) {
             GameObject& o = k->gameObject();
             st = begin(kKeyPointerBase + int(k->id()), &o, centreOf(o), true, k);
         }

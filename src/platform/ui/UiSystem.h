@@ -93,6 +93,8 @@ private:
     void end(PointerState& st, Vec2 pos, bool allowClick);
     void dispatch(const PointerSample& s);
     void dispatchKeys();
+    bool keyTakenAbove(const KeyBinding& k, size_t index) const;
+    bool paintsAbove(const GameObject& a, const GameObject& b) const;
     void deliver(GameObject* target, PointerEventKind kind, const PointerEventData& ev);
     PointerEventData eventFor(const PointerState& st, Vec2 pos, Vec2 delta) const;
     bool filtersActive() const;

@@ -1,6 +1,6 @@
 """The home menu (build index 0) and the level list (build index 1)."""
 from .core import obj, comp, mesh, ref, bind, instance
-from . import ui, tractor, controller
+from . import ui, tractor, controller, settings
 from .ui import button, label, rect, image
 from .models import MODELS
 from .level import ENVIRONMENTS, look_rotation
@@ -77,11 +77,14 @@ def home():
                icon_sprite="ArrowRight", icon_size=(54, 54), on_click=[bind("Menu", "HomeButtons", "Levelspressed")]),
         button("Garage", "ml", (460, -40), (240, 120), color=ui.ACCENT, text="GARAGE", text_size=36,
                text_color="#1b2430", key="G", on_click=[bind("Menu", "MainUtility", "LoadLevel", "Garage")]),
-        button("Quit", "ml", (180, -170), (260, 84), text="QUIT", text_size=28, key="Escape",
+        button("Settings", "ml", (180, -170), (260, 84), text="SETTINGS", text_size=28, key="S",
+               on_click=[bind("Menu", "MainUtility", "SetTrue", ref("Canvas/SettingsPanel"))]),
+        button("Quit", "ml", (180, -274), (260, 84), text="QUIT", text_size=28, key="Escape",
                on_click=[bind("Menu", "HomeButtons", "Quitpressed")]),
         controller.controls_button("Steering", "ml", (460, -170), "Menu"),
         obj("Links", comps=[ui.stretch()], children=link_buttons),
         controller.control_choice_page("ControlChoice", "Menu", "Canvas/ControlChoice"),
+        settings.place("Canvas/SettingsPanel", [bind("Menu", "MainUtility", "SetFalse", ref("Canvas/SettingsPanel"))]),
     ])
     objects.append(canvas)
     return {"name": "Home", "objects": objects}

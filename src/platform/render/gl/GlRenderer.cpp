@@ -619,7 +619,7 @@ void GlRenderer::fillFrameBlock(const FrameView& v, const Mat4& shadowMatrix, bo
     b.skyTop = v4(v.env.skyTop);
     b.skyHorizon = v4(v.env.skyHorizon);
     b.skyGround = v4(v.env.ground);
-    b.shadowParams = {shadowTexelWorld_ * 2.f, 0, 0, 0};
+    b.shadowParams = {shadowTexelWorld_ * 2.f, v.colourGrade ? 1.f : 0.f, 0, 0};
     int n = std::min(int(v.lights.size()), FrameView::kMaxLights);
     b.lightCount = {n, 0, 0, 0};
     frameLights_ = n;

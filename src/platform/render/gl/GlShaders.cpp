@@ -27,7 +27,7 @@ layout(std140) uniform Frame {
     vec4 u_skyTop;
     vec4 u_skyHorizon;
     vec4 u_skyGround;
-    vec4 u_shadowParams;  // x: metres to push a lookup along the normal (about two texels)
+    vec4 u_shadowParams;  // x: metres to push a lookup along the normal (about two texels); y: 1 graded
     ivec4 u_lightCount;
     vec4 u_lightPos[8];   // xyz, w range
     vec4 u_lightColor[8]; // rgb, w type (1 point, 2 spot)
@@ -60,6 +60,15 @@ vec3 skyColor(vec3 dir) {
 vec3 shoulder(vec3 c) {
     vec3 e = max(c - 0.75, 0.0);
     return min(c, 0.75) + e / (1.0 + e * 4.0);
+}
+
+// The player's colour grade: livelier colours, a warmer light and a little more contrast.
+vec3 grade(vec3 c) {
+    if (u_shadowParams.y < 0.5) return c;
+    c = clamp(c, 0.0, 1.0);
+    float l = dot(c, vec3(0.299, 0.587, 0.114));
+    c = clamp(mix(vec3(l), c, 1.3) * vec3(1.06, 1.0, 0.9), 0.0, 1.0);
+    return mix(c, c * c * (3.0 - 2.0 * c), 0.4);
 }
 )";
 
@@ -190,10 +199,10 @@ uniform vec4 u_emissive;
 layout(location = 0) out vec4 o_color;
 void main() {
 #if TV_SHADOW_TAPS == 0
-    o_color = v_color;
+    o_color = vec4(grade(v_color.rgb), v_color.a);
 #else
     vec3 c = shoulder(v_base + v_sun * sunShadow(v_shadow)) + u_emissive.rgb;
-    o_color = vec4(min(mix(c, u_fogColor.rgb, v_fog), vec3(1.0)), v_color.a);
+    o_color = vec4(grade(min(mix(c, u_fogColor.rgb, v_fog), vec3(1.0))), v_color.a);
 #endif
 }
 )";
@@ -250,7 +259,7 @@ void main() {
     float furrow = abs(fract(v_world.x * 1.6667) - 0.5) * 2.0;
     vec3 base = v_color.rgb * (1.0 - v_color.a * 0.2 * furrow);
     vec3 c = shoulder(shade(N, base, v_shadow, v_lamps));
-    o_color = vec4(mix(c, u_fogColor.rgb, v_fog), 1.0);
+    o_color = vec4(grade(mix(c, u_fogColor.rgb, v_fog)), 1.0);
 }
 )";
 
@@ -266,7 +275,7 @@ void main() {
     float halo = s * s;
     halo *= halo;
     halo *= halo;
-    v_color = min(c + u_sunColor.rgb * (halo * halo * 0.1), vec3(1.0));
+    v_color = grade(min(c + u_sunColor.rgb * (halo * halo * 0.1), vec3(1.0)));
     vec4 p = u_viewProj * vec4(u_cameraPos.xyz + a_pos * u_radius, 1.0);
     gl_Position = vec4(p.xy, p.w * 0.99999, p.w);
 }

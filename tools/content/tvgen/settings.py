@@ -1,0 +1,94 @@
+"""The settings panel, shared by the home menu and the pause menu of the levels: five toggles,
+quality and resolution buttons, the view distance and the two volumes, run by `Settings`."""
+from .core import obj, comp, ref, bind
+from . import ui
+from .ui import button, label, rect, image
+
+PANEL = "SettingsPanel"
+CARD = "Card"
+TOGGLES = [("AmbientSound", "AMBIENT SOUND", "Set_AmbientSound"), ("ShowFPS", "FRAME RATE", "SetFPS"),
+           ("Bloom", "BLOOM", "SetBloom"), ("AmplifyColor", "COLOUR EFFECT", "SetAmplifyColor"),
+           ("Fog", "FOG", "SetFog")]
+QUALITIES = [(0, "FASTEST"), (3, "GOOD"), (5, "FANTASTIC")]
+RESOLUTIONS = [(506, "506"), (720, "720P"), (1080, "1080P")]
+# View distance in metres: the slider's range, set here as the editor would.
+VIEW_MIN, VIEW_MAX = 100.0, 900.0
+
+
+def _toggle(name, text, handler, y, owner):
+    """A row that switches on and off; its check mark shows while on."""
+    return obj(name, comps=[rect("tl", (40, y), (400, 64), (0, 1)), image(ui.BUTTON, "RoundedRect"),
+                            comp("Toggle", graphic=ref(CARD + "/Toggles/" + name + "/Box/Check"),
+                                 onValueChanged=[bind(owner, "Settings", handler)])], children=[
+        label("Label", text, 24, ui.INK, "ml", (24, 0), (300, 40), "MiddleLeft", pivot=(0, 0.5)),
+        obj("Box", comps=[rect("mr", (-40, 0), (44, 44)), image("#0d131c", "RoundedRect", raycast=False)],
+            children=[obj("Check", comps=[rect("mc", (0, 0), (36, 36)), image(ui.GO, "Check", raycast=False)])]),
+    ])
+
+
+def _slider(name, text, y, lo, hi, handler, owner, value):
+    track = CARD + "/Sliders/" + name
+    return obj(name, comps=[rect("tl", (0, y), (520, 56), (0, 1)), comp("Slider", minValue=lo, maxValue=hi,
+                                                                        value=value,
+                                                                        fillRect=ref(track + "/Track/Fill"),
+                                                                        handleRect=ref(track + "/Track/Handle"),
+                                                                        onValueChanged=[bind(owner, "Settings", handler)]),
+                            image("#00000000", "Rect")], children=[
+        label("Label", text, 22, ui.INK, "ml", (0, 0), (200, 40), "MiddleLeft", pivot=(0, 0.5)),
+        obj("Track", comps=[comp("RectTransform", anchorMin=[0, 0.5], anchorMax=[1, 0.5], pivot=[0, 0.5],
+                                 sizeDelta=[-220, 14], anchoredPosition=[200, 0]),
+                            image("#0d131c", "RoundedRect", raycast=False)], children=[
+            obj("Fill", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[0.5, 1], sizeDelta=[0, 0]),
+                               image(ui.ACCENT, "RoundedRect", raycast=False)]),
+            obj("Handle", comps=[comp("RectTransform", anchorMin=[0.5, 0], anchorMax=[0.5, 1], sizeDelta=[34, 22]),
+                                 image(ui.INK, "Circle", raycast=False)]),
+        ]),
+    ])
+
+
+def settings_panel():
+    """The prefab; its BACK button's bindings come from where it is placed (close_override)."""
+    owner = ""
+    toggles = [_toggle(n, t, h, -20 - 76 * i, owner) for i, (n, t, h) in enumerate(TOGGLES)]
+    quality = [button("Quality%d" % q, "tl", (60 + 150 * i, -40), (140, 64), text=t, text_size=18,
+                      on_click=[bind(owner, "Settings", "SetQualityLevel", q)]) for i, (q, t) in enumerate(QUALITIES)]
+    resolution = [button("Resolution%d" % r, "tl", (60 + 150 * i, -40), (140, 64), text=t, text_size=20,
+                         on_click=[bind(owner, "Settings", "SetResolution", r)]) for i, (r, t) in enumerate(RESOLUTIONS)]
+    right = obj("Choices", comps=[rect("tr", (-40, -110), (520, 220), (1, 1))], children=[
+        label("QualityTitle", "QUALITY", 20, "#c8c2b0", "tl", (0, 0), (200, 28), "MiddleLeft", pivot=(0, 1)),
+        label("QualityState", "Fastest", 20, ui.ACCENT, "tr", (0, 0), (300, 28), "MiddleRight", pivot=(1, 1)),
+        obj("QualityButtons", comps=[rect("tl", (-60, -30), (520, 80), (0, 1))], children=quality),
+        label("ResolutionTitle", "RESOLUTION", 20, "#c8c2b0", "tl", (0, -110), (200, 28), "MiddleLeft", pivot=(0, 1)),
+        label("ResolutionState", "720P", 20, ui.ACCENT, "tr", (0, -110), (300, 28), "MiddleRight", pivot=(1, 1)),
+        obj("ResolutionButtons", comps=[rect("tl", (-60, -140), (520, 80), (0, 1))], children=resolution),
+    ])
+    sliders = obj("Sliders", comps=[rect("tr", (-40, -350), (520, 200), (1, 1))], children=[
+        _slider("ViewDistance", "VIEW DISTANCE", 0, VIEW_MIN, VIEW_MAX, "SaveViewDistance", owner, 430.0),
+        _slider("SoundVolume", "SOUNDS", -66, 0.0, 1.0, "SaveSoundVolume", owner, 1.0),
+        _slider("MusicVolume", "MUSIC", -132, 0.0, 1.0, "SaveMusicVolume", owner, 1.0),
+    ])
+    card = obj(CARD, comps=[rect("mc", (0, 0), (1120, 650)), image(ui.PANEL_SOLID, "Rect")], children=[
+        label("Title", "SETTINGS", 40, ui.ACCENT, "tc", (0, -18), (600, 50), pivot=(0.5, 1)),
+        obj("Toggles", comps=[rect("tl", (0, -90), (480, 420), (0, 1))], children=toggles),
+        right, sliders,
+        button("Back", "bc", (0, 52), (220, 80), text="BACK", text_size=26, key="Escape",
+               icon_sprite="ArrowLeft", icon_size=(30, 30)),
+    ])
+    fields = dict(
+        AmbientSound=ref(CARD + "/Toggles/AmbientSound", "Toggle"), ShowFPS=ref(CARD + "/Toggles/ShowFPS", "Toggle"),
+        Bloom=ref(CARD + "/Toggles/Bloom", "Toggle"), amplifyColor=ref(CARD + "/Toggles/AmplifyColor", "Toggle"),
+        fog=ref(CARD + "/Toggles/Fog", "Toggle"),
+        qualityState=ref(CARD + "/Choices/QualityState", "Text"),
+        resolutionState=ref(CARD + "/Choices/ResolutionState", "Text"),
+        viewDistance=ref(CARD + "/Sliders/ViewDistance", "Slider"),
+        soundVolume=ref(CARD + "/Sliders/SoundVolume", "Slider"),
+        musicVolume=ref(CARD + "/Sliders/MusicVolume", "Slider"))
+    return obj(PANEL, comps=[ui.stretch(), image("#0a0d12c0", "Rect"), comp("Settings", **fields)],
+               children=[card])
+
+
+def place(name_path, close_bindings, active=False):
+    """An instance of the panel whose BACK button runs `close_bindings`."""
+    from .core import instance
+    return instance("settings_panel", name=PANEL, active=active,
+                    overrides={CARD + "/Back": {"components": {"Button": {"onClick": close_bindings}}}})
