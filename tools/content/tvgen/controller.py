@@ -80,7 +80,10 @@ def controller_rig():
     ])
     comps = [
         # The engine's source comes first: the companion takes the object's first source for it.
-        comp("AudioSource", clip=ENGINE_CLIP, loop=True, volume=1.0, playOnAwake=False, spatial=False),
+        comp("AudioSource", clip=ENGINE_CLIP, loop=True, volume=1.0, playOnAwake=False, spatial=False,
+             pitch=voice.IDLE_PITCH),
+        # The companion plays the loop; this moves its note with the pedal.
+        comp("TractorSound", sound=ref("", "AudioSource")),
         comp("Rigidbody", mass=3000.0, drag=0.1, angularDrag=0.3, interpolate=True),
         comp("BoxCollider", center=tractor.BODY_BOX["center"], size=tractor.BODY_BOX["size"], friction=0.5),
         comp("Centermass", com=[0, 0.62, -0.2]),
@@ -170,6 +173,18 @@ ROUTE = [(0.0, 30.0, 1), (14.0, 52.0, 1), (34.0, 56.0, 1), (44.0, 36.0, 1), (30.
          (12.0, 26.0, -1)]
 
 
+def screen_overrides(screen_path, rig_path, flow_path):
+    """A placed driving screen's ties to its rig and the flow: the pedal moves the engine's note,
+    HOME goes home. Paths are the scene's."""
+    me = screen_path
+    return {
+        THROTTLE: {"components": {"PointerEventRelay": {
+            "pointerDown": [bind(me, "InputSystem", "Throttle"), bind(rig_path, "TractorSound", "OnRacePressed")],
+            "pointerUp": [bind(me, "InputSystem", "ThrottleRelease"), bind(rig_path, "TractorSound", "NotRacePressed")]}}},
+        "Home": {"components": {"Button": {"onClick": [bind(flow_path, "AdsScript", "Home")]}}},
+    }
+
+
 def drive_yard():
     E = ENVIRONMENTS["day"]
     props = [("silo", 26.0, 36.0), ("barn", -24.0, 40.0, 90.0), ("hay_bale", -7.0, 44.0, 20.0),
@@ -194,8 +209,7 @@ def drive_yard():
                         heightDamping=2.0, zoomRation=40.0, defaultFOV=55.0),
                    comp("AudioListener")]),
         obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5), comp("AdsScript")],
-            children=[instance("drive_screen", overrides={"Home": {"components": {"Button": {
-                "onClick": [bind("Canvas", "AdsScript", "Home")]}}}})]),
+            children=[instance("drive_screen", overrides=screen_overrides(SCREEN, RIG, "Canvas"))]),
         obj("Bot", comps=[comp(
             "BotRoute", vehicle=ref(RIG), accelerator=ref(SCREEN + "/" + THROTTLE),
             reverseAccelerator=ref(SCREEN + "/" + THROTTLE), brake=ref(SCREEN + "/" + BRAKE),
