@@ -151,10 +151,10 @@ def drive_screen():
                text_pos=(20, 0), key="R", on_click=[call("ToggleReversing")], children=[
                    obj("Face", comps=[rect("ml", (40, 0), (52, 52)), image(ui.INK, "ArrowUp", raycast=False)])]),
         button("Home", "tr", (-70, -62), (100, 96), text="HOME", text_size=20, key="Escape"),
-        button("Horn", "br", (-245, 262), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N",
+        button("Horn", "br", (-390, 100), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N",
                click=False, extra=[relay(down=[bind(me, "VehicleHorn", "HornOn"), bind(me, "HornTractor", "onpressed")],
                                          up=[bind(me, "VehicleHorn", "HornOff"), bind(me, "HornTractor", "notpressed")])]),
-        obj("HornBlast", active=False, comps=[rect("br", (-245, 262), (150, 136)), image("#ffd54a80", "Ring", raycast=False)]),
+        obj("HornBlast", active=False, comps=[rect("br", (-390, 100), (150, 136)), image("#ffd54a80", "Ring", raycast=False)]),
     ]
     comps = [ui.stretch(), comp(
         "InputSystem", reverseImage=ref(REVERSE_FACE, "Image"), reverseOffSprite="ArrowUp",
