@@ -1,6 +1,5 @@
 #include "game/CareerTypes.h"
 
-#include "cameras/GarageCamera.h"
 #include "game/GarageTractor.h"
 #include "game/MainLevelTasks.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,7 +10,6 @@
 namespace tv {
 
 void registerCareerTypes(TypeRegistry& registry) {
-    registry.add<GarageCamera>("GarageCamera");
     registry.add<MainLevelTasks>("MainLevelTasks");
     registry.add<GarageTractor>("GarageTractor");
     registry.add<TractorUpgrades>("TractorUpgrades");

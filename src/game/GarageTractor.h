@@ -1,24 +1,46 @@
 #pragma once
 #include <vector>
 
+#include "cameras/DriverCamera.h"
+#include "cameras/FallowCamera.h"
+#include "cameras/OrbitCampossition.h"
+#include "game/bot/BotRoute.h"
 #include "platform/core/Behaviour.h"
-#include "tractors/TractorSelection.h"
+#include "platform/physics/Joint.h"
 
 namespace tv {
 
-// Drives the garage's current tractor in a level: shows the model that stands for the stored
-// "TruckID" on the level's tractor. Its paint comes from the ColorLoaders of the garage list.
+class GameObject;
+
+// Brings the garage's current tractor into a level: when the level wakes, a copy of the template
+// for the stored "TruckID" is put at the start point, and everything in the scene that follows or
+// pulls the tractor (cameras, trolley hitches, the bot's routes) is pointed at that copy.
 class GarageTractor : public Behaviour {
 public:
-    TractorSelection* selection = nullptr;
-    std::vector<int> models;  // model row of each garage tractor, by tractor index
+    std::vector<GameObject*> vehicles;  // templates, by tractor index (the garage's list)
+    GameObject* point = nullptr;        // the start point: where the copy goes, and how it faces
+    FallowCamera* followCamera = nullptr;
+    DriverCamera* driverCamera = nullptr;
+    OrbitCampossition* orbitPivot = nullptr;
+    std::vector<Joint*> hitches;     // trolley couplings, connected to the copy's body
+    std::vector<BotRoute*> routes;   // the bot's routes, driven with the copy
 
     static void describe(auto& d) {
-        FIELD(d, selection);
-        FIELD(d, models);
+        FIELD(d, vehicles);
+        FIELD(d, point);
+        FIELD(d, followCamera);
+        FIELD(d, driverCamera);
+        FIELD(d, orbitPivot);
+        FIELD(d, hitches);
+        FIELD(d, routes);
     }
 
-    void start() override;
+    void awake() override;
+
+    GameObject* tractor() const { return tractor_; }
+
+private:
+    GameObject* tractor_ = nullptr;
 };
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 #include "game/StorageKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -37,6 +38,9 @@ void MainLevelTasks::start() {
     }
     for (size_t i = 0; i < tasks.size(); ++i)
         if (tasks[i]) tasks[i]->setActive(int(i) == task_);
+    // The guide arrow rides on the tractor, which may have come from the garage at wake.
+    if (!arrow)
+        if (GameObject* tractor = scene().findWithTag("Player")) arrow = tractor->getComponentInChildren<ArrowLookAtTwo>();
     if (arrow && size_t(task_) < goals.size()) arrow->target = goals[size_t(task_)];
     if (size_t(task_) < titles.size()) setText(taskText, titles[size_t(task_)]);
     started_ = time().time;

@@ -20,7 +20,7 @@ public:
     std::vector<GameObject*> goals;  // each task's goal area, for the tractor's guide arrow
     std::vector<int> rewards;        // coins for finishing each task
     std::vector<std::string> titles;
-    ArrowLookAtTwo* arrow = nullptr;
+    ArrowLookAtTwo* arrow = nullptr;  // empty: the one on the tractor tagged "Player"
     GameObject* missioncomplete = nullptr;
     GameObject* gameover = nullptr;
     Text* taskText = nullptr;    // the task's title while driving

@@ -9,7 +9,9 @@
 #include "platform/input/Input.h"
 #include "platform/input/virtual/VirtualAxis.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/core/Scene.h"
 #include "vehicle/Gear.h"
+#include "vehicle/VehicleControllers.h"
 
 namespace tv {
 
@@ -22,14 +24,23 @@ void FuelTank::start() {
     }
     size_ = std::max(0.0f, capacity) * (1.0f + perLevel * float(std::clamp(level, 0, std::max(0, maxUpgradeLevel))));
     fuel_ = size_;
-    if (tractor) gears_ = tractor->getComponents<Gear>();
+    if (!tractor) tractor = scene().findWithTag("Player");
+    if (tractor) {
+        gears_ = tractor->getComponents<Gear>();
+        controller_ = tractor->getComponent<VehicleControllers>();
+    }
     pull_.assign(gears_.size(), 0.0f);
     showGauge();
 }
 
+float FuelTank::throttle() const {
+    if (controller_) return controller_->throttle();
+    return vertical_ ? vertical_->value() : 0.0f;
+}
+
 void FuelTank::update() {
-    if (!vertical_ || cut_) return;
-    fuel_ = std::max(0.0f, fuel_ - burn * std::fabs(vertical_->value()) * float(time().deltaTime));
+    if (cut_) return;
+    fuel_ = std::max(0.0f, fuel_ - burn * std::fabs(throttle()) * float(time().deltaTime));
     if (fuel_ <= 0) setPull(false);
     showGauge();
 }
@@ -44,6 +55,10 @@ void FuelTank::refill(float litres) {
 void FuelTank::setPull(bool on) {
     if (on == !cut_) return;
     cut_ = !on;
+    if (controller_) {
+        if (!on) enginePull_ = controller_->enginePower;
+        controller_->enginePower = on ? enginePull_ : 0.0f;
+    }
     for (size_t i = 0; i < gears_.size(); ++i) {
         if (!on) {
             pull_[i] = gears_[i]->speed;

@@ -7,11 +7,12 @@ namespace tv {
 
 class GameObject;
 
-// The bought engine and speed steps of the current tractor, put on its drivetrain when a level
-// starts: every gear pulls harder by enginePerLevel and runs faster by speedPerLevel per step.
+// The bought engine and speed steps of the current tractor, put on it when a level starts: per step
+// its engine (the controller's, or every gear's torque) pulls harder by enginePerLevel, and its
+// speed cap (the controller's cap and gear ladder, or every gear's cap) rises by speedPerLevel.
 class TractorUpgrades : public Behaviour {
 public:
-    GameObject* tractor = nullptr;  // the body carrying the gear behaviours
+    GameObject* tractor = nullptr;  // the driven body; empty: the object tagged "Player"
     int maxUpgradeLevel = 10;
     float enginePerLevel = 0.05f;
     float speedPerLevel = 0.05f;

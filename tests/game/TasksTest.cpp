@@ -2,16 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "game/GarageTractor.h"
 #include "game/MainLevelTasks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SpringJoint.h"
 #include "platform/ui/Text.h"
 #include "vehicle/FuelPump.h"
 #include "vehicle/FuelTank.h"
 #include "vehicle/Gear.h"
 #include "vehicle/TractorUpgrades.h"
+#include "vehicle/VehicleControllers.h"
 
 using namespace tv;
 using namespace tv::test;
@@ -227,4 +231,105 @@ TEST_F(BoughtStepsTest, TheThrottleEmptiesTheTankWhichCutsThePullUntilThePumpFil
     EXPECT_FLOAT_EQ(high->speed, 1000.0f);
     for (int i = 0; i < 500; ++i) pump->onTriggerStay(*body);
     EXPECT_FLOAT_EQ(tank->fuel(), 15.0f) << "never past the tank's size";
+}
+
+TEST_F(BoughtStepsTest, TheControllersEngineAndSpeedLadderGrowToo) {
+    GameStore s = store();
+    s.setInt(StoreKey::Engine, 2, 0);
+    s.setInt(StoreKey::Speed, 4, 0);
+    GameObject* rig = make("Rig");
+    rig->setActive(false);  // its own hooks stay out of it: only the fields count here
+    auto* c = rig->addComponent<VehicleControllers>();
+    c->enginePower = 1400;
+    c->maxSpeed = 24;
+    c->nextGearSpeed = 30;
+    GameObject* o = make("Upgrades");
+    o->setActive(false);
+    o->addComponent<TractorUpgrades>()->tractor = rig;
+    o->setActive(true);
+    engine.frame(kFrame);
+    EXPECT_FLOAT_EQ(c->enginePower, 1400 * 1.1f);
+    EXPECT_FLOAT_EQ(c->maxSpeed, 24 * 1.2f);
+    EXPECT_FLOAT_EQ(c->nextGearSpeed, 30 * 1.2f);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Two garage templates under a hidden parent, a start point, and everything that has to follow the
+// tractor brought in: the cameras, a trolley's coupling and a bot route.
+struct BringInTest : GameTest {
+    GameObject* templates = make("Templates");
+    GameObject* point = make("StartPoint");
+    FallowCamera* follow = make("Follow")->addComponent<FallowCamera>();
+    DriverCamera* driver = make("Driver")->addComponent<DriverCamera>();
+    OrbitCampossition* pivot = make("Pivot")->addComponent<OrbitCampossition>();
+    BotRoute* route = make("Route")->addComponent<BotRoute>();
+    GameObject* trolley = make("Trolley");
+    SpringJoint* hitch = nullptr;
+    std::vector<GameObject*> vehicles;
+
+    BringInTest() {
+        templates->setActive(false);
+        trolley->setActive(false);
+        trolley->addComponent<Rigidbody>();
+        hitch = trolley->addComponent<SpringJoint>();
+        point->transform().setPosition({5, 0, 9});
+        for (const char* n : {"Tractor744", "Tractor45"}) {
+            GameObject* t = make(n, templates);
+            t->setTag("Player");
+            t->addComponent<Rigidbody>();
+            make("DriverView", t);
+            vehicles.push_back(t);
+        }
+    }
+
+    GarageTractor* wake() {
+        GameObject* o = make("Board");
+        o->setActive(false);
+        auto* g = o->addComponent<GarageTractor>();
+        g->vehicles = vehicles;
+        g->point = point;
+        g->followCamera = follow;
+        g->driverCamera = driver;
+        g->orbitPivot = pivot;
+        g->hitches = {hitch};
+        g->routes = {route};
+        o->setActive(true);
+        return g;
+    }
+};
+
+}  // namespace
+
+TEST_F(BringInTest, TheStoredTractorIsCopiedToTheStartAndEverythingFollowsTheCopy) {
+    store().setInt(StoreKey::TruckID, 1);
+    GarageTractor* g = wake();
+    GameObject* copy = g->tractor();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Tractor45");
+    EXPECT_NE(copy, vehicles[1]);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_FLOAT_EQ(copy->transform().position().z, 9.0f);
+    EXPECT_EQ(engine.scene()->findWithTag("Player"), copy);
+    EXPECT_EQ(follow->car, copy);
+    EXPECT_EQ(driver->target->name(), "DriverView");
+    EXPECT_EQ(driver->target->transform().parent(), &copy->transform());
+    EXPECT_EQ(pivot->target, copy);
+    EXPECT_EQ(route->vehicle, copy);
+    EXPECT_EQ(hitch->connectedBody, copy->getComponent<Rigidbody>());
+}
+
+TEST_F(BringInTest, AStoredTractorOffTheListBringsTractorZero) {
+    for (int stored : {2, -1}) {
+        SCOPED_TRACE(stored);
+        store().setInt(StoreKey::TruckID, stored);
+        LogCapture log;
+        GarageTractor* g = wake();
+        ASSERT_NE(g->tractor(), nullptr);
+        EXPECT_EQ(g->tractor()->name(), "Tractor744");
+        EXPECT_TRUE(log.contains("tractor 0 instead")) << log.text();
+        g->tractor()->setActive(false);
+    }
 }

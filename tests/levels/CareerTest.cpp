@@ -107,18 +107,19 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
         "tap " + G + "Drive\n"
         "wait-frames 3\n"
         "expect-scene " + scene + "\n"
-        "expect-active Kit/Canvas/DrivePanel true\n"
+        "expect-active Canvas/DriveScreen true\n"
         "expect-active Tasks/Task1 true\n"
         "expect-active Tasks/Task0 false\n"
+        "dump Tractor744\n"
         "bot-drive Tasks/Task1/Route\n"
-        "wait-until Kit/Canvas/MissionComplete true 120\n"
+        "wait-until Canvas/MissionComplete true 120\n"
         "wait-frames 2\n"
-        "expect-active Kit/Canvas/GameOver false\n"
+        "expect-active Canvas/GameOver false\n"
         "expect-key Coins 1250\n"
-        "dump Kit/Canvas/MissionComplete/Card/Subtitle\n"
+        "dump Canvas/MissionComplete/Card/Subtitle\n"
         "dump-store\n"
         // The end panel's garage button: the list shows the new balance and best time at once.
-        "tap Kit/Canvas/MissionComplete/Card/Next\n"
+        "tap Canvas/MissionComplete/Card/Next\n"
         "wait-frames 3\n"
         "expect-scene Garage\n"
         "dump " + L + "Balance/Coins\n"
@@ -129,6 +130,11 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(textOf(r.out, G + "Upgrades/Engine/Level"), "1 /10");
     EXPECT_EQ(textOf(r.out, G + "Upgrades/Engine/Price"), "300 $");
+    // The tractor driven off is a copy of tractor 0, one engine step stronger.
+    EXPECT_NE(r.out.find("\"path\":\"Tractor744\""), std::string::npos) << r.out;
+    const size_t power = r.out.find("\"enginePower\":");
+    ASSERT_NE(power, std::string::npos) << r.out;
+    EXPECT_NEAR(std::stod(r.out.substr(power + 14, 20)), 1400.0 * 1.05, 0.01);
     const std::string minutes = stored(r.out, "Minutes1"), seconds = stored(r.out, "Seconds1");
     ASSERT_NE(seconds, "<none>") << r.out;
     EXPECT_EQ(minutes, "0.0");
@@ -136,8 +142,8 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
     EXPECT_GT(s, 20.0);
     EXPECT_LT(s, 60.0);
     const std::string secondsText = (s < 10 ? "0" : "") + std::to_string(int(s));
-    EXPECT_EQ(textOf(r.out, "Kit/Canvas/MissionComplete/Card/Subtitle").find("New best! Time 00:" + secondsText), 0u)
-        << textOf(r.out, "Kit/Canvas/MissionComplete/Card/Subtitle");
+    EXPECT_EQ(textOf(r.out, "Canvas/MissionComplete/Card/Subtitle").find("New best! Time 00:" + secondsText), 0u)
+        << textOf(r.out, "Canvas/MissionComplete/Card/Subtitle");
     EXPECT_EQ(textOf(r.out, L + "Balance/Coins"), "1250");
     EXPECT_EQ(textOf(r.out, L + "Levels/Level1/BestTime"), "Best Time 00:" + secondsText);
     EXPECT_EQ(textOf(r.out, L + "Levels/Level2/BestTime"), "Best Time 00:00");
@@ -188,9 +194,9 @@ TEST_P(TaskWin, BotFinishesTheTaskTheListChose) {
         "expect-scene MainLevel\n"
         "expect-active Tasks/Task" + n + " true\n"
         "bot-drive Tasks/Task" + n + "/Route\n"
-        "wait-until Kit/Canvas/MissionComplete true " + std::to_string(c.limit) + "\n"
+        "wait-until Canvas/MissionComplete true " + std::to_string(c.limit) + "\n"
         "wait-frames 2\n"
-        "expect-active Kit/Canvas/GameOver false\n"
+        "expect-active Canvas/GameOver false\n"
         "dump-store\n";
     GameRun run("task" + n);
     auto r = run.play("Garage", script, "--ads off --dev");

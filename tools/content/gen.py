@@ -40,6 +40,8 @@ def outputs():
     files["scenes/home.json"] = menus.home()
     files["scenes/levels.json"] = menus.level_list()
     files["scenes/drive_yard.json"] = controller.drive_yard()
+    for k in range(len(garage.GARAGE)):
+        files["prefabs/%s.json" % garage.prefab_name(k)] = garage.template_prefab(k)
     files["scenes/garage.json"] = garage.scene(mainlevel.TASKS)
     files["scenes/mainlevel.json"] = mainlevel.build(night=False)
     files["scenes/mainlevel_night.json"] = mainlevel.build(night=True)

@@ -2,8 +2,8 @@
 with its stand, the garage list's tractors, paint and upgrades, driving off to the open map."""
 import copy
 
-from .core import obj, comp, mesh, ref, bind
-from . import ui, tractor
+from .core import obj, comp, mesh, ref, bind, instance
+from . import ui, tractor, controller
 from .ui import button, label, rect, image
 from .models import MODELS
 from .menus import LINKS
@@ -52,16 +52,32 @@ def color_loader(k):
     return comp("ColorLoader", Colors=color_values(), mat=paint_material(k), CarID=str(k))
 
 
-def template(k):
-    """Garage tractor k as it stands on the stand: the model's look without physics, in its paint."""
-    m = painted_model(k)
-    kids = tractor.model_body(m, with_wheels=False) + tractor.front_joint(m)
-    for side in ("L", "R"):
-        for rear in (True, False):
-            w = tractor._wheel_visual(m, side, rear)
-            w.pop("components")
-            kids.append(w)
-    return obj("Tractor%s" % m.look["label"], tag="Player", comps=[color_loader(k)], children=kids)
+def template_name(k):
+    return "Tractor%s" % MODELS[GARAGE[k][0]].look["label"]
+
+
+def prefab_name(k):
+    return "garage_tractor%d" % k
+
+
+def template_prefab(k):
+    """Garage tractor k: the controller's driving rig in this model's look and its own paint, with the
+    loader that puts the stored paint on it. The rig is built for one model, so it is built for
+    each in turn."""
+    saved = controller.MODEL
+    controller.MODEL = painted_model(k)
+    try:
+        rig = controller.controller_rig()
+    finally:
+        controller.MODEL = saved
+    rig["name"] = template_name(k)
+    rig["components"] = rig["components"] + [color_loader(k)]
+    return rig
+
+
+def template(k, comps=None, children=None):
+    """Garage tractor k placed as a template, with what the scene adds to it."""
+    return instance(prefab_name(k), name=template_name(k), comps=comps, children=children)
 
 
 def tractor_label(k):
@@ -76,6 +92,9 @@ def building():
     beam = "#5a4a3a"
     parts = [
         mesh("Floor", "box", [0, -0.05, 0], [30, 0.1, 24], floor, shadows=False),
+        # The tractor on the stand stands on its wheels.
+        obj("FloorBody", comps=[comp("BoxCollider", size=[30, 0.1, 24], center=[0, -0.05, 0])]),
+        obj("TurntableBody", comps=[comp("BoxCollider", size=[6.6, 0.24, 6.6], center=[0, 0.12, 0])]),
         mesh("BackWall", "box", [0, 4, 12], [30, 8, 0.3], wall),
         mesh("LeftWall", "box", [-15, 4, 0], [0.3, 8, 24], wall),
         mesh("RightWall", "box", [15, 4, 0], [0.3, 8, 24], wall),
@@ -180,13 +199,12 @@ def upgrade_row(name, title, y, handler):
 
 
 def upgrade_panel():
-    return obj("Upgrades", active=False, comps=[rect("mr", (-220, 20), (420, 440)), image(ui.PANEL, "RoundedRect")],
+    return obj("Upgrades", active=False, comps=[rect("mr", (-220, 60), (420, 400)), image(ui.PANEL, "RoundedRect")],
                children=[
                    label("Title", "UPGRADES", 32, ui.ACCENT, "tc", (0, -14), (400, 40), pivot=(0.5, 1)),
-                   label("Coins", "0", 22, ui.INK, "tc", (0, -56), (400, 28), pivot=(0.5, 1)),
-                   upgrade_row("Engine", "ENGINE", -92, "EngineUpgrade"),
-                   upgrade_row("Speed", "SPEED", -186, "SpeedUpgrade"),
-                   upgrade_row("Fuel", "FUEL TANK", -280, "FuelUpgrade"),
+                   upgrade_row("Engine", "ENGINE", -62, "EngineUpgrade"),
+                   upgrade_row("Speed", "SPEED", -156, "SpeedUpgrade"),
+                   upgrade_row("Fuel", "FUEL TANK", -250, "FuelUpgrade"),
                    label("Effect", "engine +5 % pull, speed +5 % top speed,\nfuel +10 % tank, per step", 16,
                          "#c8c2b0", "bc", (0, 38), (400, 44)),
                ])
@@ -247,13 +265,14 @@ def scene(tasks):
         comp("LevelSelect", Locks=locks, TotalCoins=ref(LIST + "/Balance/Coins"),
              levelValues=[t.price for t in tasks], Shop=ref(SHOP), LevelSelectMenu=ref(LIST),
              CarSelectMenu=ref(CARS), nightMode=ref(LIST + "/NightMode"), bestTime=best),
-        comp("VehicleSelect", vehicles=[ref("Templates/" + template(k)["name"]) for k in range(n)],
+        comp("VehicleSelect", vehicles=[ref("Templates/" + template_name(k)) for k in range(n)],
              point=ref("Stand"), Values=[p for _, p in GARAGE], Lock=ref(CARS + "/PriceTag/Lock"),
              Shop=ref(SHOP), Buy=ref(CARS + "/Buy"), TotalScore=ref(CARS + "/Balance/Coins"),
              VehicleValue=ref(CARS + "/PriceTag/Value"), Loading=ref(CARS + "/Loading"),
              LevelNameDay=DAY_SCENE, LevelNameNight=NIGHT_SCENE),
         comp("ColorPicker", Colors=color_values()),
-        comp("UpgradeSystem", maxUpgradeLevel=MAX_UPGRADE, ScoreTXT=ref(UPGRADES + "/Coins"),
+        # One balance on the garage panel: buying a tractor or a step both show there.
+        comp("UpgradeSystem", maxUpgradeLevel=MAX_UPGRADE, ScoreTXT=ref(CARS + "/Balance/Coins"),
              EngineTXT=ref(UPGRADES + "/Engine/Level"), SpeedTXT=ref(UPGRADES + "/Speed/Level"),
              FuelTXT=ref(UPGRADES + "/Fuel/Level"), enginePrice=ENGINE_PRICES, speedPrice=SPEED_PRICES,
              fuelPrice=FUEL_PRICES, enginePriceText=ref(UPGRADES + "/Engine/Price"),
@@ -271,10 +290,13 @@ def scene(tasks):
                                                intensity=0.55)]),
     ] + building() + [
         obj("Stand", pos=[0, 0.24, 0], rot=[0, stand_heading, 0]),
-        obj("Main Camera", tag="MainCamera", pos=[0, 3, -8], comps=[
+        # The stand seen from a finger-turned orbit: a drag anywhere off the buttons circles it.
+        obj("StandView", pos=[0, 1.2, 0]),
+        obj("Main Camera", tag="MainCamera", pos=[-3.0, 3.4, -7.6], rot=[14, 22, 0], comps=[
             comp("Camera", fieldOfView=45.0, nearClipPlane=0.3, farClipPlane=200.0), comp("AudioListener"),
-            comp("GarageCamera", target=ref("Stand"), distance=8.6, height=2.4, lookHeight=1.2,
-                 degreesPerSecond=8.0, startAngle=0.0)]),
+            comp("OrbitCamera", target=ref("StandView"), isGarage=True, canDrag=True, distance=8.4,
+                 minDistance=6.0, maxDistance=12.0, pinchSpeed=0.4, xSpeed=12.0, ySpeed=8.0, yMinLimit=4,
+                 yMaxLimit=45, newXValue=22.0)]),
         templates, menu, canvas,
     ]
     return {"name": SCENE, "objects": objects}

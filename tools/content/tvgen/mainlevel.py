@@ -1,14 +1,14 @@
 """The open farm map of the shop path, by day and by night: roads, fields, a village, a yard with a
-pump, and ten tasks of which the level chosen on the level list shows one. The garage's current
-tractor drives it, with its paint and its bought upgrades."""
+pump, and ten tasks of which the level chosen on the level list shows one. A copy of the garage's
+current tractor (the controller's rig, in its paint, with its bought upgrades) drives it from the
+controller's driving screen."""
 import math
 
-from .core import obj, comp, mesh, ref, bind, instance, vec, heading_of, local_to_world
-from . import kit, panels, goals, tractor, trolley, ui, garage
-from .level import ENVIRONMENTS, GRASS, road_pieces, prop, lamps_on_overrides, look_rotation
+from .core import obj, comp, mesh, ref, bind, instance, vec, local_to_world
+from . import kit, panels, goals, tractor, trolley, ui, garage, controller
+from .level import ENVIRONMENTS, GRASS, road_pieces, prop, look_rotation
 from .levels_data import fence_line, row
-from .models import MODELS
-from .ui import label, rect
+from .ui import label, button, relay
 
 START = (0.0, 0.0, 0.0)  # x, z, heading
 ROAD_W = 7.0
@@ -121,14 +121,20 @@ def soil():
     return [(50.0, 62.0, 50.0, 30.0, 0.0), (50.0, 96.0, 40.0, 18.0, 0.0), (-120.0, 70.0, 40.0, 36.0, 10.0)]
 
 
-def bot_route(points, trailer=None):
-    d = "Kit/" + kit.DRIVE + "/"
-    f = dict(vehicle=ref("Kit/Tractor"), accelerator=ref(d + panels.RACE),
-             reverseAccelerator=ref(d + panels.REVERSE_RACE), brake=ref(d + panels.BRAKE),
-             steerLeft=ref(d + panels.STEER_LEFT), steerRight=ref(d + panels.STEER_RIGHT),
-             leverForward=ref(d + panels.LEVER_FWD), leverReverse=ref(d + panels.LEVER_REV),
-             gearButtons=[ref(d + g) for g in panels.GEAR], waypoints=[vec(x, 0.0, z) for x, z, _ in points],
-             gears=[g for _, _, g in points], arriveRadius=3.0)
+SCREEN = "Canvas/DriveScreen"
+COMPLETE = "Canvas/MissionComplete"
+GAMEOVER = "Canvas/GameOver"
+CAMERAS = "Cameras"
+
+
+def bot_route(points, trailer=None, speed=7.0):
+    """The bot's drive for a task, through the driving screen; its vehicle is the copy, set at wake."""
+    s = SCREEN + "/"
+    f = dict(accelerator=ref(s + controller.THROTTLE), reverseAccelerator=ref(s + controller.THROTTLE),
+             brake=ref(s + controller.BRAKE), steerLeft=ref(s + controller.LEFT), steerRight=ref(s + controller.RIGHT),
+             reverseToggle=ref(s + controller.REVERSE), steeringWheel=ref(s + controller.WHEEL),
+             waypoints=[vec(x, 0.0, z) for x, z, _ in points], gears=[1 if g > 0 else -1 for _, _, g in points],
+             arriveRadius=3.0, lookAhead=7.0, forwardSpeed=speed, reverseSpeed=2.0)
     if trailer:
         f["trailer"] = ref(trailer)
     return obj("Route", comps=[comp("BotRoute", **f)])
@@ -140,8 +146,8 @@ def goal_name(t):
 
 def task_object(i, t):
     root = "Tasks/Task%d" % i
-    complete = ref("Kit/" + kit.COMPLETE)
-    drive = ref("Kit/" + kit.DRIVE)
+    complete = ref(COMPLETE)
+    drive = ref(SCREEN)
     gx, gz = t.goal
     kids = [goals.place("park" if t.kind == "park" else "trolley", goal_name(t), gx, gz, t.heading, t.w, t.l,
                         dict(missioncomplete=complete, drive=drive))]
@@ -157,42 +163,50 @@ def task_object(i, t):
         sx, sz, sh = START
         tip = trolley.TWO_TIP if t.trolley_kind == "two" else trolley.FOUR_TIP
         tx, tz = local_to_world((sx, sz), sh, 0.0, tractor.HITCH[2] - tip[2])
-        kids.append(instance("trolley_" + t.trolley_kind, name="Trolley", pos=[tx, 0.03, tz], rot=[0, sh, 0],
-                             overrides={"": {"components": {"SpringJoint": {"connectedBody": ref("Kit/Tractor")}}}}))
+        # Coupled at wake to the tractor brought from the garage.
+        kids.append(instance("trolley_" + t.trolley_kind, name="Trolley", pos=[tx, 0.03, tz], rot=[0, sh, 0]))
         trailer = root + "/Trolley"
-    kids.append(bot_route(t.route, trailer))
+    kids.append(bot_route(t.route, trailer, speed=5.0 if trailer else 7.0))
     return obj("Task%d" % i, active=False, children=kids)
 
 
-def body_paint_overrides():
-    """Garage tractors' models on the map's tractor wear their garage paint."""
-    o = {}
-    for k, (row_, _) in enumerate(garage.GARAGE):
-        m = MODELS[row_]
-        body = m.look["body"]
-        for part in tractor.model_body(m, with_wheels=False)[0]["children"]:
-            fields = part["components"][0]["fields"]
-            if fields.get("material") == body:
-                o["%s/Models/%s/Body/%s" % (kit.TRACTOR, m.obj, part["name"])] = {
-                    "components": {"MeshRenderer": {"material": garage.paint_material(k)}}}
-    return o
+def end_panels(scene_name):
+    out = []
+    for path, prefab in ((COMPLETE, "end_panel_complete"), (GAMEOVER, "end_panel_gameover")):
+        o = {
+            panels.RETRY: {"components": {"Button": {"onClick": [bind("Flow", "MainUtility", "LoadLevel", scene_name)]}}},
+            panels.NEXT: {"components": {"Button": {"onClick": [bind("Flow", "MainUtility", "LoadLevel", garage.SCENE)]}}},
+            panels.NEXT + "/Label": {"components": {"Text": {"text": "GARAGE"}}},
+            panels.GO_HOME: {"components": {"Button": {"onClick": [bind("Flow", "HomeButtons", "Homepressed")]}}},
+        }
+        if prefab == "end_panel_complete":
+            o["Card/Title"] = {"components": {"Text": {"text": "TASK DONE"}}}
+        out.append(instance(prefab, name=path.split("/")[-1], overrides=o))
+    return out
 
 
-def end_panel_overrides(scene_name):
-    p = kit.COMPLETE + "/"
-    g = kit.GAMEOVER + "/"
-    o = {}
-    for panel in (p, g):
-        o[panel + panels.RETRY] = {"components": {"Button": {"onClick": [
-            bind("Flow", "MainUtility", "LoadLevel", scene_name)]}}}
-        o[panel + panels.NEXT] = {"components": {"Button": {"onClick": [
-            bind("Flow", "MainUtility", "LoadLevel", garage.SCENE)]}}}
-        o[panel + panels.NEXT + "/Label"] = {"components": {"Text": {"text": "GARAGE"}}}
-        o[panel + panels.GO_HOME] = {"components": {"Button": {"onClick": [bind("Flow", "HomeButtons", "Homepressed")]}}}
-    o[p + "Card/Title"] = {"components": {"Text": {"text": "TASK DONE"}}}
-    o[kit.DRIVE + "/" + panels.HOME] = {"components": {"Button": {"onClick": [
-        bind("Flow", "HomeButtons", "Homepressed")]}}}
-    return o
+def camera_buttons():
+    """Follow, driver and orbit views, and the orbit's turn buttons, as on the levels' drive panel."""
+    pivot = CAMERAS + "/OrbitPivot"
+    cam = [("FollowCam", "FOLLOW", "onpressedFallowCamButton", True), ("DriverCam", "DRIVER", "onpressedDriverCamButton", False),
+           ("OrbitCam", "ORBIT", "onpressedOrbitCamButton", False)]
+    kids = [button(n, "tr", (-190, -62), (110, 96), icon_sprite="Camera", text=t, text_size=16, key="C",
+                   active=None if on else False, on_click=[bind(CAMERAS, "CameraOpareter", h)]) for n, t, h, on in cam]
+    turn = [button("OrbitLeft", "tc", (-60, -130), (100, 96), icon_sprite="TurnLeft", icon_size=(48, 48), text="TURN",
+                   text_size=16, active=False, click=False,
+                   extra=[relay(down=[bind(pivot, "OrbitLeftRotare", "Pressed")], up=[bind(pivot, "OrbitLeftRotare", "NotPressed")])]),
+            button("OrbitRight", "tc", (60, -130), (100, 96), icon_sprite="TurnRight", icon_size=(48, 48), text="TURN",
+                   text_size=16, active=False, click=False,
+                   extra=[relay(down=[bind(pivot, "OrbitRightRotation", "Pressed")],
+                                up=[bind(pivot, "OrbitRightRotation", "NotPressed")])])]
+    return [obj("CameraButtons", comps=[ui.stretch()], children=kids)] + turn
+
+
+def templates(night):
+    """The garage's tractors, each able to fail the task and carrying the guide arrow."""
+    fail = comp("Collutionfailed", gameovercanvas=ref(GAMEOVER), canvasdrive=ref(SCREEN))
+    return obj("Templates", active=False, children=[garage.template(k, comps=[fail], children=[kit.guide_arrow()])
+                                                    for k in range(len(garage.GARAGE))])
 
 
 def build(night=False):
@@ -219,55 +233,68 @@ def build(night=False):
     objects.append(obj("Scenery", children=[prop(p, i) for i, p in enumerate(scenery())]))
     objects.append(obj("Lamps", children=[instance("lamp_post", name="LampPost%d" % i, pos=[x, 0, z], rot=[0, h, 0])
                                           for i, (x, z, h) in enumerate(lamp_posts())]))
+    if night:
+        # Floodlights over the yard and the square: the places a task starts or ends in are lit.
+        spots = [(-10.0, 8.0), (10.0, 8.0), (0.0, -8.0), (-140.0, 120.0), (150.0, 120.0), (0.0, 228.0)]
+        objects.append(obj("Floodlights", children=[
+            obj("Flood%d" % i, pos=[x, 9.0, z], comps=[comp("Light", type="Point", color="#ffe2b0", intensity=2.2,
+                                                              range=34.0, shadows=False)])
+            for i, (x, z) in enumerate(spots)]))
     # The pump: stand in its bay to fill the tank.
     objects.append(obj("Pump", pos=[14.0, 0.0, -8.0], comps=[
         comp("BoxCollider", isTrigger=True, size=[5.0, 3.0, 6.0], center=[0, 1.5, 0]),
-        comp("FuelPump", tank=ref("Kit", "FuelTank"), rate=15.0)], children=[
+        comp("FuelPump", tank=ref("Board", "FuelTank"), rate=15.0)], children=[
         mesh("Marker", "box", [0, 0.05, 0], [5.0, 0.04, 6.0], "#3aa64a55+#20802040", shadows=False),
         mesh("Column", "box", [3.4, 1.0, 0], [0.7, 2.0, 0.9], "#d1453b"),
         mesh("Top", "box", [3.4, 2.1, 0], [0.8, 0.3, 1.0], "White"),
         mesh("Hose", "box", [3.0, 1.2, 0.3], [0.12, 1.0, 0.12], "Rubber"),
     ]))
-    # Paint of every garage tractor, and their colours before any paint is stored.
-    objects.append(obj("Paints", comps=[garage.paint_library()],
-                       children=[obj("Paint%d" % k, comps=[garage.color_loader(k)]) for k in range(len(garage.GARAGE))]))
+    # The garage tractors' paint before any is stored; each copy's loader puts on its own.
+    objects.append(obj("Paints", comps=[garage.paint_library()]))
     objects.append(obj("Tasks", children=[task_object(i, t) for i, t in enumerate(TASKS)]))
-    objects.append(obj("Flow", comps=[comp("HomeButtons", **garage.LINKS)]))
-    objects[-1]["components"].insert(0, comp("MainUtility", startingScore=1400, xResolution=1280, yResolution=720))
+    objects.append(obj("Flow", comps=[comp("MainUtility", startingScore=1400, xResolution=1280, yResolution=720),
+                                      comp("HomeButtons", **garage.LINKS)]))
+    objects.append(obj("StartPoint", pos=[sx, 0.03, sz], rot=[0, sh, 0]))
+    objects.append(templates(night))
 
-    o = {}
-    o[kit.TRACTOR] = {"position": vec(sx, 0.03, sz), "rotation": vec(0, sh, 0)}
     fx, fz = local_to_world((sx, sz), sh, 0.0, -kit.FOLLOW_DISTANCE)
     fy = kit.FOLLOW_HEIGHT
-    o[kit.FOLLOW] = {"position": vec(fx, fy, fz), "rotation": look_rotation((fx, fy, fz), (sx, 0.0, sz))}
     ox, oz = local_to_world((sx, sz), sh, 9.0, -13.0)
-    o[kit.ORBIT] = {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz))}
-    # The tractor comes from the garage: no selection panel, straight to driving.
-    o[kit.SELECT] = {"active": False}
-    o[kit.DRIVE] = {"active": True}
-    o.update(end_panel_overrides(name))
-    o.update(body_paint_overrides())
-    if night:
-        o.update(lamps_on_overrides())
-    d = "Kit/" + kit.CANVAS
-    kit_comps = [
-        comp("MainLevelTasks", tasks=[ref("Tasks/Task%d" % i) for i in range(len(TASKS))],
-             goals=[ref("Tasks/Task%d/%s" % (i, goal_name(t))) for i, t in enumerate(TASKS)],
-             rewards=[t.reward for t in TASKS], titles=[t.title for t in TASKS],
-             arrow=ref("Kit/" + kit.ARROW), missioncomplete=ref("Kit/" + kit.COMPLETE),
-             gameover=ref("Kit/" + kit.GAMEOVER), taskText=ref("Hud/Task"),
-             resultText=ref("Kit/" + kit.COMPLETE + "/Card/Subtitle"),
-             bestText=ref("Kit/" + kit.COMPLETE + "/Card/Level")),
-        comp("GarageTractor", selection=ref("Kit/Tractor"), models=[row_ for row_, _ in garage.GARAGE]),
-        comp("TractorUpgrades", tractor=ref("Kit/Tractor"), maxUpgradeLevel=garage.MAX_UPGRADE,
-             enginePerLevel=0.05, speedPerLevel=0.05),
-        comp("FuelTank", tractor=ref("Kit/Tractor"), capacity=60.0, perLevel=0.10, burn=0.4,
-             maxUpgradeLevel=garage.MAX_UPGRADE, gauge=ref("Hud/Fuel")),
-    ]
-    objects.append(instance("level_kit", overrides=o, comps=kit_comps))
-    objects.append(obj("Hud", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
-                       children=[
+    c = "Canvas/CameraButtons/"
+    objects.append(instance("cameras", name=CAMERAS, overrides={
+        "": {"components": {"CameraOpareter": {
+            "FallowCameraButton": ref(c + "FollowCam"), "DriverCamButton": ref(c + "DriverCam"),
+            "OrbitCamButton": ref(c + "OrbitCam"), "OrbitCamleftRotate": ref("Canvas/OrbitLeft"),
+            "OrbitCamRightRotate": ref("Canvas/OrbitRight")}}},
+        "FollowCamera": {"position": vec(fx, fy, fz), "rotation": look_rotation((fx, fy, fz), (sx, 0.0, sz))},
+        "OrbitPivot/Camera-4-Orbit": {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz)),
+                                      "components": {"OrbitCamera": {"viewArea": ref("Canvas/OrbitView")}}},
+    }))
+    screen = instance("drive_screen", name="DriveScreen", overrides={"Home": {"components": {"Button": {
+        "onClick": [bind("Flow", "HomeButtons", "Homepressed")]}}}})
+    view = obj("OrbitView", comps=[ui.stretch(), ui.image("#00000000", "Rect"), comp("DragOrbitCamera"),
+                                   relay(down=[bind("Canvas/OrbitView", "DragOrbitCamera", "EnableDrag", True)],
+                                         up=[bind("Canvas/OrbitView", "DragOrbitCamera", "EnableDrag", False)])])
+    objects.append(obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+                       children=[view, screen] + camera_buttons() + [
                            label("Task", "", 26, ui.ACCENT, "tc", (0, -24), (560, 34), pivot=(0.5, 1)),
                            label("Fuel", "FUEL 100%", 22, ui.INK, "tc", (0, -62), (300, 30), pivot=(0.5, 1)),
-                       ]))
+                       ] + end_panels(name)))
+    n = len(TASKS)
+    objects.append(obj("Board", comps=[
+        # First: it brings the tractor in at wake, before anything else starts.
+        comp("GarageTractor", vehicles=[ref("Templates/" + garage.template_name(k)) for k in range(len(garage.GARAGE))],
+             point=ref("StartPoint"), followCamera=ref(CAMERAS + "/FollowCamera"),
+             driverCamera=ref(CAMERAS + "/DriverCamera"), orbitPivot=ref(CAMERAS + "/OrbitPivot"),
+             hitches=[ref("Tasks/Task%d/Trolley" % i, "SpringJoint") for i, t in enumerate(TASKS) if t.trolley_kind],
+             routes=[ref("Tasks/Task%d/Route" % i) for i in range(n)]),
+        comp("MainLevelTasks", tasks=[ref("Tasks/Task%d" % i) for i in range(n)],
+             goals=[ref("Tasks/Task%d/%s" % (i, goal_name(t))) for i, t in enumerate(TASKS)],
+             rewards=[t.reward for t in TASKS], titles=[t.title for t in TASKS],
+             missioncomplete=ref(COMPLETE), gameover=ref(GAMEOVER), taskText=ref("Canvas/Task"),
+             resultText=ref(COMPLETE + "/Card/Subtitle"), bestText=ref(COMPLETE + "/Card/Level")),
+        comp("TractorUpgrades", maxUpgradeLevel=garage.MAX_UPGRADE, enginePerLevel=0.05, speedPerLevel=0.05),
+        comp("FuelTank", capacity=60.0, perLevel=0.10, burn=0.4, maxUpgradeLevel=garage.MAX_UPGRADE,
+             gauge=ref("Canvas/Fuel")),
+    ]))
     return {"name": name, "objects": objects}
