@@ -47,6 +47,7 @@ def outputs():
     files["scenes/mainlevel_night.json"] = mainlevel.build(night=True)
     for L in all_levels():
         files["scenes/%s.json" % L.name.lower()] = level.build(L)
+        files.update(L.ground.files())
     return files
 
 
@@ -57,9 +58,19 @@ def main():
     args = ap.parse_args()
     root = os.path.normpath(args.out)
     stale = []
-    for rel, data in outputs().items():
-        text = core.dumps(data)
+    files = outputs()
+    for rel, data in files.items():
         path = os.path.join(root, rel)
+        if isinstance(data, bytes):  # terrain maps
+            old = open(path, "rb").read() if os.path.exists(path) else None
+            if old != data:
+                stale.append(rel)
+                if not args.check:
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "wb") as f:
+                        f.write(data)
+            continue
+        text = core.dumps(data)
         old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
         if old != text:
             stale.append(rel)
@@ -69,7 +80,7 @@ def main():
         for rel in stale:
             print("out of date:", rel)
         return 1 if stale else 0
-    print("wrote %d files (%d changed)" % (len(outputs()), len(stale)))
+    print("wrote %d files (%d changed)" % (len(files), len(stale)))
     return 0
 
 

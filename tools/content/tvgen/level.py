@@ -3,7 +3,7 @@ level kit with this level's poses, end-panel letter and bot route."""
 import math
 
 from .core import obj, comp, mesh, ref, instance, vec, heading_of, local_to_world, forward
-from . import kit, panels, goals, tractor, trolley
+from . import kit, panels, goals, tractor, trolley, grounds
 from .models import MODELS
 
 ENVIRONMENTS = {
@@ -70,7 +70,9 @@ def prop(p, i):
     kind, x, z = p[0], p[1], p[2]
     h = p[3] if len(p) > 3 else 0.0
     scale = p[4] if len(p) > 4 else None
-    pos = [x, p[5] if len(p) > 5 else 0.0, z]
+    # Water lies in the bed its level's ground digs under it.
+    y = p[5] if len(p) > 5 else (grounds.water_surface(p) if kind == "water" else 0.0)
+    pos = [x, y, z]
     overrides = None
     if len(p) > 6:
         overrides = {"Surface": {"components": {"MeshRenderer": {"material": p[6]}}}}
@@ -109,7 +111,7 @@ def _terrain_rect(objects):
     raise ValueError("a level needs a terrain")
 
 
-def edge_bounds(objects, watched, start):
+def edge_bounds(objects, watched, start, ground_at=lambda x, z: 0.0):
     """A ring of hedges at the foot of the terrain's edge hills, an off-map guard below the ground,
     and for each side two approach poses (facing the edge, and backing onto it) where a test can
     start a drive at that edge."""
@@ -131,15 +133,17 @@ def edge_bounds(objects, watched, start):
         kids = []
         for i in range(n):
             t = -length / 2 + piece * (i + 0.5)
-            kids.append(instance("edge_hedge", name="Hedge%d" % i, pos=[cx + ux * t, ground, cz + uz * t],
+            hx, hz = cx + ux * t, cz + uz * t
+            kids.append(instance("edge_hedge", name="Hedge%d" % i, pos=[hx, ground + ground_at(hx, hz), hz],
                                  rot=[0, heading, 0], scale=[piece / EDGE_SECTION, 1.0, 1.0]))
         walls.append(obj(name, children=kids))
         # Approaches in line with the start, where the ground between it and the edge is clear.
         fx, fz = (round(v) for v in forward(out))
         ax = sx_ if fx == 0 else cx - fx * APPROACH
         az = sz_ if fz == 0 else cz - fz * APPROACH
-        approach.append(obj(name, pos=[ax, ground + 0.03, az], rot=[0, out, 0]))
-        approach.append(obj(name + "Back", pos=[ax, ground + 0.03, az], rot=[0, out + 180.0, 0]))
+        ay = ground + ground_at(ax, az) + 0.03
+        approach.append(obj(name, pos=[ax, ay, az], rot=[0, out, 0]))
+        approach.append(obj(name + "Back", pos=[ax, ay, az], rot=[0, out + 180.0, 0]))
     guard = comp("OffMapGuard", watched=[ref(w) for w in watched], floorHeight=ground - FLOOR_DROP,
                  gameovercanvas=ref("Kit/" + kit.GAMEOVER), canvasdrive=ref("Kit/" + kit.DRIVE))
     return obj("Bounds", comps=[guard], children=walls + [obj("Approach", children=approach)])
@@ -161,18 +165,13 @@ def build(L):
     span = max(max(xs) - min(xs), max(zs) - min(zs), 80.0)
     size = float(int(span + 2 * 75.0))
     cx0, cz0 = (max(xs) + min(xs)) / 2 - size / 2, (max(zs) + min(zs)) / 2 - size / 2
-    objects.append(obj("Ground", pos=[cx0, -2.0, cz0], comps=[
-        comp("Terrain", size=[size, 24.0, size], heightmapResolution=129, alphamapResolution=64, alphaLayers=4,
-             baseHeight=2.0 / 24.0, edgeHillHeight=L.hills, edgeHillWidth=45.0, noiseHeight=0.0,
-             layerColors=[L.grass, "#8c6a44", "#6a4a30", "#c8b48a"]),
-        comp("TerrainCollider", friction=0.65 if L.wet else 0.9)]))
-    if L.roads:
-        objects.append(obj("Roads", children=[road_pieces("Road%d" % i, pts, w) for i, (pts, w) in enumerate(L.roads)]))
-    if L.soil:
-        objects.append(obj("Fields", children=[
-            mesh("Soil%d" % i, "box", [p[0], 0.02 + (p[5] if len(p) > 5 else 0.0), p[1]], [p[2], 0.04, p[3]],
-                 "SoilWet" if L.wet else "Soil", rot=[0, p[4], 0], shadows=False)
-            for i, p in enumerate(L.soil)]))
+    L.ground = grounds.shape(L, (cx0, cz0), size)
+    objects.append(obj("Ground", pos=L.ground.position(), comps=[
+        comp("Terrain", layerColors=[L.grass, "#7a5a3c" if L.wet else "#8c6a44", "#6a4a30", "#c8b48a"],
+             **L.ground.terrain_fields()),
+        comp("TerrainCollider", friction=0.65 if L.wet else 0.9),
+        # Ruts are painted with the worked-soil layer.
+        comp("TerrainDeformer", terrainDeformationTextureNum=2)]))
     if L.field_patches:
         objects.append(obj("Patches", children=[instance("grass_patch", name="Patch%d" % i,
                                                          pos=[p[0], p[2] if len(p) > 2 else 0.0, p[1]])
@@ -220,12 +219,19 @@ def build(L):
     if L.trolley_kind:
         tip = trolley.TWO_TIP if L.trolley_kind == "two" else trolley.FOUR_TIP
         tx, tz = local_to_world((sx, sz), sh, 0.0, tractor.HITCH[2] - tip[2])
+        t_over = {"": {"components": {"SpringJoint": {"connectedBody": ref("Kit/Tractor")}}}}
+        if grounds.soft(L):
+            wheels = trolley.RUT_WHEELS if L.trolley_kind == "four" else trolley.RUT_WHEELS[:2]
+            t_over.update({w: {"enabled": {"LB_Wheel_Deformer": True}} for w in wheels})
         objects.append(instance("trolley_" + L.trolley_kind, name="Trolley", pos=[tx, 0.03, tz], rot=[0, sh, 0],
-                                overrides={"": {"components": {"SpringJoint": {"connectedBody": ref("Kit/Tractor")}}}}))
+                                overrides=t_over))
 
     # The kit, posed for this level.
     o = {}
     o[kit.TRACTOR] = {"position": vec(sx, 0.03, sz), "rotation": vec(0, sh, 0)}
+    if grounds.soft(L):
+        for w in ("BLWC", "BRWC"):
+            o[kit.TRACTOR + "/Wheels/" + w] = {"enabled": {"LB_Wheel_Deformer": True}}
     o[kit.TRACTOR + "/GuideArrow"] = {"components": {"ArrowLookAtTwo": {"target": ref(goal_name)}}}
     # Without a trolley behind it the tractor is followed more closely.
     dist, fy = (kit.FOLLOW_DISTANCE, kit.FOLLOW_HEIGHT) if L.trolley_kind else (9.0, 4.2)
@@ -271,5 +277,6 @@ def build(L):
     objects.append(instance("level_kit", overrides=o))
     if children:
         objects += children
-    objects.append(edge_bounds(objects, ["Kit/Tractor"] + (["Trolley"] if L.trolley_kind else []), (sx, sz)))
+    objects.append(edge_bounds(objects, ["Kit/Tractor"] + (["Trolley"] if L.trolley_kind else []), (sx, sz),
+                               L.ground.height_at))
     return {"name": L.name, "objects": objects}

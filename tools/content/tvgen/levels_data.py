@@ -113,10 +113,8 @@ def trolley_levels():
 
     # 5. Hill farm: an 8 degree climb to the silo; only first gear pulls the load up.
     rise, ramp_len = 4.0, 28.5
-    props = [("ramp", 0.0, ramp_len / 2, 0.0, [16.0, rise, ramp_len], rise / 2 - 0.03, "GrassDark"),
-             ("ramp", 0.0, ramp_len / 2, 0.0, [7.0, rise, ramp_len], rise / 2, "Road"),
-             ("block", 0.0, ramp_len + 20.0, 0.0, [44.0, rise, 40.0], rise / 2, "Grass"),
-             ("silo", 9.0, 60.0, 0.0, None, rise), ("silo", 15.0, 56.0, 0.0, None, rise),
+    # The hill itself is the level's ground (grounds.py): its top stands `rise` up from z = ramp_len.
+    props = [("silo", 9.0, 60.0, 0.0, None, rise), ("silo", 15.0, 56.0, 0.0, None, rise),
              ("barn", -11.0, 60.0, 20.0, None, rise), ("trough", 7.0, 40.0, 0.0, None, rise),
              ("tree_pine", -14.0, 38.0, 0.0, None, rise), ("tree_pine", 16.0, 36.0, 0.0, None, rise),
              ("tree_round", -12.0, -10.0), ("tree_round", 11.0, -18.0), ("rock", -6.0, 2.0), ("rock", 6.5, -6.0),
@@ -303,11 +301,8 @@ def field_layout(n, m, implement):
         soil = [(0.0, 6.0, 30.0, 16.0, 0.0), (0.0, 42.0, 30.0, 18.0, 0.0, h1), (0.0, 78.0, 30.0, 14.0, 0.0, h2)]
         patches = [(-8.0, 4.0), (8.0, 8.0), (-6.0, 38.0, h1), (7.0, 44.0, h1), (-2.0, 48.0, h1),
                    (-8.0, 76.0, h2), (8.0, 80.0, h2)]
-        props = [("ramp", 0.0, 25.0, 0.0, [8.0, h1, 10.0], h1 / 2, "Road"),
-                 ("block", 0.0, 45.0, 0.0, [40.0, h1, 30.0], h1 / 2, "Grass"),
-                 ("ramp", 0.0, 65.0, 0.0, [8.0, h2 - h1, 10.0], h1 + (h2 - h1) / 2, "Road"),
-                 ("block", 0.0, 85.0, 0.0, [40.0, h2, 30.0], h2 / 2, "Grass"),
-                 ("shed", -12.0, 94.0, 0.0, None, h2), ("tree_pine", 16.0, 92.0, 0.0, None, h2),
+        # The terraces (h1 from z = 30, h2 from z = 70, the track climbing through) are the ground.
+        props = [("shed", -12.0, 94.0, 0.0, None, h2), ("tree_pine", 16.0, 92.0, 0.0, None, h2),
                  ("tree_round", -17.0, 54.0, 0.0, None, h1), ("tree_round", 17.0, 36.0, 0.0, None, h1),
                  ("tree_round", -18.0, -4.0), ("rock", 12.0, -14.0), ("bush", -10.0, -20.0)]
         goal = dict(kind="park", x=0.0, z=84.0, w=7.0, l=8.0, y=h2, arrow=(6.0, 72.0),

@@ -185,6 +185,20 @@ def _per_model(fields, stem_attr, suffixes, path_of):
             fields[name] = ref(path_of(m, name))
 
 
+# Ruts behind the rear tyres: off here, switched on by the levels on soft ground. The first model's
+# tyre gives the width; every model's rear tyre is the same size.
+RUT = dict(widthMultiplier=0.6, intensityDivide=60.0, updateTexture=True)
+
+
+def _rut_makers(wheels):
+    first = MODELS[0]
+    for w in wheels:
+        if w["name"] in ("BLWC", "BRWC"):
+            side = "WheelBL/%sTyreLeft" if w["name"] == "BLWC" else "WheelBR/%sTyreRight"
+            tyre = "Models/%s/%s/Tyre" % (first.obj, side % first.wheels)
+            w["components"].append(comp("LB_Wheel_Deformer", enabled=False, WheelMesh=ref(tyre), **RUT))
+
+
 def tractor_rig():
     wheels = []
     for name, x, z, r, rear in (("BLWC", -REAR_X, REAR_Z, REAR_R, True), ("BRWC", REAR_X, REAR_Z, REAR_R, True),
@@ -192,6 +206,8 @@ def tractor_rig():
         wheels.append(obj(name, pos=[x, r, z], comps=[comp(
             "WheelCollider", radius=r, mass=150.0 if rear else 40.0, suspensionDistance=0.25,
             suspensionTravel=0.15, friction=0.95 if rear else 0.9, rollingResistance=0.03)]))
+
+    _rut_makers(wheels)
 
     models = []
     for m in MODELS:

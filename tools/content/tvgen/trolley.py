@@ -32,6 +32,17 @@ TWO_TIP = (0.0, 0.62, 2.85)
 FOUR_TIP = (0.0, 0.62, 3.55)
 
 
+# Ruts behind the trolley's tyres: off here, switched on by the levels on soft ground.
+RUT = dict(widthMultiplier=0.75, intensityDivide=90.0, updateTexture=True)
+RUT_WHEELS = ("TLWC", "TRWC", "TBLWC", "TBRWC")
+
+
+def _rut_makers(colliders, tyre_of):
+    for c in colliders:
+        c["components"].append(comp("LB_Wheel_Deformer", enabled=False, WheelMesh=ref(tyre_of[c["name"]] + "/Tyre"),
+                                    **RUT))
+
+
 def trolley_two():
     r, w = 0.45, 0.3
     bed_y, half_len, half_w = 1.0, 1.55, 0.95
@@ -40,6 +51,7 @@ def trolley_two():
                      "WheelCollider", radius=r, mass=40.0, suspensionDistance=0.2, suspensionTravel=0.12)]),
                  obj("TRWC", pos=[1.02, r, -0.25], comps=[comp(
                      "WheelCollider", radius=r, mass=40.0, suspensionDistance=0.2, suspensionTravel=0.12)])]
+    _rut_makers(colliders, {"TLWC": "WheelL", "TRWC": "WheelR"})
     body = [
         mesh("Bed", "box", [0, bed_y, 0], [2 * half_w, 0.12, 2 * half_len], WOOD_DARK),
         mesh("Chassis", "box", [0, bed_y - 0.16, 0], [0.9, 0.18, 2 * half_len - 0.2], STEEL),
@@ -86,6 +98,7 @@ def trolley_four():
         "WheelCollider", radius=r, mass=40.0, suspensionDistance=0.2, suspensionTravel=0.12, friction=0.75)])
         for c, _, x, z in names]
     wheels = [_wheel(v, x, z, r, w) for _, v, x, z in names]
+    _rut_makers(colliders, {c: v for c, v, _, _ in names})
     body = [
         mesh("Bed", "box", [0, bed_y, 0], [2 * half_w, 0.12, 2 * half_len], WOOD_DARK),
         mesh("Chassis", "box", [0, bed_y - 0.17, 0], [1.0, 0.2, 2 * half_len - 0.3], STEEL),
