@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Quality.h"
 #include "platform/setup/ContentSetup.h"
 #include "platform/setup/PlatformSetup.h"
 #include "platform/storage/DataDir.h"
@@ -43,7 +44,7 @@ const char* kUsage =
     "usage: tillverra [--headless] [--scene NAME|INDEX] [--frames N] [--dt S] [--data-dir D]\n"
     "                 [--script FILE] [--dump] [--dev] [--windowed] [--screenshot FILE.png]\n"
     "                 [--no-mouse-touch] [--ads fill|fail|off] [--content DIR] [--types] [--validate]\n"
-    "                 [--size WxH] [--safe-area L,B,R,T]\n";
+    "                 [--size WxH] [--safe-area L,B,R,T] [--quality 0-5]\n";
 
 bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -111,6 +112,16 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 error = "--frames needs a whole number of at least 0, not '" + v + "'";
                 return false;
             }
+        } else if (a == "--quality") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const long q = std::strtol(v.c_str(), &end, 10);
+            const long top = long(tv::qualityLevels().size()) - 1;
+            if (!end || *end || q < 0 || q > top) {
+                error = "--quality needs a level from 0 to " + std::to_string(top) + ", not '" + v + "'";
+                return false;
+            }
+            o.platform.quality = int(q);
         } else if (a == "--dt") {
             if (!value(v)) return false;
             char* end = nullptr;

@@ -44,6 +44,10 @@ Game::Game(const GameOptions& o) {
     p.ads = "off";
     p.dataDir = o.dataDir;
     p.quality = o.quality;
+    p.width = o.width;
+    p.height = o.height;
+    p.vsync = false;
+    p.hiddenWindow = true;
     if (p.dataDir.empty()) {
         ownDir_ = (std::filesystem::temp_directory_path() / ("tv-bench-" + std::to_string(getpid()))).string();
         std::filesystem::remove_all(ownDir_);

@@ -11,7 +11,7 @@ namespace tv::bench {
 struct GameOptions {
     bool headless = true;
     int width = 1280, height = 720;
-    int quality = -1;     // -1: what the engine picks for itself
+    int quality = -1;     // -1: what the engine picks for itself (or has picked before in dataDir)
     std::string dataDir;  // empty: a fresh folder under /tmp
 };
 

@@ -70,6 +70,8 @@ TEST_F(CliTest, BadInputGetsOneMessageExitTwoAndNoStore) {
         {"--headless --size 800x600x2", "--size"},
         {"--headless --safe-area 1,2,3", "--safe-area"},
         {"--headless --safe-area 0,0,-5,0", "--safe-area"},
+        {"--headless --quality 6", "--quality"},
+        {"--headless --quality high", "--quality"},
         {"--headless --frames 5 --script " + script("wait-frames 1\nfly-to moon\n"), "fly-to"},
         {"--headless --frames 5 --script " + script("wait-frames x\n"), "wait-frames x"},
         {"--headless --frames 5 --script /no/such/script.txt", "/no/such/script.txt"},

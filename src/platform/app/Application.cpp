@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 
+#include "platform/app/QualityProbe.h"
 #include "platform/app/Window.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -56,12 +58,20 @@ Application::Application(Engine& engine, RenderService& render, std::unique_ptr<
     : engine_(engine), render_(render), window_(std::move(window)), options_(o) {
     resW_ = o.width;
     resH_ = o.height;
-    render_.setQualityLevel(o.qualityLevel, true);
+    int level = o.qualityLevel;
+    if (o.autoQuality) {
+        const int stored = QualityProbe::readStored(o.dataDir, int(tv::qualityLevels().size()));
+        if (stored >= 0) level = stored;
+        else if (window_) probe_ = std::make_unique<QualityProbe>(kDefaultQualityLevel, int(tv::qualityLevels().size()));
+        if (probe_) level = probe_->level();
+    }
+    render_.setQualityLevel(level, true);
     if (!window_) render_.setDrawableSize(o.width, o.height);
     syncScreen();
 }
 
 Application::~Application() {
+    probe_.reset();
     // GL objects go while their context is still there.
     if (window_) render_.setRenderer(nullptr);
 }
@@ -288,11 +298,29 @@ void Application::beginFrame() {
     pumped_ = false;
     applyPendingAspect();
     if (window_) render_.setVisible(!window_->minimized());
+    if (probe_) frameStartMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     render_.beginDraw();
+}
+
+void Application::probeFrame() {
+    // The frame is timed to the moment its pixels are done, not to when the driver took it.
+    render_.renderer().finish();
+    const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const int before = probe_->level();
+    const int next = probe_->frame(now - frameStartMs_);
+    if (next != before) render_.setQualityLevel(next, true);
+    if (!probe_->done()) return;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.1f", probe_->lastMedianMs());
+    logInfo("quality level " + std::to_string(next) + " \"" + render_.quality().name + "\" picked from the first frames (" +
+            ms + " ms a frame)");
+    if (!QualityProbe::writeStored(options_.dataDir, next)) logWarning("quality level could not be kept in " + options_.dataDir);
+    probe_.reset();
 }
 
 void Application::endFrame() {
     render_.endDraw();
+    if (probe_) probeFrame();
     if (!pendingShot_.empty()) {
         Image img;
         if (!window_) logInfo("screenshot " + pendingShot_ + " not saved: no window");

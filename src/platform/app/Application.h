@@ -16,6 +16,7 @@
 
 namespace tv {
 
+class QualityProbe;
 class RenderService;
 class Window;
 
@@ -28,6 +29,10 @@ struct AppOptions {
     bool hiddenWindow = false;
     bool keepLastFrame = false;  // keep each finished frame readable after present (--screenshot)
     int qualityLevel = kDefaultQualityLevel;
+    // Start at the level kept in the data folder's engine settings, or, on a first windowed start,
+    // at the one a short measurement of the first frames picks (then kept there). qualityLevel is
+    // the level headless runs and a missing data folder use.
+    bool autoQuality = false;
     bool keepWindowSize = false; // the window's size was chosen on the command line: the game never resizes it
     std::string dataDir;         // where F12 screenshots go
 };
@@ -80,6 +85,8 @@ public:
     int qualityLevel() const;
     // Takes effect from the next frame drawn. Without `applyExpensiveChanges` anti-aliasing stays.
     void setQualityLevel(int index, bool applyExpensiveChanges = true);
+    // Still measuring which level this machine holds 60 fps at (first windowed start).
+    bool measuringQuality() const { return probe_ != nullptr; }
 
     // Where converted window events go (the input service).
     using EventSink = std::function<void(const InputEvent&)>;
@@ -107,7 +114,11 @@ private:
     void applyPendingAspect();
     std::string nextScreenshotPath();
 
+    void probeFrame();
+
     Engine& engine_;
+    std::unique_ptr<QualityProbe> probe_;
+    double frameStartMs_ = 0;
     RenderService& render_;
     std::unique_ptr<Window> window_;
     AppOptions options_;

@@ -61,6 +61,7 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
     app.vsync = options.vsync;
     app.hiddenWindow = options.hiddenWindow;
     if (options.quality >= 0) app.qualityLevel = options.quality;
+    else app.autoQuality = true;
     Application* application = Application::install(engine, app, error);
     if (!application) return false;
     application->renderService().setSafeInsets(options.safeInsets);

@@ -1,0 +1,257 @@
+// Real levels played by the bot through the on-screen controls, drawn at 1280 x 720 (llvmpipe on
+// two threads unless the environment says otherwise), and the start-up and load times. Printed as
+// `name: value unit`:
+//
+//   level.quality         the level the engine picks for itself from its first frames here
+//   level.frame / .p99    median / 99th percentile ms of a frame at that level, worst of levels
+//                         2, 12 and 21 (each also on its own as level.frame.LN), 20 s of driving
+//   level.frame.q0 ... q5 median ms at each quality level (level 21)
+//   level.cpu             main-thread CPU ms per frame (the driver's vertex work included)
+//   level.triangles       triangles drawn per frame at level 2 ("Simple"), level 21
+//   level.triangles_probe ms of a bare SDL2 + GL program drawing that many triangles
+//   level.allocations     heap allocations per steady frame
+//   start.home.headless   ms from nothing to the home menu's first frame, headless
+//   start.home.windowed   the same with a window (second start: shaders cached)
+//   load.level.headless   ms to load a level headless (worst of 2, 12, 21)
+//   load.first_frame      ms of a level's first frame after its load, windowed (worst of the three)
+//
+//   bench_level [--seconds S] [--levels 2,12,21] [--no-probe]
+#include "CountingAllocator.h"
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "GameHarness.h"
+#include "platform/app/Application.h"
+#include "platform/automation/Script.h"
+#include "platform/core/Scene.h"
+#include "platform/render/RenderService.h"
+#include "platform/setup/PlatformSetup.h"
+
+namespace {
+
+using namespace tv;
+
+constexpr double kFrame = 1.0 / 60;
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+std::string freshDir(const char* what) {
+    auto d = std::filesystem::temp_directory_path() / ("tv-bench-level-" + std::to_string(getpid()) + "-" + what);
+    std::filesystem::remove_all(d);
+    return d.string();
+}
+
+struct Drive {
+    std::vector<double> ms;
+    double cpuPerFrame = 0;
+    double allocationsPerFrame = 0;
+    double triangles = 0;
+};
+
+class Player {
+public:
+    explicit Player(bench::Game& g) : game_(g), hooks_(platformScriptHooks(g.engine())) {}
+
+    bool start(int level) {
+        if (!game_.load(level)) return false;
+        std::string error;
+        script_ = Script::parse("tap Kit/Canvas/SelectionPanel/Start\nwait-frames 2\nbot-drive\nwait-seconds 1000\n", hooks_, error);
+        if (!script_) std::fprintf(stderr, "bench_level: %s\n", error.c_str());
+        return bool(script_);
+    }
+    // One frame with its pixels finished; returns its milliseconds.
+    double frame() {
+        Engine& e = game_.engine();
+        std::ostringstream out, err;
+        const double t0 = bench::nowMs();
+        if (script_) script_->step(e, out, err);
+        e.frame(kFrame);
+        e.service<Application>()->renderService().renderer().finish();
+        return bench::nowMs() - t0;
+    }
+    Drive drive(int frames, int warmup) {
+        Drive d;
+        for (int f = 0; f < warmup; ++f) frame();
+        Renderer& r = game_.engine().service<Application>()->renderService().renderer();
+        const double cpu0 = threadCpuMs();
+        const long alloc0 = bench::allocationCount();
+        double tris = 0;
+        d.ms.reserve(size_t(frames));
+        for (int f = 0; f < frames; ++f) {
+            d.ms.push_back(frame());
+            tris += r.stats().triangles;
+        }
+        d.cpuPerFrame = (threadCpuMs() - cpu0) / frames;
+        d.allocationsPerFrame = double(bench::allocationCount() - alloc0) / frames;
+        d.triangles = tris / frames;
+        return d;
+    }
+
+private:
+    bench::Game& game_;
+    ScriptHooks hooks_;
+    std::optional<Script> script_;
+};
+
+// The level this machine's engine picks for itself on a first start (home menu, fresh folder).
+int pickedQuality() {
+    bench::GameOptions o;
+    o.headless = false;
+    o.dataDir = freshDir("pick");
+    int level = -1;
+    {
+        bench::Game g(o);
+        if (!g.ok() || !g.load(0)) return -1;
+        Application* app = g.engine().service<Application>();
+        for (int f = 0; f < 600 && app->measuringQuality(); ++f) {
+            g.engine().frame(kFrame);
+        }
+        level = app->qualityLevel();
+    }
+    std::filesystem::remove_all(o.dataDir);
+    return level;
+}
+
+double startHome(bool headless, int quality) {
+    bench::GameOptions o;
+    o.headless = headless;
+    o.quality = quality;
+    o.dataDir = freshDir("start");
+    const double t0 = bench::nowMs();
+    double ms = -1;
+    {
+        bench::Game g(o);
+        if (g.ok() && g.load(0)) {
+            g.engine().frame(kFrame);
+            if (auto* app = g.engine().service<Application>()) app->renderService().renderer().finish();
+            ms = bench::nowMs() - t0;
+        }
+    }
+    std::filesystem::remove_all(o.dataDir);
+    return ms;
+}
+
+double probeTriangles(long triangles) {
+    std::string cmd = std::string(TV_PROBE_BINARY) + " --triangles " + std::to_string(triangles) + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char line[256];
+    double ms = -1;
+    while (std::fgets(line, sizeof line, p))
+        if (std::sscanf(line, "probe.frame: %lf", &ms) == 1) break;
+    pclose(p);
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 20;
+    std::vector<int> levels = {2, 12, 21};
+    bool probe = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
+        else if (a == "--levels" && i + 1 < argc) {
+            levels.clear();
+            std::stringstream ss(argv[++i]);
+            for (std::string n; std::getline(ss, n, ',');) levels.push_back(std::atoi(n.c_str()));
+        } else if (a == "--no-probe") probe = false;
+        else {
+            std::fprintf(stderr, "usage: bench_level [--seconds S] [--levels 2,12,21] [--no-probe]\n");
+            return 2;
+        }
+    }
+    setenv("LP_NUM_THREADS", "2", 0);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    const int quality = pickedQuality();
+    if (quality < 0) {
+        std::fprintf(stderr, "bench_level: no window could be made\n");
+        return 1;
+    }
+    std::printf("level.quality: %d\n", quality);
+
+    // Start-up: the second windowed start finds its shaders in the driver's cache.
+    std::printf("start.home.headless: %.1f ms\n", startHome(true, quality));
+    startHome(false, quality);
+    std::printf("start.home.windowed: %.1f ms\n", startHome(false, quality));
+
+    double loadHeadless = 0;
+    {
+        bench::GameOptions o;
+        o.dataDir = freshDir("headless");
+        bench::Game g(o);
+        if (!g.ok() || !g.load(0)) return 1;
+        for (int level : levels) {
+            const double t0 = bench::nowMs();
+            if (!g.load(level)) return 1;
+            loadHeadless = std::max(loadHeadless, bench::nowMs() - t0);
+            g.engine().frame(kFrame);
+        }
+        std::filesystem::remove_all(o.dataDir);
+    }
+    std::printf("load.level.headless: %.1f ms\n", loadHeadless);
+
+    bench::GameOptions o;
+    o.headless = false;
+    o.quality = quality;
+    o.dataDir = freshDir("play");
+    bench::Game g(o);
+    if (!g.ok()) return 1;
+    Player player(g);
+    Application* app = g.engine().service<Application>();
+    const int frames = int(seconds / kFrame);
+    double worst = 0, worstP99 = 0, cpu = 0, allocations = 0, firstFrame = 0;
+    std::vector<double> all;
+    for (int level : levels) {
+        if (!player.start(level)) return 1;
+        firstFrame = std::max(firstFrame, player.frame());
+        Drive d = player.drive(frames, 30);
+        const double med = bench::median(d.ms), p99 = bench::percentile(d.ms, 0.99);
+        std::printf("level.frame.L%d: %.1f ms (p99 %.1f, %.0f triangles)\n", level, med, p99, d.triangles);
+        worst = std::max(worst, med);
+        worstP99 = std::max(worstP99, p99);
+        cpu = std::max(cpu, d.cpuPerFrame);
+        allocations = std::max(allocations, d.allocationsPerFrame);
+    }
+    std::printf("level.frame: %.1f ms\n", worst);
+    std::printf("level.frame.p99: %.1f ms\n", worstP99);
+    std::printf("level.cpu: %.1f ms\n", cpu);
+    std::printf("level.allocations: %.2f per frame\n", allocations);
+    std::printf("load.first_frame: %.1f ms\n", firstFrame);
+
+    // Every quality level on the last level, a few seconds each.
+    const int qFrames = std::max(60, frames / 4);
+    double q2 = 0, q2Triangles = 0;
+    if (!player.start(levels.back())) return 1;
+    for (int q = 0; q < int(app->qualityLevels().size()); ++q) {
+        app->setQualityLevel(q, true);
+        Drive d = player.drive(qFrames, 20);
+        std::printf("level.frame.q%d: %.1f ms\n", q, bench::median(d.ms));
+        if (q == 2) {
+            q2 = bench::median(d.ms);
+            q2Triangles = d.triangles;
+        }
+    }
+    if (probe) {
+        const double p = probeTriangles(long(q2Triangles));
+        std::printf("level.triangles: %.0f\n", q2Triangles);
+        std::printf("level.triangles_probe: %.1f ms\n", p);
+        if (p > 0) std::printf("level.q2_over_probe: %.2f\n", q2 / p);
+    }
+    std::filesystem::remove_all(o.dataDir);
+    return 0;
+}
