@@ -322,3 +322,30 @@ TEST_F(ControllerTest, EngineStaysSilentInTheGarage) {
         EXPECT_EQ(audio->enabled(), !c.silent);
     }
 }
+
+// The cab's wheel leans 55 degrees towards the driver and turns six times the front wheels' angle
+// about its own column, whichever way the body faces.
+TEST_F(ControllerTest, CabSteeringWheelTurnsSixTimesTheRoadWheels) {
+    build();
+    GameObject* cabWheel = scene->createObject("SteeringWheel");
+    vc->steeringWheel = cabWheel;
+    t.body->transform().setRotation(angleAxis(90, kUp));
+    t.rb->setRotation(angleAxis(90, kUp));
+    const Quat body = t.body->transform().rotation();
+    const Vec3 column = body * (angleAxis(55, kRight) * kForward);
+    for (float steer : {0.f, 1.f, -0.5f}) {
+        SCOPED_TRACE(steer);
+        moving(0);
+        vc->Move(0, steer, false);
+        vc->update();
+        const float s = w()[0]->steerAngle;
+        ASSERT_NEAR(s, 43 * steer, 1e-3);
+        const Quat q = cabWheel->transform().rotation();
+        EXPECT_LT(glm::distance(q * kForward, column), 1e-4f) << "the column stays put";
+        // The spoke: the body's right axis tilted with the column, then turned by -6 s about it.
+        const Vec3 restSpoke = body * (angleAxis(55, kRight) * kRight);
+        const Vec3 spoke = q * kRight;
+        const float turned = glm::degrees(std::atan2(glm::dot(glm::cross(restSpoke, spoke), column), glm::dot(restSpoke, spoke)));
+        EXPECT_NEAR(std::remainder(turned - (-6 * s), 360.f), 0, 1e-2);
+    }
+}
