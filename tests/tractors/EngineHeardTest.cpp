@@ -154,7 +154,9 @@ TEST_F(EngineHeardTest, LevelsLeaveHeadroomAndLoopsHaveNoSeam) {
         double peak = 0;
         for (float v : heard) peak = std::max(peak, double(std::abs(v)));
         EXPECT_LE(dbfs(peak), -1.0);
-        if (isEngine) EXPECT_GE(dbfs(rms(heard)), -24.0);
+        if (isEngine) {
+            EXPECT_GE(dbfs(rms(heard)), -24.0);
+        }
         std::printf("%s peak %.1f dBFS rms %.1f dBFS\n", name.c_str(), dbfs(peak), dbfs(rms(heard)));
         src->stop();
         src->gameObject().setActive(false);

@@ -178,7 +178,9 @@ TEST_F(InputTest, TiltSteersInProportionToTheSmoothedSidewaysPull) {
         frames(300);
         EXPECT_NEAR(in->steer(), c.settled, 1e-3);
         EXPECT_NEAR(vc->steering(), c.settled, 1e-3);
-        if (c.g != 0) EXPECT_LT(std::abs(early), std::abs(c.settled));  // smoothed, not a jump
+        if (c.g != 0) {
+            EXPECT_LT(std::abs(early), std::abs(c.settled));  // smoothed, not a jump
+        }
     }
     input->setAcceleration(Vec3(0));
 }
