@@ -67,7 +67,8 @@ bool MainLevelTasks::recordBest(GameStore& store, int level, double seconds) {
 
 void MainLevelTasks::finish() {
     over_ = true;
-    const double took = time().time - started_;
+    // In whole hundredths, so the panel and the stored best (floats) show the same second.
+    const double took = std::round((time().time - started_) * 100.0) / 100.0;
     KeyValueStore* kv = GameStore::of(engine());
     if (!kv) return;
     GameStore store(*kv);

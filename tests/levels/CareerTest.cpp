@@ -111,6 +111,20 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
         "expect-active Tasks/Task1 true\n"
         "expect-active Tasks/Task0 false\n"
         "dump Tractor744\n"
+        // The horn and the three views work on the copy.
+        "press Canvas/DriveScreen/Horn\n"
+        "wait-frames 2\n"
+        "expect-active Canvas/DriveScreen/HornBlast true\n"
+        "release Canvas/DriveScreen/Horn\n"
+        "tap Canvas/CameraButtons/FollowCam\n"
+        "wait-frames 1\n"
+        "expect-active Cameras/DriverCamera true\n"
+        "tap Canvas/CameraButtons/DriverCam\n"
+        "wait-frames 1\n"
+        "expect-active Cameras/OrbitPivot/Camera-4-Orbit true\n"
+        "tap Canvas/CameraButtons/OrbitCam\n"
+        "wait-frames 1\n"
+        "expect-active Cameras/FollowCamera true\n"
         "bot-drive Tasks/Task1/Route\n"
         "wait-until Canvas/MissionComplete true 120\n"
         "wait-frames 2\n"
@@ -141,9 +155,12 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
     const double s = std::stod(seconds);
     EXPECT_GT(s, 20.0);
     EXPECT_LT(s, 60.0);
-    const std::string secondsText = (s < 10 ? "0" : "") + std::to_string(int(s));
-    EXPECT_EQ(textOf(r.out, "Canvas/MissionComplete/Card/Subtitle").find("New best! Time 00:" + secondsText), 0u)
-        << textOf(r.out, "Canvas/MissionComplete/Card/Subtitle");
+    // The panel and the list show the same whole seconds (the store's dump rounds its floats).
+    const std::string result = textOf(r.out, "Canvas/MissionComplete/Card/Subtitle");
+    ASSERT_EQ(result.find("New best! Time 00:"), 0u) << result;
+    const std::string secondsText = result.substr(18, 2);
+    EXPECT_NEAR(std::stod(secondsText), s, 1.0) << result;
+    EXPECT_NE(result.find("+450 coins (1250)"), std::string::npos) << result;
     EXPECT_EQ(textOf(r.out, L + "Balance/Coins"), "1250");
     EXPECT_EQ(textOf(r.out, L + "Levels/Level1/BestTime"), "Best Time 00:" + secondsText);
     EXPECT_EQ(textOf(r.out, L + "Levels/Level2/BestTime"), "Best Time 00:00");
