@@ -96,3 +96,40 @@ TEST_P(YardDrive, ChoiceOnFirstRunThenTheBotDrivesTheLapAndBacksUp) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, YardDrive, testing::ValuesIn(kLayouts),
                          [](const testing::TestParamInfo<Layout>& i) { return std::string(i.param.choice); });
+
+// On a desktop the tilt layout leans with the A and D keys; the front wheels follow, smoothed.
+TEST(YardKeys, TiltLayoutLeansWithTheSteeringKeys) {
+    const std::string script =
+        "wait-frames 2\n"
+        "tap Canvas/ControlChoice/Tilt\n"
+        "load-scene DriveYard\n"
+        "wait-frames 3\n"
+        "dump ControllerTractor/Wheels/FLWC\n"
+        "key-down D\n"
+        "wait-frames 2\n"
+        "dump ControllerTractor/Wheels/FLWC\n"
+        "wait-seconds 1.5\n"
+        "dump ControllerTractor/Wheels/FLWC\n"
+        "key-up D\n"
+        "key-down A\n"
+        "wait-seconds 2\n"
+        "dump ControllerTractor/Wheels/FLWC\n"
+        "key-up A\n";
+    GameRun run("yard_keys");
+    auto r = run.play("Home", script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<float> angles;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("path", "") == "ControllerTractor/Wheels/FLWC")
+            angles.push_back(j["components"]["WheelCollider"]["steerAngle"]);
+    }
+    ASSERT_EQ(angles.size(), 4u) << r.out;
+    EXPECT_EQ(angles[0], 0);
+    EXPECT_GT(angles[1], 0);
+    EXPECT_LT(angles[1], 20);  // eased in, not a jump
+    EXPECT_GT(angles[2], 35);  // full lock standing still is 43
+    EXPECT_LT(angles[3], -35);
+}
