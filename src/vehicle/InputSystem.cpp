@@ -1,6 +1,7 @@
 #include "vehicle/InputSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/StorageKeys.h"
 #include "platform/core/Engine.h"
@@ -67,6 +68,11 @@ void InputSystem::update() {
     const float dt = float(time().deltaTime);
     if (accelInput) {
         const Vec3 a = Input::of(engine()).acceleration();
+        // A broken sensor reading is skipped: one NaN would stay in the smoothing for good.
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z)) {
+            controller->Move(motorInput, steerInput, handBrake);
+            return;
+        }
         const float t = std::clamp(accelSmooth > 0 ? dt / accelSmooth : 1.f, 0.f, 1.f);
         curAc += (a - curAc) * t;
         steerInput = std::clamp(accelSensibility * curAc.x, -1.f, 1.f);

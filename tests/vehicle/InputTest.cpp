@@ -182,6 +182,14 @@ TEST_F(InputTest, TiltSteersInProportionToTheSmoothedSidewaysPull) {
             EXPECT_LT(std::abs(early), std::abs(c.settled));  // smoothed, not a jump
         }
     }
+    // A broken reading in the middle of steering is passed over, and tilting goes on afterwards.
+    input->setAcceleration(Vec3(std::nanf(""), -1, 0));
+    frames(5);
+    EXPECT_TRUE(std::isfinite(in->steer()));
+    EXPECT_TRUE(std::isfinite(vc->steering()));
+    input->setAcceleration(Vec3(0.05f, -1, 0));
+    frames(300);
+    EXPECT_NEAR(in->steer(), 0.5f, 1e-3);
     input->setAcceleration(Vec3(0));
 }
 
