@@ -6,7 +6,7 @@ import math
 
 from .core import obj, comp, mesh, ref, bind, instance, vec, local_to_world
 from . import kit, panels, goals, tractor, trolley, ui, garage, controller
-from .level import ENVIRONMENTS, GRASS, road_pieces, prop, look_rotation
+from .level import ENVIRONMENTS, GRASS, FLOOR_DROP, road_pieces, prop, look_rotation
 from .levels_data import fence_line, row
 from .ui import label, button, relay
 
@@ -203,10 +203,16 @@ def camera_buttons():
 
 
 def templates(night):
-    """The garage's tractors, each able to fail the task and carrying the guide arrow."""
+    """The garage's tractors, each able to fail the task (by a crash, or by falling off the map) and
+    carrying the guide arrow. A copy's references to its own template are the copy's."""
     fail = comp("Collutionfailed", gameovercanvas=ref(GAMEOVER), canvasdrive=ref(SCREEN))
-    return obj("Templates", active=False, children=[garage.template(k, comps=[fail], children=[kit.guide_arrow()])
-                                                    for k in range(len(garage.GARAGE))])
+    out = []
+    for k in range(len(garage.GARAGE)):
+        me = "Templates/" + garage.template_name(k)
+        guard = comp("OffMapGuard", watched=[ref(me)], floorHeight=-FLOOR_DROP, gameovercanvas=ref(GAMEOVER),
+                     canvasdrive=ref(SCREEN))
+        out.append(garage.template(k, comps=[fail, guard], children=[kit.guide_arrow()]))
+    return obj("Templates", active=False, children=out)
 
 
 def build(night=False):
