@@ -10,8 +10,9 @@
 //   level.triangles       triangles drawn per frame at level 2 ("Simple"), level 21
 //   level.triangles_probe ms of a bare SDL2 + GL program drawing that many triangles
 //   level.allocations     heap allocations per steady frame
-//   start.home.headless   ms from nothing to the home menu's first frame, headless
-//   start.home.windowed   the same with a window (second start: shaders cached)
+//   start.home.headless   ms from nothing to the home menu's first frame, headless (median of 3)
+//   start.home.windowed   the same with a window (shaders cached by an earlier start)
+//   start.first_store     the very first start, which also makes the store
 //   load.level.headless   ms to load a level headless (worst of 2, 12, 21)
 //   load.first_frame      ms of a level's first frame after its load, windowed (worst of the three)
 //
@@ -124,11 +125,13 @@ int pickedQuality() {
     return level;
 }
 
-double startHome(bool headless, int quality) {
+// A start with the data folder of an earlier run (the very first start also makes the store,
+// which is measured apart as start.first_store).
+double startHome(bool headless, int quality, const std::string& dataDir) {
     bench::GameOptions o;
     o.headless = headless;
     o.quality = quality;
-    o.dataDir = freshDir("start");
+    o.dataDir = dataDir;
     const double t0 = bench::nowMs();
     double ms = -1;
     {
@@ -139,7 +142,6 @@ double startHome(bool headless, int quality) {
             ms = bench::nowMs() - t0;
         }
     }
-    std::filesystem::remove_all(o.dataDir);
     return ms;
 }
 
@@ -184,10 +186,19 @@ int main(int argc, char** argv) {
     }
     std::printf("level.quality: %d\n", quality);
 
-    // Start-up: the second windowed start finds its shaders in the driver's cache.
-    std::printf("start.home.headless: %.1f ms\n", startHome(true, quality));
-    startHome(false, quality);
-    std::printf("start.home.windowed: %.1f ms\n", startHome(false, quality));
+    // Start-up: later starts find the store made and the shaders in the driver's cache.
+    const std::string startDir = freshDir("start");
+    std::printf("start.first_store: %.1f ms\n", startHome(true, quality, startDir));
+    {
+        std::vector<double> h;
+        for (int i = 0; i < 3; ++i) h.push_back(startHome(true, quality, startDir));
+        std::printf("start.home.headless: %.1f ms\n", bench::median(h));
+        startHome(false, quality, startDir);
+        std::vector<double> w;
+        for (int i = 0; i < 3; ++i) w.push_back(startHome(false, quality, startDir));
+        std::printf("start.home.windowed: %.1f ms\n", bench::median(w));
+    }
+    std::filesystem::remove_all(startDir);
 
     double loadHeadless = 0;
     {
@@ -218,7 +229,11 @@ int main(int argc, char** argv) {
     std::vector<double> all;
     for (int level : levels) {
         if (!player.start(level)) return 1;
-        firstFrame = std::max(firstFrame, player.frame());
+        const double ff = player.frame();
+        firstFrame = std::max(firstFrame, ff);
+        if (std::getenv("TV_BENCH_DEBUG")) {
+            std::fprintf(stderr, "first frame L%d %.1f ms; next: %.1f %.1f %.1f\n", level, ff, player.frame(), player.frame(), player.frame());
+        }
         Drive d = player.drive(frames, 30);
         const double med = bench::median(d.ms), p99 = bench::percentile(d.ms, 0.99);
         std::printf("level.frame.L%d: %.1f ms (p99 %.1f, %.0f triangles)\n", level, med, p99, d.triangles);

@@ -267,7 +267,12 @@ TEST(PixelsGl, QualityLevelSetsRenderScaleAntiAliasingAndShadowMap) {
     EXPECT_EQ(img.width, 320);  // the screen keeps its size whatever the scale
     EXPECT_EQ(r.stats().sceneTargetWidth, 320);
     EXPECT_EQ(r.stats().shadowMapSize, 2048);
-    EXPECT_GE(r.stats().msaaSamples, 2);
+    // Multisampling on a CPU rasteriser would cost several times the frame, so it stays off there.
+    if (r.softwareRasteriser()) {
+        EXPECT_EQ(r.stats().msaaSamples, 0);
+    } else {
+        EXPECT_GE(r.stats().msaaSamples, 2);
+    }
     int samples = r.stats().msaaSamples;
     // Without the expensive changes the anti-aliasing stays.
     gs.app->setQualityLevel(3, false);

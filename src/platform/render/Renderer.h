@@ -108,6 +108,8 @@ public:
     // The finished frame: from the back buffer after endFrame and before the swap, or, with
     // keepLastFrame, the last finished frame at any time.
     virtual bool readFrame(Image& out) = 0;
+    // The GL draws on the CPU: anti-aliasing stays off whatever the level asks.
+    virtual bool softwareRasteriser() const { return false; }
     // Waits until the GPU has drawn everything asked of it (benchmarks).
     virtual void finish() {}
     // Keeps a copy of each finished frame so it can be read after the swap (costs a blit).

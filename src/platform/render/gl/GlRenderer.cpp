@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
@@ -111,6 +112,7 @@ public:
     bool readFrame(Image& out) override;
     void setKeepLastFrame(bool keep) override { keepLast_ = keep; }
     void finish() override { gl_.Finish(); }
+    bool softwareRasteriser() const override { return software_; }
 
 private:
     // The lamps that reach one draw, as that draw's uniforms; sent only when the list changes.
@@ -172,6 +174,7 @@ private:
     QualityLevel quality_;
     int msaa_ = 0;
     bool keepLast_ = false;
+    bool software_ = false;  // the GL draws on the CPU (llvmpipe and the like)
     GLint defaultFbo_ = 0;
 
     int screenW_ = 0, screenH_ = 0, drawW_ = 0, drawH_ = 0, sceneW_ = 0, sceneH_ = 0;
@@ -310,6 +313,11 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
         return false;
     }
     gl_.es = es;
+    if (const GLubyte* name = gl_.GetString(GL_RENDERER)) {
+        const std::string r(reinterpret_cast<const char*>(name));
+        for (const char* s : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+            if (r.find(s) != std::string::npos) software_ = true;
+    }
 
     // The common variants now, so a broken shader shows at start-up; the rest on first use.
     if (!litProgram(false, 0) || !litProgram(true, 0) || !litProgram(false, 1)) {
@@ -463,6 +471,8 @@ void GlRenderer::applyQuality(const QualityLevel& level, bool applyExpensiveChan
         GLint maxSamples = 0;
         gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         samples = std::min(level.msaaSamples, int(maxSamples));
+        // A rasteriser on the CPU shades every sample: multisampling would triple the frame.
+        if (software_) samples = 0;
     }
     msaa_ = samples;
     quality_.msaaSamples = samples;
