@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameRun.h"
 
@@ -12,20 +13,26 @@ using tv::test::GameRun;
 
 namespace {
 
-// The "text" of the dump line of `path`, or "<none>".
-std::string textOf(const std::string& out, const std::string& path) {
+// The "text" of every dump line of `path`, in order.
+std::vector<std::string> textsOf(const std::string& out, const std::string& path) {
     std::istringstream lines(out);
     std::string line;
-    std::string found = "<none>";
+    std::vector<std::string> found;
     while (std::getline(lines, line)) {
         if (line.find("\"path\":\"" + path + "\"") == std::string::npos) continue;
         const std::string key = "\"text\":\"";
         size_t at = line.find(key);
         if (at == std::string::npos) continue;
         at += key.size();
-        found = line.substr(at, line.find('"', at) - at);
+        found.push_back(line.substr(at, line.find('"', at) - at));
     }
     return found;
+}
+
+// The text of the last dump of `path`, or "<none>".
+std::string textOf(const std::string& out, const std::string& path) {
+    const std::vector<std::string> all = textsOf(out, path);
+    return all.empty() ? "<none>" : all.back();
 }
 
 // The value printed by dump-store for `key`, or "<none>" (the last dump wins).
@@ -104,6 +111,15 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
         "expect-key Coins 800\n"
         "dump " + G + "Upgrades/Engine/Level\n"
         "dump " + G + "Upgrades/Engine/Price\n"
+        // Back to the list, which shows what the garage spent, and into the garage again.
+        "tap " + G + "Back\n"
+        "wait-frames 3\n"
+        "expect-active Canvas/LevelList true\n"
+        "dump " + L + "Balance/Coins\n"
+        "tap " + L + "Levels/Level1\n"
+        "wait-frames 1\n"
+        "expect-active Canvas/Garage true\n"
+        "expect-key Coins 800\n"
         "tap " + G + "Drive\n"
         "wait-frames 3\n"
         "expect-scene " + scene + "\n"
@@ -144,6 +160,9 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(textOf(r.out, G + "Upgrades/Engine/Level"), "1 /10");
     EXPECT_EQ(textOf(r.out, G + "Upgrades/Engine/Price"), "300 $");
+    const std::vector<std::string> balances = textsOf(r.out, L + "Balance/Coins");
+    ASSERT_EQ(balances.size(), 2u) << r.out;
+    EXPECT_EQ(balances[0], "800") << "the list shows the balance after the garage's purchases";
     // The tractor driven off is a copy of tractor 0, one engine step stronger.
     EXPECT_NE(r.out.find("\"path\":\"Tractor744\""), std::string::npos) << r.out;
     const size_t power = r.out.find("\"enginePower\":");

@@ -224,9 +224,8 @@ def garage_panel():
         ]),
         button("Back", "tl", (90, -70), (140, 88), text="TASKS", text_size=22, key="Escape",
                icon_sprite="ArrowLeft", icon_size=(30, 30),
-               on_click=[bind("Menu", "MainUtility", "SetFalse", ref(UPGRADES)),
-                         bind("Menu", "MainUtility", "SetFalse", ref(CARS)),
-                         bind("Menu", "MainUtility", "SetTrue", ref(LIST))]),
+               # The list reads the balance when it starts: back to it by loading the garage afresh.
+               on_click=[bind("Menu", "MainUtility", "LoadLevel", SCENE)]),
         button("Prev", "ml", (80, 40), (110, 140), icon_sprite="ArrowLeft", icon_size=(56, 56), key="Left",
                on_click=[bind("Menu", "VehicleSelect", "PrevVehicle"), refresh]),
         button("Next", "mr", (-80, 40), (110, 140), icon_sprite="ArrowRight", icon_size=(56, 56), key="Right",
