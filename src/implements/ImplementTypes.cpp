@@ -1,9 +1,11 @@
 #include "implements/ImplementTypes.h"
 
+#include "implements/FieldMeter.h"
 #include "implements/FieldPatches.h"
 #include "implements/Hitching.h"
 #include "implements/ImplementControls.h"
 #include "implements/LB_Wheel_Deformer.h"
+#include "implements/SettleOnGround.h"
 #include "implements/TerrainDeformer.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -31,6 +33,8 @@ void registerImplementTypes(TypeRegistry& registry) {
     registry.add<RGroundGrass>("RGroundGrass");
     registry.add<PlantsUseless>("PlantsUseless");
     registry.add<RotarCultivatorWorking>("RotarCultivatorWorking");
+    registry.add<FieldMeter>("FieldMeter");
+    registry.add<SettleOnGround>("SettleOnGround");
 }
 
 }  // namespace tv

@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus, controller, garage, mainlevel, settings  # noqa: E402
+from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus, controller, garage, mainlevel, settings, field  # noqa: E402
 from tvgen.levels_data import all_levels  # noqa: E402
 
 
@@ -34,6 +34,8 @@ def outputs():
         "prefabs/settings_panel.json": settings.settings_panel(),
     }
     for name, make in scenery.PREFABS.items():
+        files["prefabs/%s.json" % name] = make()
+    for name, make in field.PREFABS.items():
         files["prefabs/%s.json" % name] = make()
     for kind in ("trolley", "unload", "park"):
         files["prefabs/goal_%s.json" % kind] = goals.goal(kind)

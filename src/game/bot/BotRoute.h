@@ -41,6 +41,15 @@ public:
     float forwardSpeed = 0.f;   // m/s: the same going forwards; 0 leaves it to the gears' caps
     std::string steeringAxis = "Horizontal";  // read back to steer proportionally
 
+    // Work along the way (hitch, lower, switch on, raise): on reaching waypoint tapAt[k] the bot
+    // stops and taps taps[k] (waiting for it to be shown); taps at one waypoint go in order.
+    std::vector<int> tapAt;
+    std::vector<GameObject*> taps;
+    // A leg may end early, as soon as an object shows: endWhenShown[i] for leg i (null or missing:
+    // the waypoint alone). Backing onto an implement ends when its hitch reveals its buttons.
+    std::vector<GameObject*> endWhenShown;
+    float tapWait = 8.f;  // s a tap waits for its button before it is skipped
+
     static void describe(auto& d) {
         FIELD(d, vehicle);
         FIELD(d, trailer);
@@ -61,6 +70,10 @@ public:
         FIELD(d, reverseSpeed);
         FIELD(d, forwardSpeed);
         FIELD(d, steeringAxis);
+        FIELD(d, tapAt);
+        FIELD(d, taps);
+        FIELD(d, endWhenShown);
+        FIELD(d, tapWait);
     }
 
     // Gear of leg i (the last entry repeats; 1 with none).

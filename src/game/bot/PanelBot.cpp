@@ -94,6 +94,8 @@ bool PanelBot::start(BotRoute& route, std::string& error) {
     leg_ = 0;
     gear_ = 0;
     settle_ = 0;
+    nextTap_ = 0;
+    tapping_ = false;
     done_ = false;
     return true;
 }
@@ -136,6 +138,47 @@ void PanelBot::steerTowards(float wanted) {
     }
 }
 
+void PanelBot::reached(size_t waypoint) {
+    const BotRoute& r = *route_;
+    // Skip taps of waypoints already behind (a route whose tap list is out of order).
+    while (nextTap_ < r.tapAt.size() && r.tapAt[nextTap_] < int(waypoint)) ++nextTap_;
+    if (nextTap_ < r.tapAt.size() && r.tapAt[nextTap_] == int(waypoint)) {
+        tapping_ = true;
+        tapWaited_ = 0;
+    }
+}
+
+void PanelBot::workTaps(float speed) {
+    const BotRoute& r = *route_;
+    // Stand still first: the work is done stopped, as a player would.
+    lift(Throttle);
+    lift(Reverse);
+    lift(Left);
+    lift(Right);
+    if (std::fabs(speed) > 0.05f) {
+        hold(Brake, r.brake);
+        return;
+    }
+    lift(Brake);
+    const int at = nextTap_ < r.tapAt.size() ? r.tapAt[nextTap_] : -1;
+    if (at != int(leg_) - 1 || nextTap_ >= r.taps.size()) {
+        tapping_ = false;
+        return;
+    }
+    GameObject* button = r.taps[nextTap_];
+    if (shown(button)) {
+        fingers_.tap(button);
+    } else {
+        tapWaited_ += float(engine_.time().deltaTime);
+        if (tapWaited_ < r.tapWait) return;
+        logWarning("bot: skipped a tap on '" + (button ? button->path() : std::string("nothing")) +
+                   "', never shown");
+    }
+    ++nextTap_;
+    tapWaited_ = 0;
+    settle_ = 4;
+}
+
 void PanelBot::finish() {
     fingers_.liftAll();
     done_ = true;
@@ -163,6 +206,15 @@ void PanelBot::drive() {
     const Vec3 vel3 = body_ ? body_->velocity() : Vec3(0);
     const float speed = glm::dot(flat(vel3), fwd);  // signed, m/s
 
+    // A tap reaches the panel a frame or two later; wait for it before looking at the lever again.
+    if (settle_ > 0) {
+        --settle_;
+        return;
+    }
+    if (tapping_) {
+        workTaps(speed);
+        return;
+    }
     const size_t legs = r.waypoints.size();
     if (leg_ >= legs) {
         // The end: stand on the brake until stopped, then let go of everything but the brake.
@@ -172,11 +224,6 @@ void PanelBot::drive() {
         lift(Right);
         hold(Brake, r.brake);
         if (std::fabs(speed) < 0.05f) done_ = true;
-        return;
-    }
-    // A tap reaches the panel a frame or two later; wait for it before looking at the lever again.
-    if (settle_ > 0) {
-        --settle_;
         return;
     }
     const int legGear = r.gearOfLeg(leg_);
@@ -210,7 +257,9 @@ void PanelBot::drive() {
     const Vec2 segDir = unit(target - from);
     const Vec2 toTarget = target - refPos;
     const float remaining = glm::length(toTarget);
-    if (remaining < r.arriveRadius || glm::dot(toTarget, segDir) < 0.f) {
+    const GameObject* endSign = leg_ < r.endWhenShown.size() ? r.endWhenShown[leg_] : nullptr;
+    if (remaining < r.arriveRadius || glm::dot(toTarget, segDir) < 0.f || (endSign && shown(endSign))) {
+        reached(leg_);
         ++leg_;
         return;
     }

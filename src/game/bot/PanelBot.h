@@ -51,6 +51,8 @@ private:
     void lift(Control c) { fingers_.lift(c); }
     static bool shown(const GameObject* o) { return Fingers::shown(o); }
     void steerTowards(float wanted);
+    void reached(size_t waypoint);
+    void workTaps(float speed);
 
     Engine& engine_;
     Fingers fingers_;
@@ -64,6 +66,9 @@ private:
     int gear_ = 0;    // gear last selected by the bot; 0 before the first
     int settle_ = 0;  // frames to wait after a lever change
     bool done_ = false;
+    size_t nextTap_ = 0;    // the route's next tap
+    bool tapping_ = false;  // stopped at a waypoint, working through its taps
+    float tapWaited_ = 0;   // s the current tap has waited for its button
 };
 
 }  // namespace tv

@@ -2,7 +2,7 @@
 wired to each other once. A level places one kit and overrides its poses, its end-panel letter and
 its route."""
 from .core import obj, comp, mesh, ref, bind, instance
-from . import panels, ui, voice
+from . import panels, ui, voice, field
 
 TRACTOR = "Tractor"
 CAMERAS = "Cameras"
@@ -72,6 +72,7 @@ def level_kit():
     overrides = {}
     overrides.update(panels.drive_panel_external(DRIVE, TRACTOR, CAMERAS, CANVAS))
     overrides.update(panels.selection_external(SELECT, TRACTOR, CANVAS))
+    overrides.update(field.panel_external(DRIVE, TRACTOR, COMPLETE))
     # Behaviours whose other ends live elsewhere in the kit.
     overrides[DRIVE] = {"components": {"Garesbox": {"Tractor": ref(TRACTOR)}}}
     overrides[TRACTOR] = {"components": {

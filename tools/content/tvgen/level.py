@@ -3,7 +3,7 @@ level kit with this level's poses, end-panel letter and bot route."""
 import math
 
 from .core import obj, comp, mesh, ref, instance, vec, heading_of, local_to_world, forward
-from . import kit, panels, goals, tractor, trolley, grounds
+from . import kit, panels, goals, tractor, trolley, grounds, field
 from .models import MODELS
 
 ENVIRONMENTS = {
@@ -33,7 +33,7 @@ class Level:
     def __init__(self, index, name, letter, title, brief, start, route, goal, trolley_kind="two", time="day",
                  road=(), road_width=6.0, props=(), arrows=(), lamps=(), size=260.0, hills=0.35, extra=(),
                  crash=None, field_patches=(), soil=(), implement=None, limit=90.0, grass=None, night_lamps=False,
-                 arrive=2.5, roads=None, wet=False):
+                 arrive=2.5, roads=None, wet=False, tyre_areas=()):
         self.index, self.name, self.letter, self.title, self.brief = index, name, letter, title, brief
         self.start, self.route, self.goal = start, route, goal
         self.trolley_kind = trolley_kind
@@ -49,6 +49,7 @@ class Level:
         self.night_lamps = night_lamps or time == "night"
         self.arrive = arrive
         self.wet = wet
+        self.tyre_areas = tyre_areas
 
 
 def road_pieces(name, points, width, material="Road"):
@@ -149,6 +150,18 @@ def edge_bounds(objects, watched, start, ground_at=lambda x, z: 0.0):
     return obj("Bounds", comps=[guard], children=walls + [obj("Approach", children=approach)])
 
 
+def merge(overrides, path, value):
+    """Adds `value` (an object override) under `path`, merging component fields with what is there."""
+    cur = overrides.setdefault(path, {})
+    for k, v in value.items():
+        if k == "components":
+            comps = cur.setdefault("components", {})
+            for c, f in v.items():
+                comps.setdefault(c, {}).update(f)
+        else:
+            cur[k] = v
+
+
 def build(L):
     E = ENVIRONMENTS[L.time]
     sx, sz, sh = L.start
@@ -172,10 +185,6 @@ def build(L):
         comp("TerrainCollider", friction=0.65 if L.wet else 0.9),
         # Ruts are painted with the worked-soil layer.
         comp("TerrainDeformer", terrainDeformationTextureNum=2)]))
-    if L.field_patches:
-        objects.append(obj("Patches", children=[instance("grass_patch", name="Patch%d" % i,
-                                                         pos=[p[0], p[2] if len(p) > 2 else 0.0, p[1]])
-                                                for i, p in enumerate(L.field_patches)]))
     if L.props:
         objects.append(obj("Scenery", children=[prop(p, i) for i, p in enumerate(L.props)]))
     if L.arrows:
@@ -199,21 +208,29 @@ def build(L):
     else:
         fields = dict(missioncomplete=complete, drive=drive)
         goal_name = "Tractor parking area"
-    objects.append(goals.place(g["kind"], goal_name, g["x"], g["z"], g.get("heading", 0.0), g["w"], g["l"], fields,
-                               g.get("y", 0.0)))
+    # With an implement to bring to the unloading area first, the way to the parking is hidden
+    # until it gets there.
+    hidden = False if (L.implement and "unload_area" in g) else None
+    goal_obj = goals.place(g["kind"], goal_name, g["x"], g["z"], g.get("heading", 0.0), g["w"], g["l"], fields,
+                           g.get("y", 0.0))
+    if hidden is False:
+        goal_obj["active"] = False
+    objects.append(goal_obj)
     if g["kind"] == "park":
         # The way to the parking: an arrow that keeps turning towards it.
         px, pz = g.get("arrow", (g["x"], g["z"] - 12.0))
         objects.append(instance("ground_arrow", name="ParkingArrow", pos=[px, 2.2, pz], scale=1.6,
-                                comps=[comp("ArrowLookAt")]))
+                                comps=[comp("ArrowLookAt")], active=hidden))
     if "unload_area" in g:
         u = g["unload_area"]
         objects.append(goals.place("unload", "UnloadArea", u["x"], u["z"], u.get("heading", 0.0), u["w"], u["l"], dict(
             missioncomplete=complete, drive=drive, ParkingDirection=ref("ParkingArrow"),
-            ParkingArea=ref(goal_name), ArrowDirection=ref("ParkingArrow"))))
+            ParkingArea=ref(goal_name), ArrowDirection=ref("ParkingArrow")), u.get("y", 0.0)))
+    field_overrides = {}
     if L.implement:
         kind, ix, iz, ih = L.implement
-        objects.append(instance(kind, name=kind.capitalize(), pos=[ix, 0, iz], rot=[0, ih, 0]))
+        objs, field_overrides = field.level_objects(kind, (ix, iz, ih), L.field_patches, L.tyre_areas)
+        objects += objs
 
     # Trolley on the hitch.
     if L.trolley_kind:
@@ -256,11 +273,16 @@ def build(L):
     for panel_path in (kit.COMPLETE, kit.GAMEOVER):
         for path, v in panels.end_external(panel_path, flow, L.letter).items():
             o[path] = v
-    route = dict(waypoints=[vec(x, 0.0, z) for x, z, _ in L.route], gears=[g_ for _, _, g_ in L.route],
+    route = dict(waypoints=[vec(p[0], 0.0, p[1]) for p in L.route], gears=[p[2] for p in L.route],
                  arriveRadius=float(L.arrive))
     if L.trolley_kind:
         route["trailer"] = ref("Trolley")
+    if L.implement:
+        route.update(field.bot_taps(L.implement[0], L.route))
+        route["lookAhead"] = 4.0
     o[kit.BOT] = {"components": {"BotRoute": route}}
+    for path, v in field_overrides.items():
+        merge(o, path[len("Kit/"):], v)
     if L.night_lamps:
         o.update(lamps_on_overrides())
     children = None

@@ -248,11 +248,21 @@ def _grid(x0, z0, cols, rows, dx, dz, y=0.0):
 
 
 def field_layout(n, m, implement):
-    """Field level n (1-5) of a series; m = 1 or -1 mirrors it left to right. The implement stands
-    ready by the start; for now the level is won by parking in the parking area."""
+    """Field level n (1-5) of a series; m = 1 or -1 mirrors it left to right. Back up to the
+    implement standing by the start, work the field's patches, bring the implement to the unloading
+    area, which reveals the parking area, and park. Route points may carry a tag: "hitch" (the leg
+    ends when the hitch shows the implement's buttons), "work" (lower and switch on there), "raise"
+    (raise and switch off there), "cage" (fit cage wheels there)."""
+    from .field import field_grid, work_route, PATCH_W, PATCH_L
     X = lambda x: m * x  # noqa: E731
+
     def pts(lst):
-        return [(X(x), z) + tuple(rest) for x, z, *rest in lst]
+        out = []
+        for p in lst:
+            q = (X(p[0]), p[1]) + tuple(p[2:])
+            out.append(q)
+        return out
+
     def props_m(lst):
         out = []
         for p in lst:
@@ -262,108 +272,144 @@ def field_layout(n, m, implement):
                 q[3] = m * q[3]
             out.append(tuple(q))
         return out
+
+    def field_soil(x0, z0, strips, rows, y=0.0):
+        w, l = strips * PATCH_W + 5.0, rows * PATCH_L + 5.0
+        return (x0 + (strips - 1) * PATCH_W / 2, z0 + (rows - 1) * PATCH_L / 2, w, l, 0.0, y)
+
+    def hitch(ix, iz, side):
+        """Pull up in front of the implement facing away from it, then back onto it."""
+        return [(ix + side, iz + 10.0, 1), (ix, iz + 16.0, 1), (ix, iz + 20.0, 1), (ix, iz - 2.0, -1, "hitch")]
+
     kw = {}
+    tyres = []
     if n == 1:
         # A small flat field, everything in sight.
         start = (X(0.0), -30.0, 0.0)
-        route = [(8.0, -12.0, 2), (15.0, 4.0, 2), (15.0, 36.0, 2), (4.0, 48.0, 1), (0.0, 55.0, 1)]
-        soil = [(0.0, 20.0, 24.0, 26.0, 0.0)]
-        patches = [(-7.0, 12.0), (4.0, 10.0), (-3.0, 22.0), (7.0, 26.0), (-6.0, 30.0)]
+        imp = (-5.0, -24.0, 0.0)
+        grid = (-8.4, 10.0, 8, 3)
+        route = [(1.0, -27.0, 1), (0.0, -20.0, 1), (-5.0, -10.0, 1), (-5.0, -4.0, 1), (-5.0, -26.0, -1, "hitch"),
+                 (-4.0, -14.0, 1), (-2.4, -4.0, 1)]
+        route += work_route(*grid)
+        route += [(6.0, -2.0, 1), (14.0, -2.0, 1), (20.0, 8.0, 2), (20.0, 20.0, 1), (20.0, 30.0, 2),
+                  (15.0, 40.0, 2), (4.0, 48.0, 1), (0.0, 55.0, 1)]
         props = [("shed", 0.0, 66.0, 0.0), ("tree_round", -22.0, 10.0), ("tree_round", 28.0, 30.0),
-                 ("tree_pine", -20.0, 44.0), ("hay_bale", -16.0, -14.0, 30.0), ("bush", 22.0, -6.0),
+                 ("tree_pine", -20.0, 44.0), ("hay_bale", -16.0, -14.0, 30.0), ("bush", 24.0, -8.0),
                  ("trough", -12.0, 52.0, 90.0)]
         goal = dict(kind="park", x=0.0, z=54.0, w=7.0, l=8.0, arrow=(9.0, 40.0),
                     unload_area=dict(x=20.0, z=20.0, w=6.0, l=8.0))
-        imp = (-5.0, -24.0, 0.0)
-        road = [([(0.0, -40.0), (8.0, -12.0), (15.0, 4.0), (15.0, 36.0), (4.0, 48.0), (0.0, 60.0)], 5.0)]
-        limit = 45.0
+        road = [([(0.0, -40.0), (0.0, -20.0), (-3.0, -8.0)], 5.0), ([(20.0, 8.0), (20.0, 30.0), (4.0, 48.0),
+                                                                   (0.0, 60.0)], 5.0)]
+        limit = 200.0
     elif n == 2:
         # A larger field behind a gate; the tyre-change area on the way.
         start = (X(0.0), -42.0, 0.0)
-        route = [(0.0, -14.0, 2), (0.0, 4.0, 1), (0.0, 14.0, 2), (-14.0, 30.0, 2), (-20.0, 46.0, 2),
-                 (-22.0, 62.0, 1)]
-        soil = [(6.0, 26.0, 34.0, 30.0, 0.0)]
-        patches = _grid(-4.0, 16.0, 4, 2, 7.0, 14.0)
+        imp = (-6.0, -36.0, 0.0)
+        grid = (-2.4, 17.0, 8, 5)
+        route = [(1.0, -38.0, 1), (-1.0, -30.0, 1), (-6.0, -22.0, 1), (-6.0, -16.0, 1), (-6.0, -38.0, -1, "hitch"),
+                 (-5.0, -26.0, 1), (2.0, -20.0, 1), (9.0, -15.0, 1, "cage"), (6.0, -6.0, 1), (3.6, 4.0, 1)]
+        route += work_route(*grid)
+        route += [(6.0, 5.0, 1), (0.0, 6.0, 1), (-8.0, 12.0, 2), (-14.0, 28.0, 2), (-20.0, 38.0, 1),
+                  (-22.0, 45.0, 1), (-22.0, 54.0, 1), (-22.0, 63.0, 1)]
         props = [("fence", x, 0.0, 0.0) for x in (-27.0, -21.0, -15.0, -9.0, 9.0, 15.0, 21.0, 27.0)]
-        props += [("tyre_change", 9.0, -16.0, 0.0), ("barn", -26.0, 78.0, 0.0), ("tree_round", 26.0, 50.0),
-                  ("tree_pine", 30.0, 12.0), ("tree_round", -30.0, 16.0), ("rock", 12.0, -30.0),
-                  ("bush", -10.0, -22.0), ("hay_bale", 22.0, -6.0, 10.0)]
+        props += [("barn", -26.0, 78.0, 0.0), ("tree_round", 28.0, 52.0),
+                  ("tree_pine", 30.0, 12.0), ("tree_round", -32.0, 16.0), ("rock", 14.0, -32.0),
+                  ("bush", -14.0, -22.0), ("hay_bale", 24.0, -6.0, 10.0)]
+        tyres = [(9.0, -16.0, 0.0)]
         goal = dict(kind="park", x=-22.0, z=62.0, w=7.0, l=8.0, arrow=(-10.0, 44.0),
-                    unload_area=dict(x=-22.0, z=44.0, w=6.0, l=8.0))
-        imp = (-6.0, -34.0, 0.0)
-        road = [([(0.0, -52.0), (0.0, 14.0), (-14.0, 30.0), (-20.0, 46.0), (-22.0, 70.0)], 5.5)]
-        limit = 55.0
+                    unload_area=dict(x=-22.0, z=45.0, w=6.0, l=8.0))
+        road = [([(0.0, -52.0), (0.0, -20.0), (9.0, -15.0), (4.0, 0.0)], 5.5),
+                ([(-8.0, 12.0), (-14.0, 30.0), (-20.0, 46.0), (-22.0, 70.0)], 5.5)]
+        limit = 260.0
     elif n == 3:
-        # A terraced field on a slope: up two terraces to the parking at the top.
+        # A terraced field on a slope: work the lowest terrace, then up two terraces to the top.
         start = (X(0.0), -34.0, 0.0)
-        route = [(0.0, 12.0, 2), (0.0, 33.0, 1), (0.0, 52.0, 1), (0.0, 71.0, 1), (0.0, 84.0, 1)]
+        imp = (-5.0, -28.0, 0.0)
         h1, h2 = 1.2, 2.4
-        soil = [(0.0, 6.0, 30.0, 16.0, 0.0), (0.0, 42.0, 30.0, 18.0, 0.0, h1), (0.0, 78.0, 30.0, 14.0, 0.0, h2)]
-        patches = [(-8.0, 4.0), (8.0, 8.0), (-6.0, 38.0, h1), (7.0, 44.0, h1), (-2.0, 48.0, h1),
-                   (-8.0, 76.0, h2), (8.0, 80.0, h2)]
+        grid = (-8.4, 0.0, 8, 3)
+        route = [(1.0, -30.0, 1), (0.0, -24.0, 1), (-5.0, -16.0, 1), (-5.0, -10.0, 1), (-5.0, -30.0, -1, "hitch"),
+                 (-4.0, -18.0, 1), (-2.4, -12.0, 1)]
+        route += work_route(*grid)
+        route += [(5.0, -11.0, 1), (10.0, -6.0, 1), (10.0, 8.0, 1), (3.0, 16.0, 1), (0.0, 22.0, 1),
+                  (0.0, 33.0, 1), (0.0, 52.0, 1), (0.0, 71.0, 1), (6.0, 74.0, 1), (12.0, 79.0, 1),
+                  (12.0, 85.0, 1), (6.0, 88.0, 1), (0.0, 86.0, 1)]
+        soil_extra = [(0.0, 42.0, 30.0, 18.0, 0.0, h1), (0.0, 78.0, 30.0, 14.0, 0.0, h2)]
         # The terraces (h1 from z = 30, h2 from z = 70, the track climbing through) are the ground.
-        props = [("shed", -12.0, 94.0, 0.0, None, h2), ("tree_pine", 16.0, 92.0, 0.0, None, h2),
+        props = [("shed", -12.0, 94.0, 0.0, None, h2), ("tree_pine", 16.0, 94.0, 0.0, None, h2),
                  ("tree_round", -17.0, 54.0, 0.0, None, h1), ("tree_round", 17.0, 36.0, 0.0, None, h1),
-                 ("tree_round", -18.0, -4.0), ("rock", 12.0, -14.0), ("bush", -10.0, -20.0)]
+                 ("tree_round", -20.0, -6.0), ("rock", 16.0, -16.0), ("bush", -14.0, -24.0)]
         goal = dict(kind="park", x=0.0, z=84.0, w=7.0, l=8.0, y=h2, arrow=(6.0, 72.0),
-                    unload_area=dict(x=12.0, z=78.0, w=6.0, l=8.0, y=h2))
-        imp = (-5.0, -26.0, 0.0)
-        road = [([(0.0, -44.0), (0.0, 20.0)], 6.0)]
-        limit = 55.0
+                    unload_area=dict(x=12.0, z=79.0, w=6.0, l=8.0, y=h2))
+        road = [([(0.0, -44.0), (0.0, -20.0), (-3.0, -14.0)], 6.0), ([(10.0, -6.0), (10.0, 8.0), (0.0, 20.0)], 6.0)]
+        limit = 240.0
+        kw["extra_soil"] = soil_extra
     elif n == 4:
-        # Fields between irrigation channels and trees; cross where the channels stop.
+        # A field between irrigation channels and trees; cross where the channels stop.
         start = (X(-20.0), -36.0, 0.0)
-        route = [(-20.0, -10.0, 2), (-20.0, 8.0, 2), (-8.0, 18.0, 2), (10.0, 22.0, 2), (12.0, 38.0, 2),
-                 (12.0, 50.0, 1), (12.0, 58.0, 1)]
-        soil = [(-2.0, 15.0, 40.0, 20.0, 0.0), (-4.0, 50.0, 36.0, 20.0, 0.0)]
-        patches = [(-12.0, 12.0), (0.0, 10.0), (4.0, 18.0), (-8.0, 46.0), (0.0, 52.0), (-16.0, 54.0)]
-        props = [("water", -48.0, 0.0, 0.0, [48.0, 1.0, 3.0]), ("water", 18.0, 0.0, 0.0, [68.0, 1.0, 3.0]),
-                 ("water", -34.0, 30.0, 0.0, [76.0, 1.0, 3.0]), ("water", 36.0, 30.0, 0.0, [36.0, 1.0, 3.0])]
-        props += [("tree_round", x, -5.0) for x in (-36.0, -28.0, -10.0, 0.0, 10.0, 30.0)]
-        props += [("tree_round", x, 35.0) for x in (-30.0, -16.0, -4.0, 26.0, 40.0)]
-        props += [("tyre_change", -32.0, -22.0, 0.0), ("shed", 12.0, 72.0, 0.0), ("silo", 28.0, 64.0),
-                  ("bush", 26.0, 12.0), ("rock", -30.0, 14.0)]
-        goal = dict(kind="park", x=12.0, z=58.0, w=7.0, l=8.0, arrow=(20.0, 46.0),
-                    unload_area=dict(x=22.0, z=16.0, w=6.0, l=8.0))
-        imp = (-26.0, -28.0, 0.0)
-        road = [([(-20.0, -46.0), (-20.0, 8.0), (-8.0, 18.0), (10.0, 22.0), (12.0, 66.0)], 5.0)]
-        limit = 60.0
+        imp = (-26.0, -30.0, 0.0)
+        grid = (-10.8, 8.5, 8, 3)
+        route = [(-20.0, -30.0, 1), (-21.0, -24.0, 1), (-26.0, -18.0, 1), (-26.0, -14.0, 1),
+                 (-26.0, -32.0, -1, "hitch"), (-25.0, -22.0, 1), (-20.0, -16.0, 1), (-20.0, -6.0, 1),
+                 (-16.0, 2.0, 1), (-15.5, 16.0, 1), (-13.0, 23.0, 1), (-9.0, 27.0, 1)]
+        route += work_route(*grid, first_up=False)
+        route += [(3.0, 30.0, 1), (10.0, 34.0, 1), (11.0, 40.0, 1), (12.0, 47.0, 1), (12.0, 53.0, 1),
+                  (12.0, 61.0, 1)]
+        props = [("water", -48.0, -10.0, 0.0, [48.0, 1.0, 3.0]), ("water", 18.0, -10.0, 0.0, [68.0, 1.0, 3.0]),
+                 ("water", -34.0, 38.0, 0.0, [76.0, 1.0, 3.0]), ("water", 36.0, 38.0, 0.0, [36.0, 1.0, 3.0])]
+        props += [("tree_round", x, -16.0) for x in (-38.0, -30.0, -8.0, 2.0, 12.0, 30.0)]
+        props += [("tree_round", x, 44.0) for x in (-30.0, -16.0, -4.0, 26.0, 40.0)]
+        props += [("shed", 12.0, 74.0, 0.0), ("silo", 28.0, 66.0), ("bush", 26.0, 12.0), ("rock", -30.0, 14.0)]
+        tyres = [(-38.0, -30.0, 0.0)]
+        goal = dict(kind="park", x=12.0, z=60.0, w=7.0, l=8.0, arrow=(20.0, 52.0),
+                    unload_area=dict(x=12.0, z=47.0, w=6.0, l=8.0))
+        road = [([(-20.0, -46.0), (-20.0, -6.0), (-16.0, 2.0), (-15.5, 16.0)], 5.0),
+                ([(3.0, 30.0), (11.0, 36.0), (12.0, 68.0)], 5.0)]
+        limit = 220.0
     else:
-        # A big field at dusk, sixteen patches, the longest way round.
+        # A big field at dusk, eighty patches, the longest way round.
         start = (X(-38.0), -44.0, 0.0)
-        route = [(-38.0, -14.0, 3), (-38.0, 34.0, 3), (-28.0, 46.0, 2), (20.0, 48.0, 3), (34.0, 40.0, 2),
-                 (38.0, 26.0, 1), (38.0, 18.0, 1)]
-        soil = [(0.0, 10.0, 56.0, 50.0, 0.0)]
-        patches = _grid(-21.0, -10.0, 4, 4, 14.0, 13.0)
+        imp = (-32.0, -38.0, 0.0)
+        grid = (-10.8, -10.0, 10, 8)
+        route = [(-37.0, -40.0, 1), (-36.0, -32.0, 1), (-32.0, -26.0, 1), (-32.0, -22.0, 1),
+                 (-32.0, -40.0, -1, "hitch"), (-31.0, -30.0, 1), (-24.0, -24.0, 1), (-14.0, -20.0, 1),
+                 (-9.6, -17.0, 1)]
+        route += work_route(*grid)
+        route += [(8.0, 36.0, 1), (16.0, 36.0, 2), (30.0, 30.0, 2), (38.0, 16.0, 1), (38.0, 6.0, 1), (38.0, -4.0, 1),
+                  (38.0, -12.0, 1), (33.0, -14.0, 1), (30.0, -6.0, 1), (33.0, 6.0, 1), (38.0, 12.0, 1),
+                  (38.0, 19.0, 1)]
         props = [("tree_pine", x, 60.0) for x in (-40.0, -24.0, -8.0, 8.0, 24.0, 40.0)]
         props += [("tree_round", -50.0, z) for z in (-30.0, -6.0, 18.0, 42.0)]
-        props += [("tyre_change", -50.0, -40.0, 0.0), ("barn", 48.0, 2.0, -90.0), ("silo", 50.0, 20.0),
-                  ("hay_bale", 30.0, -30.0, 20.0), ("hay_bale", 32.0, -28.0, 60.0), ("machine", -20.0, -40.0, 90.0)]
+        props += [("barn", 50.0, 2.0, -90.0), ("silo", 52.0, 22.0),
+                  ("hay_bale", 30.0, -32.0, 20.0), ("hay_bale", 32.0, -30.0, 60.0), ("machine", -20.0, -44.0, 90.0)]
+        tyres = [(-50.0, -40.0, 0.0)]
         goal = dict(kind="park", x=38.0, z=18.0, w=7.0, l=8.0, arrow=(30.0, 34.0),
                     unload_area=dict(x=38.0, z=-4.0, w=6.0, l=8.0))
-        imp = (-32.0, -40.0, 0.0)
-        road = [([(-38.0, -54.0), (-38.0, 34.0), (-28.0, 46.0), (20.0, 48.0), (34.0, 40.0), (38.0, 26.0),
-                  (38.0, 10.0)], 5.5)]
-        limit = 70.0
+        road = [([(-38.0, -54.0), (-38.0, -34.0), (-24.0, -24.0), (-14.0, -20.0)], 5.5),
+                ([(16.0, 36.0), (30.0, 30.0), (38.0, 16.0), (38.0, -10.0)], 5.5)]
+        limit = 330.0
         kw["time"] = "dusk"
+    soil = [field_soil(*grid)] + kw.pop("extra_soil", [])
+    patches = field_grid(*grid)
     g = dict(goal)
     g["x"] = X(g["x"])
     if "arrow" in g:
         g["arrow"] = (X(g["arrow"][0]), g["arrow"][1])
     if "unload_area" in g:
         g["unload_area"] = dict(g["unload_area"], x=X(g["unload_area"]["x"]))
+    # Patches and soil are mirrored about their own centres: x of a strip's centre flips with the level.
     return dict(start=start, route=pts(route), soil=[(X(a), b) + tuple(r) for a, b, *r in soil],
                 field_patches=[(X(a), b) + tuple(r) for a, b, *r in patches], props=props_m(props), goal=g,
                 implement=(implement, X(imp[0]), imp[1], imp[2]),
-                roads=[([(X(x), z) for x, z in pl], w) for pl, w in road], limit=limit, **kw)
+                roads=[([(X(x), z) for x, z in pl], w) for pl, w in road], limit=limit,
+                tyre_areas=[(X(x), z, h) for x, z, h in tyres], **kw)
 
 
 FIELD_TITLES = ["Small field", "Behind the gate", "Terraces", "Channels", "Big field"]
-FIELD_BRIEFS = ["The rotavator stands ready. Drive to the parking area.",
-                "Through the gate past the tyre change to the parking area.",
-                "Climb the terraces to the parking area at the top.",
-                "Cross where the channels stop, then park.",
-                "The long way round the big field to the parking area."]
+FIELD_BRIEFS = ["Hitch the rotavator, work the small field, unload it and park.",
+                "Fit cage wheels on the way, work the field behind the gate, unload and park.",
+                "Work the lowest terrace, then climb to the unloading area at the top.",
+                "Work the field between the channels; cross where they stop.",
+                "Work the big field at dusk, unload and park by the barn."]
 
 
 def field_levels():

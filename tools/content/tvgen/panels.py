@@ -4,7 +4,7 @@ the cameras, the flow behaviours), which the level kit writes as overrides."""
 from .core import obj, comp, bind, ref
 from .models import MODELS
 from .tractor import GEARS
-from . import ui
+from . import ui, field
 from .ui import button, label, panel, icon, rect, image, axis_button, relay
 
 # ---------------------------------------------------------------------------------------------
@@ -145,6 +145,7 @@ def drive_panel():
         button("OrbitRight", "tc", (60, -62), (100, 96), icon_sprite="TurnRight", icon_size=(48, 48), text="TURN",
                text_size=16, active=False, click=False,
                extra=[relay()]),
+        field.panel_part(),
     ]
     return obj("DrivePanel", active=False, comps=[ui.stretch()] + comps, children=children)
 
@@ -262,6 +263,7 @@ def end_panel(kind):
         button("Next", "mc", (0, -110), (180, 110), text="NEXT", text_size=26, key=keys["Next"],
                color=colour if won else ui.BUTTON, icon_sprite="ArrowRight", icon_size=(36, 36)),
         button("Home", "mc", (205, -110), (180, 110), text="HOME", text_size=26, key=keys["Home"]),
+        label("Field", "", 22, "#8fd14f", "mc", (0, -190), (640, 30)),
     ])
     return obj(kind, active=False, comps=[ui.stretch()], children=[
         obj("Dim", comps=[ui.stretch(), image("#0a0d1260", "Rect")]), card])

@@ -220,59 +220,6 @@ def ground_arrow():
         mesh("Head", "cone:3", [0, 0.03, 0.6], [1.4, 0.04, 1.2], "Arrow", rot=[0, 0, 0], shadows=False)])
 
 
-def rotavator():
-    """The rotavator standing ready on its stand (its work comes in a later version)."""
-    return obj("Rotavator", tag="Rotavator", comps=[comp("BoxCollider", size=[2.4, 1.1, 1.2], center=[0, 0.6, 0])],
-               children=[mesh("Hood", "box", [0, 0.75, 0], [2.3, 0.5, 1.0], "PaintOrange"),
-                         mesh("Rotor", "cylinder:10", [0, 0.35, 0], [0.6, 2.1, 0.6], "#4b4e54", rot=[0, 0, 90]),
-                         mesh("Frame", "box", [0, 1.15, 0.3], [0.9, 0.5, 0.2], "#4b4e54"),
-                         mesh("SkidL", "box", [-1.12, 0.3, 0], [0.06, 0.6, 1.1], "#4b4e54"),
-                         mesh("SkidR", "box", [1.12, 0.3, 0], [0.06, 0.6, 1.1], "#4b4e54"),
-                         obj("Hitch", pos=[0, 0.9, 0.8])])
-
-
-def cultivator():
-    """The cultivator standing ready (tines on a frame)."""
-    kids = [mesh("Frame", "box", [0, 0.8, 0], [2.6, 0.15, 1.4], "PaintBlue"),
-            mesh("Tower", "box", [0, 1.2, 0.55], [0.8, 0.7, 0.15], "PaintBlue"),
-            obj("Hitch", pos=[0, 0.9, 0.9])]
-    for i in range(7):
-        kids.append(mesh("Tine%d" % i, "box", [-1.15 + 0.38 * i, 0.4, (i % 2) * 0.5 - 0.25], [0.06, 0.8, 0.1],
-                         "#3c3f44", rot=[15, 0, 0]))
-    return obj("Cultivator", tag="Cultivator", comps=[comp("BoxCollider", size=[2.6, 1.0, 1.4], center=[0, 0.5, 0])],
-               children=kids)
-
-
-def grass_patch():
-    """A patch of long grass on a field (cleared by the implements in a later version)."""
-    kids = [mesh("Mat", "box", [0, 0.08, 0], [4.0, 0.16, 4.0], "#6e9c3a", shadows=False)]
-    for i, (x, z) in enumerate(((-1.2, -1.1), (0.9, -0.7), (-0.3, 0.8), (1.3, 1.2), (-1.4, 1.3))):
-        kids.append(mesh("Tuft%d" % i, "cone:4", [x, 0.35, z], [0.7, 0.5, 0.7], "#7fb244", shadows=False))
-    return obj("GrassPatch", children=kids)
-
-
-def tyre_change():
-    """The tyre-change area: a pad with cage wheels and road tyres on their stands (their triggers
-    are tagged for the tyre swap that comes in a later version)."""
-    return obj("TyreChange", children=[
-        mesh("Pad", "box", [0, 0.03, 0], [9.0, 0.06, 9.0], "Concrete", shadows=False),
-        mesh("StripeA", "box", [-4.3, 0.065, 0], [0.3, 0.02, 9.0], "PaintYellow", shadows=False),
-        mesh("StripeB", "box", [4.3, 0.065, 0], [0.3, 0.02, 9.0], "PaintYellow", shadows=False),
-        obj("CageWheels", tag="Cagewheel", pos=[-3.2, 0, 3.2], comps=[
-            comp("BoxCollider", isTrigger=True, size=[2.4, 2.0, 2.4], center=[0, 1.0, 0])], children=[
-            mesh("CageA", "cylinder:12", [0, 0.85, -0.3], [1.6, 0.35, 1.6], "#70747a", rot=[90, 0, 0]),
-            mesh("CageB", "cylinder:12", [0, 0.85, 0.3], [1.6, 0.35, 1.6], "#70747a", rot=[90, 0, 0])]),
-        obj("Tyres", tag="Tyres", pos=[3.2, 0, 3.2], comps=[
-            comp("BoxCollider", isTrigger=True, size=[2.4, 2.0, 2.4], center=[0, 1.0, 0])], children=[
-            mesh("TyreA", "cylinder:12", [0, 0.2, 0], [1.5, 0.4, 1.5], "Rubber"),
-            mesh("TyreB", "cylinder:12", [0, 0.62, 0], [1.5, 0.4, 1.5], "Rubber"),
-            mesh("TyreC", "cylinder:12", [0, 1.04, 0], [1.5, 0.4, 1.5], "Rubber")]),
-        mesh("SignPost", "box", [0, 1.2, 4.4], [0.12, 2.4, 0.12], "Wood"),
-        mesh("Sign", "box", [0, 2.3, 4.4], [1.6, 0.7, 0.06], "#2f6d9e"),
-        mesh("SignWheel", "cylinder:10", [0, 2.3, 4.36], [0.5, 0.02, 0.5], "White", rot=[90, 0, 0]),
-    ])
-
-
 def edge_hedge():
     """A 12 m hedge on an earth bank along x: the level's edge. Its collider reaches well below the
     ground and above the hedge, so nothing rolls, climbs or digs past it. Not an obstacle that
@@ -289,6 +236,5 @@ PREFABS = {
     "fence": fence, "wall": wall, "barn": barn, "shed": shed, "silo": silo, "hay_bale": hay_bale,
     "bale_stack": bale_stack, "cart": cart, "machine": machine, "trough": trough, "stall": stall, "house": house,
     "lamp_post": lamp_post, "water": water, "ramp": ramp, "block": block, "ground_arrow": ground_arrow,
-    "rotavator": rotavator, "cultivator": cultivator, "grass_patch": grass_patch, "tyre_change": tyre_change,
     "edge_hedge": edge_hedge,
 }

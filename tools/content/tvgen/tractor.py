@@ -2,7 +2,7 @@
 eighteen models as child objects, each a low-poly tractor of its own with every per-model object."""
 from .core import obj, comp, mesh, ref, vec
 from .models import MODELS
-from . import voice
+from . import voice, field
 
 # Shared running gear: every model rides on these colliders, so the visual wheels stay close to them.
 REAR_Z, FRONT_Z = -0.95, 1.35
@@ -253,6 +253,7 @@ def tractor_rig():
         sel[m.joint] = ref("Models/" + m.joint)
     comps.append(comp("TractorSelection", **sel))
     comps.append(comp("Collutionfailed"))
+    comps += field.rig_components()
 
     lamps = obj("Lamps", children=[
         obj("HeadLightsall", active=False, children=[
@@ -270,5 +271,5 @@ def tractor_rig():
         lamps,
         obj("DriverView", pos=[0, 2.2, 0.95]),
         obj("Hitch", pos=list(HITCH)),
-    ]
+    ] + field.rig_children()
     return obj("Tractor", tag="Player", comps=comps, children=children)

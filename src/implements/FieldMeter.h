@@ -1,0 +1,50 @@
+#pragma once
+// What a player sees of the field's progress: the share of the level's patches worked, on the drive
+// panel and on the mission-complete card. It only reads the patches' own state (grass hidden or
+// worked mesh drawn); the win conditions stay the mission behaviours'.
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+
+namespace tv {
+
+class MeshRenderer;
+class RectTransform;
+class Text;
+
+class FieldMeter : public Behaviour {
+public:
+    GameObject* label = nullptr;         // a Text: "FIELD 40%"
+    GameObject* bar = nullptr;           // a RectTransform whose width shows the share
+    GameObject* completeLabel = nullptr; // a Text on the mission-complete card
+    float barWidth = 200;                // px at 100 %
+
+    static void describe(auto& d) {
+        FIELD(d, label);
+        FIELD(d, bar);
+        FIELD(d, completeLabel);
+        FIELD(d, barWidth);
+    }
+
+    void start() override;
+    void update() override;
+
+    int patches() const { return int(patches_.size()); }
+    int worked() const { return worked_; }
+
+private:
+    struct Patch {
+        GameObject* grass = nullptr;    // worked once hidden
+        MeshRenderer* mesh = nullptr;   // worked once drawn
+    };
+    int count() const;
+    void show();
+
+    std::vector<Patch> patches_;
+    Text* label_ = nullptr;
+    Text* complete_ = nullptr;
+    RectTransform* bar_ = nullptr;
+    int worked_ = -1;
+};
+
+}  // namespace tv
