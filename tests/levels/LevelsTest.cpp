@@ -4,6 +4,7 @@
 // table chains to.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "GameRun.h"
@@ -18,6 +19,7 @@ namespace {
 struct LevelCase {
     const char* scene;
     double limit;  // game seconds from the start button to the mission-complete panel
+    bool field = false;  // hitch, work the field, unload, park
 };
 
 // The limits leave room over the bot's own time (printed by a failing run) without letting a
@@ -25,9 +27,10 @@ struct LevelCase {
 const LevelCase kLevels[] = {
     {"Trolley1", 25}, {"Trolley2", 45}, {"Trolley3", 40}, {"Trolley4", 36}, {"Trolley5", 45},
     {"Trolley6", 55}, {"Trolley7", 50}, {"Trolley8", 55}, {"Trolley9", 55}, {"Trolley10", 90},
-    // The field levels are won by parking, for now.
-    {"Rotavator1", 36}, {"Rotavator2", 45}, {"Rotavator3", 60}, {"Rotavator4", 45}, {"Rotavator5", 55},
-    {"Cultivator1", 38}, {"Cultivator2", 45}, {"Cultivator3", 60}, {"Cultivator4", 45}, {"Cultivator5", 55},
+    // The field levels: the bot hitches, works the field through the panel, unloads and parks.
+    {"Rotavator1", 160, true}, {"Rotavator2", 200, true}, {"Rotavator3", 190, true}, {"Rotavator4", 160, true},
+    {"Rotavator5", 260, true}, {"Cultivator1", 160, true}, {"Cultivator2", 190, true}, {"Cultivator3", 185, true},
+    {"Cultivator4", 170, true}, {"Cultivator5", 260, true},
 };
 
 int buildIndexOf(const std::string& scene) {
@@ -63,13 +66,21 @@ TEST_P(LevelWin, BotWinsWithinTheLimitAndNextLoadsTheChainedScene) {
         "bot-drive\n"
         "wait-until Kit/Canvas/MissionComplete true " + std::to_string(c.limit) + "\n"
         "expect-active Kit/Canvas/DrivePanel false\n"
-        "expect-active Kit/Canvas/GameOver false\n"
+        "expect-active Kit/Canvas/GameOver false\n" +
+        std::string(c.field ? "dump Kit/Canvas/MissionComplete/Card/Field\n" : "") +
         "tap Kit/Canvas/MissionComplete/Card/Next\n"
         "wait-frames 3\n"
         "expect-scene " + std::string(kGameScenes[size_t(scene.next)].name) + "\n";
     GameRun run(c.scene);
     auto r = run.play(c.scene, script);
     EXPECT_EQ(r.code, 0) << r.out;
+    if (c.field) {
+        // The end card reports the share of the field's patches worked; a real win works nearly all.
+        const std::string key = "Field worked: ";
+        const size_t at = r.out.find(key);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_GE(std::atoi(r.out.c_str() + at + key.size()), 90) << r.out.substr(at, 40);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelWin, testing::ValuesIn(kLevels),
