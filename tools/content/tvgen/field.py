@@ -16,6 +16,7 @@ RIDGE = "#5e3d24"
 PIN_Y, PIN_Z, PIN_X = 0.62, 0.85, 0.45
 LIFT = 0.35                       # how far the hydraulics raise the working parts, m
 PATCH_W, PATCH_L = 2.4, 5.0       # one strip about an implement wide, a few metres long
+RUT_DIVIDE = 150.0                # the rear wheels' rut intensity divisor in a field
 
 # ---------------------------------------------------------------------------------------------
 # Implements.
@@ -406,6 +407,10 @@ def level_objects(kind, at, patches, tyre_areas):
         hitch["CultivatorHydralicupdown"] = dict(CultivatorHydrolicsButtons=ref(drive + IMPL + "/Meter"))
         o[drive + CUL] = {"components": {"CultivatorOnOff": {"Cultivator": ref(body + "Lift/Working")}}}
     o[kit + "Tractor/ImplementHitch"] = {"components": hitch}
+    # Working a field crosses the headlands again and again at working speed: shallower ruts there,
+    # so the turns do not dig the tractor in.
+    for w in ("BLWC", "BRWC"):
+        o[kit + "Tractor/Wheels/" + w] = {"components": {"LB_Wheel_Deformer": {"intensityDivide": RUT_DIVIDE}}}
     o[drive + HYD] = {"components": {"RCUpDown": {"Hydralics": ref(body + "Lift")}}}
     for i, (tx, tz, th) in enumerate(tyre_areas):
         area = "TyreChange%d" % i

@@ -87,6 +87,8 @@ def shape(L, corner, size):
         g.keep_disc(goal["arrow"][0], goal["arrow"][1], 4.0)
     if L.implement:
         g.keep_disc(L.implement[1], L.implement[2], 6.0)
+    for x, z, h in getattr(L, "tyre_areas", ()):
+        g.keep_rect(x, z, 14.0, 14.0, h)
     if L.crash:
         g.keep_line([(sx, sz)] + [(p[0], p[1]) for p in L.crash], 7.0)
     feature = FEATURES.get(L.name)
