@@ -13,19 +13,13 @@ endfunction()
 # A GoogleTest executable registered with CTest.
 function(tv_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  # A test file still being written must not stop everyone else's configure.
-  set(present "")
+  # A renamed or missing test file must fail the configure, not quietly drop its tests.
   foreach(src IN LISTS T_SOURCES)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src} OR IS_ABSOLUTE ${src})
-      list(APPEND present ${src})
-    else()
-      message(WARNING "${name}: missing test source ${src}")
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src} AND NOT IS_ABSOLUTE ${src})
+      message(FATAL_ERROR "${name}: missing test source ${src}")
     endif()
   endforeach()
-  if(NOT present)
-    return()
-  endif()
-  add_executable(${name} ${present})
+  add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TV_CONTENT_DIR="${TV_CONTENT_DIR}"
                                              TV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
