@@ -15,6 +15,7 @@
 #include "game/NextLevelAd.h"
 #include "game/OffMapGuard.h"
 #include "game/Passmission.h"
+#include "game/PauseMenu.h"
 #include "game/Settings.h"
 #include "game/StartButton.h"
 #include "game/Unloadarea.h"
@@ -45,6 +46,7 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<ColorLoader>("ColorLoader");
     registry.add<UpgradeSystem>("UpgradeSystem");
     registry.add<Settings>("Settings");
+    registry.add<PauseMenu>("PauseMenu");
 }
 
 }  // namespace tv

@@ -67,6 +67,9 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
           "soundVolume", "musicVolume"},
          {"Set_AmbientSound", "SetFPS", "SetBloom", "SetAmplifyColor", "SetFog", "SetQualityLevel", "SetResolution",
           "SaveViewDistance", "SaveSoundVolume", "SaveMusicVolume"}},
+        {"PauseMenu",
+         {"pausePanel", "settingsPanel", "confirmHome", "help", "drivePanel"},
+         {"Pause", "Resume", "Restart", "OpenSettings", "CloseSettings", "AskHome", "CancelHome", "ConfirmHome"}},
     };
     EXPECT_EQ(reg.all().size(), std::size(expected));
     const std::set<std::string> levelButtons = {

@@ -168,7 +168,11 @@ void AdService::beginFrame() {
     }
 
     if (showing_)
-        if (Input* in = engine_.service<Input>(); in && in->getKeyDown(Key::Escape)) closeShowing();
+        if (Input* in = engine_.service<Input>(); in && in->getKeyDown(Key::Escape)) {
+            // Escape answers the advert alone: the HOME or QUIT it covers must not hear it too.
+            in->consumeKeyDown(Key::Escape);
+            closeShowing();
+        }
 }
 
 void AdService::sceneChanged(Scene& scene) {

@@ -191,7 +191,15 @@ void Window::pumpEvents(const EventSink& sink, Vec2 screen) {
                     e.type = InputEventType::WindowResized;
                     e.position = drawableSize();
                     emit(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                           ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    e.type = InputEventType::FocusLost;
+                    emit(e);
                 }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                e.type = InputEventType::FocusLost;
+                emit(e);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:

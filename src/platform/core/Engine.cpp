@@ -90,7 +90,7 @@ LoadResult Engine::loadSceneNow(const SceneEntry& entry) {
 void Engine::frame(double dt) {
     if (dt < 0) dt = 0;
     Time& t = time_;
-    const double scaled = dt * t.timeScale;
+    const double scaled = dt * t.effectiveScale();
     t.frameCount++;
     t.unscaledTime += dt;
     t.time += scaled;
@@ -107,7 +107,7 @@ void Engine::frame(double dt) {
         t.inFixedStep = true;
         const double savedDelta = scaled;
         t.deltaTime = step;
-        while (owed_ + Time::kEpsilon >= step && t.timeScale > 0) {
+        while (owed_ + Time::kEpsilon >= step && t.effectiveScale() > 0) {
             owed_ -= step;
             t.fixedTime += step;
             sc->runFixedUpdate();

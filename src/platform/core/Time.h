@@ -12,6 +12,10 @@ struct Time {
     double fixedTime = 0;       // game time of the current/last fixed step
     double unscaledTime = 0;
     double timeScale = 1;       // 0 pauses game time (e.g. while an advert covers the screen)
+    // The player paused the game: game time stands still whatever the time scale, and a time scale
+    // restored meanwhile (an advert closing) does not start it again.
+    bool paused = false;
+    double effectiveScale() const { return paused ? 0.0 : timeScale; }
     double maxOwed = 1.0 / 3.0; // at most this much fixed-step time is caught up in one frame
     int64_t frameCount = 0;
     bool inFixedStep = false;

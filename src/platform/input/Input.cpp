@@ -78,6 +78,11 @@ void Input::setTiltKeys(int left, int right, float g) {
     tiltG_ = g;
 }
 
+void Input::consumeKeyDown(int key) {
+    const int i = keyIndex(key);
+    if (i >= 0) keysDown_.reset(size_t(i));
+}
+
 float Input::axis(EngineAxis a) const {
     switch (a) {
         case EngineAxis::MouseX: return pointerDelta_.x * kMouseSensitivity;
@@ -213,6 +218,7 @@ void Input::apply(const InputEvent& e) {
             if (e.position.x > 0 && e.position.y > 0) screen_ = e.position;
             break;
         case InputEventType::Quit: quitSeen_ = true; break;
+        case InputEventType::FocusLost: focusLost_ = true; break;
     }
 }
 
@@ -235,6 +241,7 @@ void Input::beginFrame() {
     padUp_.reset();
     anyKeyDown_ = false;
     quitSeen_ = false;
+    focusLost_ = false;
     pointerDown_ = pointerUp_ = false;
     scroll_ = mouseMoved_ = Vec2(0);
 

@@ -85,6 +85,11 @@ public:
 
     // A quit request (window closed) came in this frame.
     bool quitEventSeen() const { return quitSeen_; }
+    // The game lost the player's attention this frame (focus, minimised, sent to the background).
+    bool focusLost() const { return focusLost_; }
+    // Takes back this frame's press of a key that something already answered (an advert closed by
+    // Escape), so no button bound to the key hears it; the key reads as held until it comes up.
+    void consumeKeyDown(int key);
 
     // ---- the on-screen input package ----
     VirtualInput& virtualInput() { return virtual_; }
@@ -142,6 +147,7 @@ private:
 
     Vec2 screen_{1280, 720};
     bool quitSeen_ = false;
+    bool focusLost_ = false;
     VirtualInput virtual_;
     PointerTargetListener* targetListener_ = nullptr;
 };

@@ -26,6 +26,7 @@ enum class InputEventType : uint8_t {
     GamepadButtonDown,
     GamepadButtonUp,
     WindowResized,
+    FocusLost,  // the window lost focus or was minimised, or the app went to the background
     Quit,
 };
 

@@ -30,6 +30,7 @@ enum class Sprite : uint8_t {
     Cross,
     TurnLeft,
     TurnRight,
+    Pause,
     Count
 };
 const char* spriteName(Sprite s);

@@ -80,12 +80,17 @@ ScriptHooks platformScriptHooks(Engine& engine) {
     h.key = [&engine](const std::string& key, bool down) { return pushKeyByName(engine, key, down); };
     h.extra = [](Engine& e, const std::vector<std::string>& words, std::string& err) {
         if (!words.empty() && words[0] == "close-ad") return runAdCommand(e, words, err);
+        if (!words.empty() && words[0] == "focus-lost") {
+            Input::of(e).pushEvent(InputEvent{InputEventType::FocusLost});
+            return true;
+        }
         for (const PhysicsCommand& c : physicsCommands())
             if (!words.empty() && words[0] == c.name) return runPhysicsCommand(e, words, err);
         return runUiCommand(e, words, err);
     };
     for (const UiCommand& c : uiCommands()) h.extraCommands.push_back({c.name, c.minArgs, c.maxArgs});
     h.extraCommands.push_back({"close-ad", 0, 0});
+    h.extraCommands.push_back({"focus-lost", 0, 0});
     for (const PhysicsCommand& c : physicsCommands()) h.extraCommands.push_back({c.name, c.minArgs, c.maxArgs});
     return h;
 }

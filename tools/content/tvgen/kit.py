@@ -2,7 +2,7 @@
 wired to each other once. A level places one kit and overrides its poses, its end-panel letter and
 its route."""
 from .core import obj, comp, mesh, ref, bind, instance
-from . import panels, ui, voice, field
+from . import panels, ui, voice, field, settings
 
 TRACTOR = "Tractor"
 CAMERAS = "Cameras"
@@ -12,6 +12,9 @@ SELECT = CANVAS + "/SelectionPanel"
 COMPLETE = CANVAS + "/MissionComplete"
 GAMEOVER = CANVAS + "/GameOver"
 HELP = CANVAS + "/Help"
+PAUSE_PANEL = CANVAS + "/" + panels.PAUSE_PANEL
+CONFIRM_HOME = CANVAS + "/" + panels.CONFIRM_HOME
+SETTINGS_PANEL = CANVAS + "/" + settings.PANEL
 BOT = "Bot"
 FOLLOW = CAMERAS + "/FollowCamera"
 DRIVER = CAMERAS + "/DriverCamera"
@@ -101,10 +104,14 @@ def level_kit():
         comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"),
         comp("StartButton", DriveCanvas=ref(DRIVE), SelectionCanvas=ref(SELECT)),
         comp("AdsScript"), comp("NextLevelAd"),
+        comp("PauseMenu", pausePanel=ref(PAUSE_PANEL), settingsPanel=ref(SETTINGS_PANEL),
+             confirmHome=ref(CONFIRM_HOME), help=ref(HELP), drivePanel=ref(DRIVE)),
     ], children=[
         nested(DRIVE, comps=voice.horn_behaviours(DRIVE + "/HornBlast"), children=[voice.horn_object()]),
         nested(SELECT), nested(COMPLETE), nested(GAMEOVER),
         panels.help_button(HELP), panels.help_overlay(),
+        panels.pause_panel(CANVAS), panels.confirm_home(CANVAS),
+        settings.place(SETTINGS_PANEL, [bind(CANVAS, "PauseMenu", "CloseSettings")]),
     ])
     # The bot's controls are the drive panel's own buttons.
     bot = obj("Bot", comps=[comp(

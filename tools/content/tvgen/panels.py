@@ -38,6 +38,7 @@ ORBIT_LEFT = "OrbitLeft"
 ORBIT_RIGHT = "OrbitRight"
 ORBIT_VIEW = "OrbitView"
 HOME = "Top/Home"
+PAUSE = "Top/Pause"
 
 
 def _dot(name, color, pos, active):
@@ -90,6 +91,8 @@ def drive_panel():
                    key="C", active=False),
         ]),
         button("Home", "tr", (-70, -62), (100, 96), text="HOME", text_size=20, key="Escape"),
+        button("Pause", "tr", (-430, -62), (100, 96), icon_sprite="Pause", icon_size=(44, 44), text="PAUSE",
+               text_size=16, key="P"),
     ])
 
     # The open view under every button: a finger that goes down here, and only here, may turn the
@@ -182,7 +185,9 @@ def drive_panel_external(panel_path, tractor, cameras, flow):
     add(CAM_FOLLOW, "Button", "onClick", [bind(cameras, "CameraOpareter", "onpressedFallowCamButton")])
     add(CAM_DRIVER, "Button", "onClick", [bind(cameras, "CameraOpareter", "onpressedDriverCamButton")])
     add(CAM_ORBIT, "Button", "onClick", [bind(cameras, "CameraOpareter", "onpressedOrbitCamButton")])
-    add(HOME, "Button", "onClick", [bind(flow, "AdsScript", "Home")])
+    # Leaving a level asks first; the pause button stops everything.
+    add(HOME, "Button", "onClick", [bind(flow, "PauseMenu", "AskHome")])
+    add(PAUSE, "Button", "onClick", [bind(flow, "PauseMenu", "Pause")])
     pivot = cameras + "/OrbitPivot"
     add(ORBIT_LEFT, "PointerEventRelay", "pointerDown", [bind(pivot, "OrbitLeftRotare", "Pressed")])
     add(ORBIT_LEFT, "PointerEventRelay", "pointerUp", [bind(pivot, "OrbitLeftRotare", "NotPressed")])
@@ -270,13 +275,42 @@ def end_panel(kind):
 
 
 def end_external(panel_path, flow, letter):
+    """The end-of-level advert belongs to the next-level button alone: a retry starts at once."""
     p = panel_path + "/"
     ad = bind(flow, "NextLevelAd", "showad")
     return {
-        p + RETRY: {"components": {"Button": {"onClick": [bind(flow, "AdsScript", "RetryGame" + letter), ad]}}},
+        p + RETRY: {"components": {"Button": {"onClick": [bind(flow, "AdsScript", "RetryGame" + letter)]}}},
         p + NEXT: {"components": {"Button": {"onClick": [bind(flow, "AdsScript", "NextLevel" + letter), ad]}}},
-        p + GO_HOME: {"components": {"Button": {"onClick": [bind(flow, "AdsScript", "Home"), ad]}}},
+        p + GO_HOME: {"components": {"Button": {"onClick": [bind(flow, "AdsScript", "Home")]}}},
     }
+
+
+# ---------------------------------------------------------------------------------------------
+# Pause menu and the question before leaving a level.
+PAUSE_PANEL, CONFIRM_HOME = "PausePanel", "ConfirmHome"
+
+
+def pause_panel(flow):
+    """RESUME, RESTART, SETTINGS and HOME over a dimmed, stopped level."""
+    rows = [("Resume", "RESUME", "Resume", "Escape", ui.GO), ("Restart", "RESTART", "Restart", "R", ui.BUTTON),
+            ("Settings", "SETTINGS", "OpenSettings", "S", ui.BUTTON), ("Home", "HOME", "AskHome", "H", ui.BUTTON)]
+    buttons = [button(n, "tc", (0, -140 - 92 * i), (360, 80), text=t, text_size=28, key=k, color=c,
+                      on_click=[bind(flow, "PauseMenu", h)]) for i, (n, t, h, k, c) in enumerate(rows)]
+    card = obj("Card", comps=[rect("mc", (0, 0), (480, 540)), image(ui.PANEL_SOLID, "Rect")], children=[
+        label("Title", "PAUSED", 44, ui.ACCENT, "tc", (0, -22), (440, 56), pivot=(0.5, 1))] + buttons)
+    return obj(PAUSE_PANEL, active=False, comps=[ui.stretch(), image("#0a0d12b0", "Rect")], children=[card])
+
+
+def confirm_home(flow):
+    card = obj("Card", comps=[rect("mc", (0, 0), (640, 300)), image(ui.PANEL_SOLID, "Rect")], children=[
+        label("Title", "LEAVE THIS LEVEL?", 36, ui.ACCENT, "tc", (0, -26), (600, 48), pivot=(0.5, 1)),
+        label("Text", "The drive so far is lost.", 24, ui.INK, "tc", (0, -90), (600, 36), pivot=(0.5, 1)),
+        button("Yes", "bc", (-130, 70), (220, 84), text="HOME", text_size=28, key="Return", color=ui.STOP,
+               on_click=[bind(flow, "PauseMenu", "ConfirmHome")]),
+        button("No", "bc", (130, 70), (220, 84), text="STAY", text_size=28, key="Escape", color=ui.GO,
+               on_click=[bind(flow, "PauseMenu", "CancelHome")]),
+    ])
+    return obj(CONFIRM_HOME, active=False, comps=[ui.stretch(), image("#0a0d12b0", "Rect")], children=[card])
 
 
 # ---------------------------------------------------------------------------------------------

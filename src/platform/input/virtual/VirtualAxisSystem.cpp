@@ -11,7 +11,7 @@ VirtualAxisSystem::VirtualAxisSystem(Scene& scene)
 void VirtualAxisSystem::beforeFixedSteps() {
     // Time's deltaTime still holds last frame's step here, so this frame's is taken from the clock.
     const Time& t = scene_.engine().time();
-    const double dt = (t.unscaledTime - lastUnscaled_) * t.timeScale;
+    const double dt = (t.unscaledTime - lastUnscaled_) * t.effectiveScale();
     lastUnscaled_ = t.unscaledTime;
     input_->virtualInput().update(float(dt), *input_);
 }

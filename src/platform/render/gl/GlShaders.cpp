@@ -470,6 +470,9 @@ float icon(int id, vec2 q) {
         float head = sdTriangle(p, vec2(-0.34, 0.62), vec2(0.06, 1.0), vec2(0.06, 0.24));
         return min(arc, head);
     }
+    if (id == 19) {                                                   // Pause
+        return min(sdBox(q - vec2(-0.36, 0.0), vec2(0.18, 0.7)), sdBox(q - vec2(0.36, 0.0), vec2(0.18, 0.7))) - 0.04;
+    }
     return -1.0;
 }
 

@@ -1,0 +1,132 @@
+// What a player expects around the driving itself: pausing, adverts that answer only their own
+// buttons and keys, and leaving a level only when asked to.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <vector>
+
+#include "GameRun.h"
+
+using tv::test::GameRun;
+
+namespace {
+
+const char* kStart =
+    "wait-frames 2\n"
+    "tap Kit/Canvas/SelectionPanel/Start\n"
+    "wait-frames 2\n";
+
+// Adverts take a moment to load: START once they have.
+const char* kStartWithAdverts =
+    "wait-frames 40\n"
+    "tap Kit/Canvas/SelectionPanel/Start\n"
+    "wait-frames 2\n";
+
+// The z of every dumped position, in the order printed.
+std::vector<double> dumpedZ(const std::string& out) {
+    std::vector<double> z;
+    const std::regex pos(R"re("position":\[([-0-9.e+]+),([-0-9.e+]+),([-0-9.e+]+)\])re");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), pos); it != std::sregex_iterator(); ++it)
+        z.push_back(std::stod((*it)[3].str()));
+    return z;
+}
+
+}  // namespace
+
+TEST(Comfort, LosingFocusPausesTheDriveUntilResumed) {
+    GameRun run("focus");
+    auto r = run.play("Trolley1", std::string(kStart) +
+                                      "press Kit/Canvas/DrivePanel/Forward/Race\n"
+                                      "wait-seconds 3\n"
+                                      "focus-lost\n"
+                                      "wait-frames 1\n"
+                                      "expect-active Kit/Canvas/PausePanel true\n"
+                                      "dump Kit/Tractor\n"
+                                      "wait-frames 60\n"
+                                      "dump Kit/Tractor\n"
+                                      "tap Kit/Canvas/PausePanel/Card/Resume\n"
+                                      "wait-frames 1\n"
+                                      "expect-active Kit/Canvas/PausePanel false\n"
+                                      "wait-seconds 2\n"
+                                      "dump Kit/Tractor\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<double> z = dumpedZ(r.out);
+    ASSERT_EQ(z.size(), 3u) << r.out;
+    EXPECT_EQ(z[0], z[1]) << "three seconds of frames while paused move nothing";
+    EXPECT_GT(z[2], z[1] + 0.5) << "driving on after resuming";
+}
+
+TEST(Comfort, PauseButtonHelpAndHomeQuestionStopTheGameAndHomeLeavesOnlyWhenConfirmed) {
+    GameRun run("pause");
+    auto r = run.play("Trolley1", std::string(kStart) +
+                                      // HOME asks first; STAY goes straight back to driving.
+                                      "tap Kit/Canvas/DrivePanel/Top/Home\n"
+                                      "wait-frames 2\n"
+                                      "expect-scene Trolley1\n"
+                                      "expect-active Kit/Canvas/ConfirmHome true\n"
+                                      "tap Kit/Canvas/ConfirmHome/Card/No\n"
+                                      "wait-frames 1\n"
+                                      "expect-active Kit/Canvas/ConfirmHome false\n"
+                                      "expect-active Kit/Canvas/PausePanel false\n"
+                                      // Escape is the HOME key: it asks too, and Escape again means stay.
+                                      "key-down Escape\nwait-frames 1\nkey-up Escape\nwait-frames 1\n"
+                                      "expect-active Kit/Canvas/ConfirmHome true\n"
+                                      "key-down Escape\nwait-frames 1\nkey-up Escape\nwait-frames 1\n"
+                                      "expect-active Kit/Canvas/ConfirmHome false\n"
+                                      "expect-scene Trolley1\n"
+                                      // The pause menu's settings and back.
+                                      "tap Kit/Canvas/DrivePanel/Top/Pause\n"
+                                      "wait-frames 1\n"
+                                      "tap Kit/Canvas/PausePanel/Card/Settings\n"
+                                      "wait-frames 1\n"
+                                      "expect-active Kit/Canvas/SettingsPanel true\n"
+                                      "tap Kit/Canvas/SettingsPanel/Card/Toggles/Fog\n"
+                                      "wait-frames 1\n"
+                                      "expect-key Fog 3\n"
+                                      "tap Kit/Canvas/SettingsPanel/Card/Back\n"
+                                      "wait-frames 1\n"
+                                      "expect-active Kit/Canvas/PausePanel true\n"
+                                      // HOME from the pause menu, confirmed.
+                                      "tap Kit/Canvas/PausePanel/Card/Home\n"
+                                      "wait-frames 1\n"
+                                      "tap Kit/Canvas/ConfirmHome/Card/Yes\n"
+                                      "wait-frames 3\n"
+                                      "expect-scene Home\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(Comfort, EscapeOnAnAdvertOnlyClosesIt) {
+    GameRun run("escape-ad");
+    // START shows an advert: closing it leaves the level running underneath.
+    auto shown = run.play("Trolley1", std::string(kStartWithAdverts) + "close-ad\n", "--ads fill");
+    ASSERT_EQ(shown.code, 0) << "an advert must be up after START for this test to mean anything\n" << shown.out;
+    auto r = run.play("Trolley1", std::string(kStartWithAdverts) +
+                                      "key-down Escape\nwait-frames 1\nkey-up Escape\nwait-frames 3\n"
+                                      "expect-scene Trolley1\n"
+                                      "expect-active Kit/Canvas/ConfirmHome false\n"
+                                      "expect-active Kit/Canvas/DrivePanel true\n",
+                      "--ads fill");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(Comfort, RetryAfterACrashShowsNoAdvertButNextDoes) {
+    GameRun run("retry-ad");
+    const std::string crash = std::string(kStartWithAdverts) +
+                              "close-ad\n"
+                              "bot-drive CrashRoute\n"
+                              "wait-until Kit/Canvas/GameOver true 20\n";
+    auto retry = run.play("Trolley1", crash +
+                                          "tap Kit/Canvas/GameOver/Card/Retry\n"
+                                          "wait-frames 3\n"
+                                          "expect-scene Trolley1\n"
+                                          "close-ad\n",
+                          "--ads fill");
+    EXPECT_NE(retry.code, 0);
+    EXPECT_NE(retry.out.find("no advert is showing"), std::string::npos) << retry.out;
+    auto next = run.play("Trolley1", crash +
+                                         "tap Kit/Canvas/GameOver/Card/Next\n"
+                                         "wait-frames 3\n"
+                                         "close-ad\n",
+                         "--ads fill");
+    EXPECT_EQ(next.code, 0) << next.out;
+}
