@@ -7,6 +7,7 @@
 //                         2, 12 and 21 (each also on its own as level.frame.LN), 20 s of driving
 //   level.frame.q0 ... q5 median ms at each quality level (level 21)
 //   level.cpu             main-thread CPU ms per frame (the driver's vertex work included)
+//   level.cpu_all.qN      CPU ms per frame of every thread (rasteriser threads too) at level N
 //   level.triangles       triangles drawn per frame at level 2 ("Simple"), level 21
 //   level.triangles_probe ms of a bare SDL2 + GL program drawing that many triangles
 //   level.allocations     heap allocations per steady frame
@@ -42,6 +43,12 @@ using namespace tv;
 
 constexpr double kFrame = 1.0 / 60;
 
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double threadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -57,6 +64,7 @@ std::string freshDir(const char* what) {
 struct Drive {
     std::vector<double> ms;
     double cpuPerFrame = 0;
+    double allThreadsPerFrame = 0;  // the rasteriser's threads too: steadier than wall time on a busy machine
     double allocationsPerFrame = 0;
     double triangles = 0;
 };
@@ -86,7 +94,7 @@ public:
         Drive d;
         for (int f = 0; f < warmup; ++f) frame();
         Renderer& r = game_.engine().service<Application>()->renderService().renderer();
-        const double cpu0 = threadCpuMs();
+        const double cpu0 = threadCpuMs(), all0 = processCpuMs();
         const long alloc0 = bench::allocationCount();
         double tris = 0;
         d.ms.reserve(size_t(frames));
@@ -95,6 +103,7 @@ public:
             tris += r.stats().triangles;
         }
         d.cpuPerFrame = (threadCpuMs() - cpu0) / frames;
+        d.allThreadsPerFrame = (processCpuMs() - all0) / frames;
         d.allocationsPerFrame = double(bench::allocationCount() - alloc0) / frames;
         d.triangles = tris / frames;
         return d;
@@ -256,6 +265,7 @@ int main(int argc, char** argv) {
         app->setQualityLevel(q, true);
         Drive d = player.drive(qFrames, 20);
         std::printf("level.frame.q%d: %.1f ms\n", q, bench::median(d.ms));
+        std::printf("level.cpu_all.q%d: %.1f ms\n", q, d.allThreadsPerFrame);
         if (q == 2) {
             q2 = bench::median(d.ms);
             q2Triangles = d.triangles;
