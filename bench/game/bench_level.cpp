@@ -83,9 +83,8 @@ public:
     // One frame with its pixels finished; returns its milliseconds.
     double frame() {
         Engine& e = game_.engine();
-        std::ostringstream out, err;
         const double t0 = bench::nowMs();
-        if (script_) script_->step(e, out, err);
+        if (script_) script_->step(e, out_, err_);
         e.frame(kFrame);
         e.service<Application>()->renderService().renderer().finish();
         return bench::nowMs() - t0;
@@ -113,6 +112,7 @@ private:
     bench::Game& game_;
     ScriptHooks hooks_;
     std::optional<Script> script_;
+    std::ostringstream out_, err_;
 };
 
 // The level this machine's engine picks for itself on a first start (home menu, fresh folder).
@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     std::printf("level.frame: %.1f ms\n", worst);
     std::printf("level.frame.p99: %.1f ms\n", worstP99);
     std::printf("level.cpu: %.1f ms\n", cpu);
-    std::printf("level.allocations: %.2f per frame\n", allocations);
+    std::printf("level.allocations: %.3f per frame\n", allocations);
     std::printf("load.first_frame: %.1f ms\n", firstFrame);
 
     // Every quality level on the last level, a few seconds each.

@@ -2,7 +2,10 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <iterator>
 #include <unordered_map>
 
@@ -42,6 +45,11 @@ struct Font::Impl {
     mutable std::unordered_map<uint32_t, int> otherGlyph;
     mutable std::unordered_map<int, float> advance;
     // The kerning table search is the slowest part of laying out a label; pairs repeat every frame.
+    // Pairs of printable ASCII live in a table made with the font (NaN until first asked), so a
+    // label whose digits change makes no allocation; any other pair goes to the map.
+    static constexpr int kAsciiFirst = 32, kAsciiCount = 95;
+    std::vector<int> asciiOfGlyph;  // by glyph index: its ASCII slot, or -1
+    mutable std::vector<float> asciiKern;
     mutable std::unordered_map<uint64_t, float> kern;
 };
 
@@ -75,6 +83,12 @@ bool Font::load(const std::string& path) {
     if (!stbtt_InitFont(&impl->info, impl->ttf.data(), stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0))) return false;
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
     for (int c = 0; c < 256; ++c) impl->latinGlyph[size_t(c)] = stbtt_FindGlyphIndex(&impl->info, c);
+    impl->asciiOfGlyph.assign(size_t(std::max(0, impl->info.numGlyphs)), -1);
+    for (int c = Impl::kAsciiCount - 1; c >= 0; --c) {
+        const int g = impl->latinGlyph[size_t(c + Impl::kAsciiFirst)];
+        if (g > 0 && size_t(g) < impl->asciiOfGlyph.size()) impl->asciiOfGlyph[size_t(g)] = c;
+    }
+    impl->asciiKern.assign(size_t(Impl::kAsciiCount * Impl::kAsciiCount), std::numeric_limits<float>::quiet_NaN());
     impl->ok = true;
     impl_ = std::move(impl);
     return true;
@@ -112,6 +126,12 @@ float Font::advanceUnits(int glyph) const {
 
 float Font::kernUnits(int a, int b) const {
     if (!impl_->ok || a == 0 || b == 0) return 0;
+    const auto& slot = impl_->asciiOfGlyph;
+    if (size_t(a) < slot.size() && size_t(b) < slot.size() && slot[size_t(a)] >= 0 && slot[size_t(b)] >= 0) {
+        float& k = impl_->asciiKern[size_t(slot[size_t(a)] * Impl::kAsciiCount + slot[size_t(b)])];
+        if (std::isnan(k)) k = float(stbtt_GetGlyphKernAdvance(&impl_->info, a, b));
+        return k;
+    }
     const uint64_t key = (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
     auto it = impl_->kern.find(key);
     if (it != impl_->kern.end()) return it->second;
