@@ -442,11 +442,10 @@ void GlRenderer::ensureShadowMap(int size) {
     gl_.GenTextures(1, &shadowTex_);
     gl_.BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Linear filtering of the compare softens every tap's edge (four texels each); a CPU
-    // rasteriser pays for each of the four, so there one texel a tap does.
-    const GLint filter = software_ ? GL_NEAREST : GL_LINEAR;
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    // Linear filtering of the compare softens every tap's edge (four texels each). Nearest saves a
+    // CPU rasteriser only about a sixth of the shadows' cost and leaves stair-stepped edges.
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
