@@ -16,6 +16,8 @@
 #include "game/OffMapGuard.h"
 #include "game/Passmission.h"
 #include "game/PauseMenu.h"
+#include "game/RouteArrow.h"
+#include "game/Speedometer.h"
 #include "game/Settings.h"
 #include "game/StartButton.h"
 #include "game/Unloadarea.h"
@@ -47,6 +49,8 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<UpgradeSystem>("UpgradeSystem");
     registry.add<Settings>("Settings");
     registry.add<PauseMenu>("PauseMenu");
+    registry.add<RouteArrow>("RouteArrow");
+    registry.add<Speedometer>("Speedometer");
 }
 
 }  // namespace tv

@@ -67,6 +67,8 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
           "soundVolume", "musicVolume"},
          {"Set_AmbientSound", "SetFPS", "SetBloom", "SetAmplifyColor", "SetFog", "SetQualityLevel", "SetResolution",
           "SaveViewDistance", "SaveSoundVolume", "SaveMusicVolume"}},
+        {"Speedometer", {"vehicle", "readout"}, {}},
+        {"RouteArrow", {"vehicle", "target", "waypoints", "reachRadius", "showWith"}, {}},
         {"PauseMenu",
          {"pausePanel", "settingsPanel", "confirmHome", "help", "drivePanel"},
          {"Pause", "Resume", "Restart", "OpenSettings", "CloseSettings", "AskHome", "CancelHome", "ConfirmHome"}},

@@ -95,7 +95,8 @@ void RenderService::drawFrameCounter() {
     else std::snprintf(text, sizeof text, "-- FPS");
     const Vec2 size = p.measureText(text, px);
     const Vec4 in = safeInsets();
-    const Vec2 at((screen.x - size.x) * 0.5f, in.y + px * 0.4f);
+    // Top centre, under the top row of buttons; the speedometer has the bottom.
+    const Vec2 at((screen.x - size.x) * 0.5f, screen.y - in.w - screen.y * 0.2f);
     const Vec2 pad(px * 0.4f, px * 0.25f);
     p.sprite(Sprite::RoundedRect,
              {at - pad, Vec2(at.x - pad.x, at.y + size.y + pad.y), at + size + pad, Vec2(at.x + size.x + pad.x, at.y - pad.y)},

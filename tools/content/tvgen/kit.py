@@ -51,7 +51,7 @@ def cameras():
 
 def guide_arrow():
     """A floating arrow over the tractor that turns towards the level's goal."""
-    return obj("GuideArrow", pos=[0, 3.6, 0.4], comps=[comp("ArrowLookAtTwo")], children=[
+    return obj("GuideArrow", pos=[0, 3.6, 0.4], comps=[comp("RouteArrow")], children=[
         mesh("Shaft", "box", [0, 0, -0.25], [0.28, 0.12, 0.9], "Arrow", shadows=False),
         mesh("Head", "cone:4", [0, 0, 0.45], [0.75, 0.6, 0.24], "Arrow", rot=[90, 0, 0], shadows=False),
     ])
@@ -91,6 +91,9 @@ def level_kit():
         "OrbitCamButton": ref(d + panels.CAM_ORBIT), "OrbitCamleftRotate": ref(d + panels.ORBIT_LEFT),
         "OrbitCamRightRotate": ref(d + panels.ORBIT_RIGHT)}}}
     overrides[FOLLOW] = {"components": {"FallowCamera": {"car": ref(TRACTOR)}}}
+    overrides[DRIVE + "/Speedometer"] = {"components": {"Speedometer": {
+        "vehicle": ref(TRACTOR), "readout": ref(DRIVE + "/Speedometer/Readout", "Text")}}}
+    overrides[ARROW] = {"components": {"RouteArrow": {"vehicle": ref(TRACTOR), "showWith": ref(DRIVE)}}}
     overrides[ORBIT_PIVOT] = {"components": {"OrbitCampossition": {"target": ref(TRACTOR)}}}
     overrides[ORBIT] = {"components": {"OrbitCamera": {"viewArea": ref(d + panels.ORBIT_VIEW)}}}
     overrides[DRIVER] = {"components": {"DriverCamera": {"target": ref(TRACTOR + "/DriverView")}}}

@@ -249,7 +249,9 @@ def build(L):
     if grounds.soft(L):
         for w in ("BLWC", "BRWC"):
             o[kit.TRACTOR + "/Wheels/" + w] = {"enabled": {"LB_Wheel_Deformer": True}}
-    o[kit.TRACTOR + "/GuideArrow"] = {"components": {"ArrowLookAtTwo": {"target": ref(goal_name)}}}
+    # The arrow follows the level's route (the bot's waypoints), then points at the goal.
+    o[kit.TRACTOR + "/GuideArrow"] = {"components": {"RouteArrow": {
+        "target": ref(goal_name), "waypoints": [vec(p[0], 0.0, p[1]) for p in L.route]}}}
     # Without a trolley behind it the tractor is followed more closely.
     dist, fy = (kit.FOLLOW_DISTANCE, kit.FOLLOW_HEIGHT) if L.trolley_kind else (9.0, 4.2)
     fx, fz = local_to_world((sx, sz), sh, 0.0, -dist)

@@ -100,8 +100,11 @@ def drive_panel():
     view = obj(ORBIT_VIEW, comps=[ui.stretch(), image("#00000000", "Rect"), comp("DragOrbitCamera"),
                                   relay(down=[bind(ORBIT_VIEW, "DragOrbitCamera", "EnableDrag", True)],
                                         up=[bind(ORBIT_VIEW, "DragOrbitCamera", "EnableDrag", False)])])
+    speedo = obj("Speedometer", comps=[rect("bc", (0, 46), (200, 64)), image("#141b24c0", "RoundedRect", raycast=False),
+                                       comp("Speedometer")],
+                 children=[label("Readout", "0 km/h", 34, ui.INK, "mc", (0, 0), (200, 50))])
     children = [
-        view,
+        view, speedo,
         panel("Forward", [button(
             "Race", "br", (-95, 150), (120, 230), color=ui.GO, sprite="Pedal", text="GO", text_size=28,
             text_pos=(0, -70), key="W", extra=[axis_button("Vertical", 1.0, 2.5, 4.0), relay()], click=False)]),
@@ -260,7 +263,7 @@ def end_panel(kind):
                                                                           "Home": "Escape"}
     card = obj("Card", comps=[rect("mc", (0, 0), (660, 420)), image(ui.PANEL_SOLID, "RoundedRect")], children=[
         label("Level", "", 20, "#b8b2a0", "mc", (0, 170), (640, 28)),
-        icon("Badge", "Check" if won else "Ring", colour, (64, 64), (0, 124)),
+        icon("Badge", "Check" if won else "Cross", colour, (64, 64), (0, 124)),
         label("Title", title, 50, colour, "mc", (0, 70), (640, 60)),
         label("Subtitle", sub, 24, "#d8d2c0", "mc", (0, 18), (640, 34)),
         button("Retry", "mc", (-205, -110), (180, 110), text="RETRY", text_size=26, key=keys["Retry"],

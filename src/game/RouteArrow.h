@@ -1,0 +1,39 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+
+namespace tv {
+
+class GameObject;
+
+// The guide arrow over the tractor: it points along the level's route, at the next waypoint the
+// tractor has not reached yet, and at the goal after the last one, so it follows the road instead of
+// pointing across fields and fences. It shows only while `showWith` does (the drive panel).
+class RouteArrow : public Behaviour {
+public:
+    GameObject* vehicle = nullptr;
+    GameObject* target = nullptr;      // the goal
+    std::vector<Vec3> waypoints;       // on the ground, in driving order
+    float reachRadius = 7;             // metres: a waypoint this near (level distance) is passed
+    GameObject* showWith = nullptr;
+
+    static void describe(auto& d) {
+        FIELD(d, vehicle);
+        FIELD(d, target);
+        FIELD(d, waypoints);
+        FIELD(d, reachRadius);
+        FIELD(d, showWith);
+    }
+
+    void update() override;
+
+    int nextWaypoint() const { return next_; }
+
+private:
+    void setVisible(bool on);
+    int next_ = 0;
+    int visible_ = -1;  // unknown at first
+};
+
+}  // namespace tv
