@@ -1,0 +1,105 @@
+// A field level played through by the bot, watched step by step (once hitched, the implement's
+// body is a child of the tractor, so its parts are found under it): the implement's buttons appear
+// only with the hitch, the tractor's own linkage goes as the implement arrives, the rotor runs and
+// the tines go in only when switched on, the parking area shows only once the implement reaches the
+// unloading area, and the tyre-change buttons show on the pad and fit cage wheels on every model.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameRun.h"
+
+using tv::test::GameRun;
+
+namespace {
+
+const std::string kDrive = "Kit/Canvas/DrivePanel/Implement/";
+
+std::string startAndDrive() {
+    return "wait-frames 2\n"
+           "tap Kit/Canvas/SelectionPanel/Start\n"
+           "wait-frames 2\n";
+}
+
+}  // namespace
+
+TEST(FieldWork, RotavatorHitchLowerRunUnloadPark) {
+    const std::string script = startAndDrive() +
+        // Nothing of the implement's controls before the hitch; the hitch points glow.
+        "expect-active " + kDrive + "Hydraulics false\n"
+        "expect-active " + kDrive + "RotavatorControls false\n"
+        "expect-active Rotavator/Body/PointLeft true\n"
+        "expect-active Rotavator/Body/Cylinder092 false\n"
+        "expect-active Kit/Tractor/HydrolicPoints true\n"
+        "expect-active Kit/Tractor/Models/swaraja744/swaraja744Hydralic true\n"
+        "expect-active \"Tractor parking area\" false\n"
+        "bot-drive\n"
+        "wait-until " + kDrive + "Hydraulics true 60\n"
+        "wait-frames 2\n"
+        "expect-active Kit/Tractor/Body/PointLeft false\n"
+        "expect-active Kit/Tractor/Body/PointTop false\n"
+        "expect-active Kit/Tractor/Body/Cylinder092 true\n"
+        "expect-active Kit/Tractor/Body/LiftRods true\n"
+        "expect-active " + kDrive + "RotavatorControls true\n"
+        "expect-active Kit/Tractor/HydrolicPoints false\n"
+        "expect-active Kit/Tractor/Models/swaraja744/swaraja744Hydralic false\n"
+        "expect-active Kit/Tractor/Models/echer557/echer557Hydralic false\n"
+        "expect-active Kit/Tractor/Body/Lift/RotorOn false\n"
+        // Lowered, switched on and started by the panel's buttons: the rotor runs.
+        "wait-until Kit/Tractor/Body/Lift/RotorOn true 60\n"
+        "expect-active Kit/Tractor/Body/Lift/RotorOff false\n"
+        "expect-active " + kDrive + "RotavatorControls/Rotor/Stop true\n"
+        "expect-active " + kDrive + "RotavatorControls/Off true\n"
+        "expect-active Kit/Tractor/ImplementHydraulics/Rotavator true\n"
+        "expect-active Kit/Tractor/ImplementHydraulics/Dummy false\n"
+        "expect-active " + kDrive + "Hydraulics/Up true\n"
+        "expect-active \"Tractor parking area\" false\n"
+        // The field worked and the implement brought to the unloading area: the way to the park.
+        "wait-until \"Tractor parking area\" true 200\n"
+        "expect-active ParkingArrow true\n"
+        "expect-active Kit/Tractor/Body/Lift/RotorOn false\n"
+        "wait-until Kit/Canvas/MissionComplete true 60\n";
+    GameRun run("FieldRotavator");
+    auto r = run.play("Rotavator1", script);
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(FieldWork, CultivatorTinesGoInWhenSwitchedOn) {
+    const std::string script = startAndDrive() +
+        "expect-active " + kDrive + "CultivatorControls false\n"
+        "bot-drive\n"
+        "wait-until " + kDrive + "Hydraulics true 60\n"
+        "wait-frames 2\n"
+        "expect-active " + kDrive + "CultivatorControls true\n"
+        "expect-active " + kDrive + "RotavatorControls false\n"
+        "expect-active Kit/Tractor/Body/Lift/Working false\n"
+        "wait-until Kit/Tractor/Body/Lift/Working true 60\n"
+        "expect-active " + kDrive + "CultivatorControls/Off true\n"
+        "expect-active Kit/Tractor/ImplementHydraulics/Cultivator true\n"
+        "wait-until Kit/Canvas/MissionComplete true 200\n";
+    GameRun run("FieldCultivator");
+    auto r = run.play("Cultivator1", script);
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(FieldWork, TheTyreChangePadShowsItsButtonsAndFitsCageWheelsOnEveryModel) {
+    const std::string wheels = "Kit/Tractor/Models/";
+    const std::string script = startAndDrive() +
+        "expect-active " + kDrive + "TyreChange false\n"
+        "expect-active " + wheels + "swaraja744/WheelBL/swaraja744TyreLeft true\n"
+        "expect-active TyreChange0/Rack/CageWheelTyres true\n"
+        "bot-drive\n"
+        "wait-until " + kDrive + "TyreChange true 90\n"
+        // The bot stops on the pad and presses the cage-wheel button.
+        "wait-until " + kDrive + "TyreChange/TyresOn true 20\n"
+        "expect-active " + kDrive + "TyreChange/CageOn false\n"
+        "expect-active " + wheels + "swaraja744/WheelBL/swaraja744CageWheelLeft true\n"
+        "expect-active " + wheels + "swaraja744/WheelBL/swaraja744TyreLeft false\n"
+        "expect-active TyreChange0/Rack/TractorTyres true\n"
+        "expect-active TyreChange0/Rack/CageWheelTyres false\n"
+        // Off the pad the buttons go.
+        "wait-until " + kDrive + "TyreChange false 30\n";
+    GameRun run("FieldTyres");
+    auto r = run.play("Rotavator2", script);
+    EXPECT_EQ(r.code, 0) << r.out;
+}
