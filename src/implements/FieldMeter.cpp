@@ -5,6 +5,7 @@
 #include "implements/FieldPatches.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -16,6 +17,7 @@ void FieldMeter::start() {
     patches_.clear();
     scene().forEachObject([&](GameObject& o) {
         Patch p;
+        p.object = &o;
         if (auto* g = o.getComponent<RGroundGrass>()) p.grass = g->Grass;
         if (auto* g = o.getComponent<PlantsUseless>()) p.grass = g->Grass;
         if (auto* w = o.getComponent<RotarCultivatorWorking>(); w && w->Tractor)
@@ -29,11 +31,27 @@ void FieldMeter::start() {
     show();
 }
 
+bool FieldMeter::isWorked(const Patch& p) { return (p.grass && !p.grass->activeSelf()) || (p.mesh && p.mesh->enabled()); }
+
 int FieldMeter::count() const {
     int n = 0;
-    for (const Patch& p : patches_)
-        n += (p.grass && !p.grass->activeSelf()) || (p.mesh && p.mesh->enabled());
+    for (const Patch& p : patches_) n += isWorked(p);
     return n;
+}
+
+GameObject* FieldMeter::nearestUnworked(Vec3 from) const {
+    GameObject* best = nullptr;
+    float bestD = 0;
+    for (const Patch& p : patches_) {
+        if (isWorked(p)) continue;
+        const Vec3 d = p.object->transform().position() - from;
+        const float d2 = d.x * d.x + d.z * d.z;
+        if (!best || d2 < bestD) {
+            best = p.object;
+            bestD = d2;
+        }
+    }
+    return best;
 }
 
 void FieldMeter::update() { show(); }

@@ -2,9 +2,11 @@
 // What a player sees of the field's progress: the share of the level's patches worked, on the drive
 // panel and on the mission-complete card. It only reads the patches' own state (grass hidden or
 // worked mesh drawn); the win conditions stay the mission behaviours'.
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 
 namespace tv {
 
@@ -31,13 +33,18 @@ public:
 
     int patches() const { return int(patches_.size()); }
     int worked() const { return worked_; }
+    int percent() const { return patches_.empty() ? 0 : (100 * std::max(worked_, 0)) / int(patches_.size()); }
+    // The unworked patch nearest to `from` (on the ground), or null when all are worked.
+    GameObject* nearestUnworked(Vec3 from) const;
 
 private:
     struct Patch {
+        GameObject* object = nullptr;
         GameObject* grass = nullptr;    // worked once hidden
         MeshRenderer* mesh = nullptr;   // worked once drawn
     };
     int count() const;
+    static bool isWorked(const Patch& p);
     void show();
 
     std::vector<Patch> patches_;

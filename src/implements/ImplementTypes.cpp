@@ -1,5 +1,6 @@
 #include "implements/ImplementTypes.h"
 
+#include "implements/FieldGuide.h"
 #include "implements/FieldMeter.h"
 #include "implements/FieldPatches.h"
 #include "implements/Hitching.h"
@@ -34,6 +35,7 @@ void registerImplementTypes(TypeRegistry& registry) {
     registry.add<PlantsUseless>("PlantsUseless");
     registry.add<RotarCultivatorWorking>("RotarCultivatorWorking");
     registry.add<FieldMeter>("FieldMeter");
+    registry.add<FieldGuide>("FieldGuide");
     registry.add<SettleOnGround>("SettleOnGround");
 }
 

@@ -345,7 +345,12 @@ def panel_part():
         obj("Bar", comps=[rect("ml", (10, 0), (0, 10), (0, 0.5)), image("#8fd14f", "Rect", raycast=False)]),
         label("Label", "FIELD 0%", 18, ui.INK, "mc", (0, 9), (240, 22)),
     ])
-    return panel(IMPL, [hyd, rot, cul, trolley, tyres, meter])
+    # The step a field level is at, in one line under the meter; switched on by field levels.
+    hint = obj("Hint", active=False, comps=[rect("tc", (0, -176), (760, 34)), image("#1b2430a0", "RoundedRect"),
+                                            comp("FieldGuide", enabled=False, hint=ref(HINT + "/Label"),
+                                                 meter=ref(METER))], children=[
+        label("Label", "", 19, "#fff6d8", "mc", (0, 0), (750, 30))])
+    return panel(IMPL, [hyd, rot, cul, trolley, tyres, meter, hint])
 
 
 def panel_external(panel_path, tractor, complete):
@@ -407,6 +412,14 @@ def level_objects(kind, at, patches, tyre_areas):
         hitch["CultivatorHydralicupdown"] = dict(CultivatorHydrolicsButtons=ref(drive + IMPL + "/Meter"))
         o[drive + CUL] = {"components": {"CultivatorOnOff": {"Cultivator": ref(body + "Lift/Working")}}}
     o[kit + "Tractor/ImplementHitch"] = {"components": hitch}
+    guide = dict(arrow=ref(kit + "Tractor/GuideArrow"), tractor=ref(kit + "Tractor"), implement=ref(name + "/Body"),
+                 lowerButton=ref(drive + HYD_DOWN), unloadArea=ref("UnloadArea"),
+                 parkingArea=ref("Tractor parking area"), implementName=kind)
+    if kind == "rotavator":
+        guide.update(switchOnButton=ref(drive + ROT_ON), startButton=ref(drive + ROTOR_START))
+    else:
+        guide.update(switchOnButton=ref(drive + CUL_ON))
+    o[drive + HINT] = {"active": True, "enabled": {"FieldGuide": True}, "components": {"FieldGuide": guide}}
     # Working a field crosses the headlands again and again at working speed: shallower ruts there,
     # so the turns do not dig the tractor in.
     for w in ("BLWC", "BRWC"):

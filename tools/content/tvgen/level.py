@@ -154,10 +154,13 @@ def merge(overrides, path, value):
     """Adds `value` (an object override) under `path`, merging component fields with what is there."""
     cur = overrides.setdefault(path, {})
     for k, v in value.items():
-        if k == "components":
-            comps = cur.setdefault("components", {})
+        if k in ("components", "enabled"):
+            comps = cur.setdefault(k, {})
             for c, f in v.items():
-                comps.setdefault(c, {}).update(f)
+                if isinstance(f, dict):
+                    comps.setdefault(c, {}).update(f)
+                else:
+                    comps[c] = f
         else:
             cur[k] = v
 
