@@ -339,17 +339,20 @@ def panel_part():
         button("TyresOn", "mc", (-70, 150), (130, 84), color="#3b5f8ae6", text="ROAD TYRES", text_size=16,
                key="G", active=False),
     ], active=False)
-    meter = obj("Meter", active=False, comps=[rect("tc", (0, -130), (240, 40)), image("#1b2430c0", "RoundedRect"),
+    meter = obj("Meter", active=False, comps=[rect("tc", (0, -130), (240, 40)),
+                                              image("#1b2430c0", "RoundedRect", raycast=False),
                                               comp("FieldMeter", label=ref(METER + "/Label"), bar=ref(METER + "/Bar"),
                                                    barWidth=220.0)], children=[
         obj("Bar", comps=[rect("ml", (10, 0), (0, 10), (0, 0.5)), image("#8fd14f", "Rect", raycast=False)]),
         label("Label", "FIELD 0%", 18, ui.INK, "mc", (0, 9), (240, 22)),
     ])
     # The step a field level is at, in one line under the meter; switched on by field levels.
-    hint = obj("Hint", active=False, comps=[rect("tc", (0, -176), (760, 34)), image("#1b2430a0", "RoundedRect"),
+    # Clear of the implement buttons to its right, and never in the way of a finger.
+    hint = obj("Hint", active=False, comps=[rect("tc", (-40, -176), (560, 34)),
+                                            image("#1b2430a0", "RoundedRect", raycast=False),
                                             comp("FieldGuide", enabled=False, hint=ref(HINT + "/Label"),
                                                  meter=ref(METER))], children=[
-        label("Label", "", 19, "#fff6d8", "mc", (0, 0), (750, 30))])
+        label("Label", "", 18, "#fff6d8", "mc", (0, 0), (550, 30))])
     return panel(IMPL, [hyd, rot, cul, trolley, tyres, meter, hint])
 
 
