@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameTypes.h"
+#include "platform/app/MainLoop.h"
 #include "platform/automation/Script.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -214,18 +215,21 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     const bool fixedFrames = opt.platform.headless || opt.frames >= 0;
     auto last = std::chrono::steady_clock::now();
-    for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+    long frameCount = 0;
+    auto frame = [&]() -> bool {
+        if (opt.frames >= 0 && frameCount >= opt.frames) return false;
+        ++frameCount;
         if (script) {
             auto st = script->step(engine, std::cout, std::cerr);
             if (st == tv::Script::Status::Failed) {
                 exitCode = 1;
-                break;
+                return false;
             }
             if (st == tv::Script::Status::BadInput) {
                 exitCode = kBadInput;
-                break;
+                return false;
             }
-            if (st == tv::Script::Status::Done && opt.frames < 0) break;
+            if (st == tv::Script::Status::Done && opt.frames < 0) return false;
         }
         double dt = opt.dt;
         if (!fixedFrames) {
@@ -234,13 +238,16 @@ int main(int argc, char** argv) {
             last = now;
         }
         engine.frame(dt);
-        if (engine.quitRequested() || tv::platformQuitRequested(engine)) break;
-    }
-    if (!engine.quitRequested()) engine.quit();
-    if (opt.dump && engine.scene()) {
-        for (tv::GameObject* root : engine.scene()->roots()) std::cout << tv::dumpObject(engine, root->path()) << "\n";
-    }
-    if (!opt.platform.screenshot.empty() && !tv::saveScreenshot(engine, opt.platform.screenshot) && exitCode == 0)
-        exitCode = 1;
-    return exitCode;
+        return !(engine.quitRequested() || tv::platformQuitRequested(engine));
+    };
+    auto finish = [&]() -> int {
+        if (!engine.quitRequested()) engine.quit();
+        if (opt.dump && engine.scene()) {
+            for (tv::GameObject* root : engine.scene()->roots()) std::cout << tv::dumpObject(engine, root->path()) << "\n";
+        }
+        if (!opt.platform.screenshot.empty() && !tv::saveScreenshot(engine, opt.platform.screenshot) && exitCode == 0)
+            exitCode = 1;
+        return exitCode;
+    };
+    return tv::runMainLoop(frame, finish);
 }

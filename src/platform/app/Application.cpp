@@ -26,6 +26,10 @@
 #include "platform/render/RenderService.h"
 #include "platform/render/gl/GlRenderer.h"
 
+#ifdef TV_WEB
+#include <emscripten.h>
+#endif
+
 namespace tv {
 
 Application* Application::install(Engine& engine, const AppOptions& o, std::string& error) {
@@ -135,6 +139,15 @@ bool Application::openUrl(std::string_view url) {
         logInfo("open URL (headless, not opened): " + std::string(url));
         return true;
     }
+#ifdef TV_WEB
+    // A new tab; the game's own tab keeps running. The address was checked above.
+    if (!launcher_) {
+        std::string text(url);
+        const bool opened = EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; }, text.c_str());
+        if (!opened) logWarning("the browser did not open a tab for " + text);
+        return opened;
+    }
+#endif
     std::vector<std::string> argv = {"xdg-open", std::string(url)};
     bool ok = launcher_ ? launcher_(argv) : launchDetached(argv);
     if (!ok) logWarning("could not start xdg-open for " + std::string(url));
@@ -162,6 +175,16 @@ void Application::setResolution(int width, int height, bool fullscreen) {
     }
     resW_ = width;
     resH_ = height;
+#ifdef TV_WEB
+    // The page sizes the canvas (the whole window at the device's pixel ratio); drawing at any
+    // other size would stretch the picture, and full screen needs the player's own gesture.
+    if (window_) {
+        syncScreen();
+        logInfo("screen resolution " + std::to_string(width) + "x" + std::to_string(height) +
+                " asked; the browser window's size is kept");
+        return;
+    }
+#endif
     fixedResolution_ = true;
     if (window_) {
         if (fullscreen && !options_.windowed) {
@@ -221,6 +244,14 @@ Camera* findMainCameraAnyState(Scene& scene) {
 }  // namespace
 
 bool Application::setMainCameraAspect(float aspect) {
+#ifdef TV_WEB
+    // As with the resolution: the camera takes the canvas's shape, whatever was asked.
+    if (window_) {
+        followScreenAspect_ = true;
+        Vec2 sz = screenSize();
+        aspect = sz.y > 0 ? sz.x / sz.y : aspect;
+    }
+#endif
     if (Scene* s = engine_.scene())
         if (Camera* c = findMainCameraAnyState(*s)) {
             c->setAspect(aspect);
@@ -277,6 +308,7 @@ void Application::handle(const InputEvent& in) {
         case InputEventType::WindowResized:
             syncScreen();
             e.position = screenSize();
+            if (followScreenAspect_) setMainCameraAspect(mainCameraAspect());
             break;
         case InputEventType::KeyDown:
             if (e.id == Key::F12) requestScreenshot(nextScreenshotPath());

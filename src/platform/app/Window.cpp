@@ -86,6 +86,9 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string& erro
     Impl& m = *w->impl_;
     const char* env = std::getenv("TV_GL");
     bool esFirst = desc.gles || (env && std::strcmp(env, "es") == 0);
+#ifdef TV_WEB
+    esFirst = true;  // a browser has only WebGL2, which is GL ES 3.0
+#endif
     std::string why1, why2;
     if (tryContext(w.get(), m.window, m.context, desc, esFirst, why1)) {
         m.es = esFirst;

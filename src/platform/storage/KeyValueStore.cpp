@@ -1,6 +1,7 @@
 #include "platform/storage/KeyValueStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/BrowserSync.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -8,6 +9,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -117,8 +120,17 @@ bool moveAside(const std::string& path, std::string* aside, std::string* error) 
 
 void formatFloat(float f, std::string& out) {
     char buf[64];
+#ifdef TV_WEB
+    // The browser build's C++ library has no float to_chars: the fewest digits that read back.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
+        if (std::isnan(f) || std::strtof(buf, nullptr) == f) break;
+    }
+    out = buf;
+#else
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
     out.assign(buf, ec == std::errc() ? end : buf);
+#endif
     if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
 }
 
@@ -156,7 +168,10 @@ struct KeyValueStore::Db {
         std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (rc == SQLITE_DONE) return true;
+        if (rc == SQLITE_DONE) {
+            storeCommitted();
+            return true;
+        }
         std::string what = verb;
         if (key) what += " '" + std::string(*key) + "'";
         logError("storage: could not " + what + " in '" + path + "': " + message);
