@@ -92,6 +92,7 @@ Module['preRun'].push(function () {
   ['pointerup', 'touchend', 'mouseup', 'click', 'keydown'].forEach(function (type) {
     document.addEventListener(type, unlock, { capture: true, passive: true });
   });
+  Module['tvAudioContexts'] = contexts;
   Module['tvAudioState'] = function () { return contexts.length ? contexts[0].state : 'none'; };
 })();
 

@@ -64,8 +64,13 @@ build_bullet() {
     -DBUILD_EXTRAS=OFF -DBUILD_BULLET3=OFF -DBUILD_PYBULLET=OFF -DBUILD_UNIT_TESTS=OFF -DINSTALL_LIBS=ON \
     -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DCMAKE_CXX_FLAGS="-fexceptions" >"$work/bullet-config.log" 2>&1 ||
     { tail -n 40 "$work/bullet-config.log" >&2; exit 1; }
-  cmake --build "$work/bullet-build" -j "$jobs" >"$work/bullet-build.log" 2>&1 || { tail -n 40 "$work/bullet-build.log" >&2; exit 1; }
-  cmake --install "$work/bullet-build" >/dev/null
+  # Only the three libraries the game links.
+  cmake --build "$work/bullet-build" -j "$jobs" --target BulletDynamics BulletCollision LinearMath \
+    >"$work/bullet-build.log" 2>&1 || { tail -n 40 "$work/bullet-build.log" >&2; exit 1; }
+  find "$work/bullet-build" -name 'libBulletDynamics.a' -o -name 'libBulletCollision.a' -o -name 'libLinearMath.a' |
+    xargs -I{} cp {} "$prefix/lib/"
+  mkdir -p "$prefix/include/bullet"
+  (cd "$src/src" && find . -name '*.h' -print0 | xargs -0 cp --parents -t "$prefix/include/bullet")
 }
 
 build_sqlite() {
@@ -106,9 +111,16 @@ PC
 }
 
 fetch_sources
+# SDL's configure runs its checks one at a time; the other libraries build meanwhile.
+build_sdl >"$work/sdl.out" 2>&1 &
+sdl=$!
 gather_headers
 build_sqlite
 build_bullet
-build_sdl
+if ! wait "$sdl"; then
+  cat "$work/sdl.out" >&2
+  exit 1
+fi
+cat "$work/sdl.out"
 echo "$key" >"$stamp"
 echo "web: dependency prefix ready in $prefix"
