@@ -53,6 +53,8 @@ const isSlate = (p) => p.r < 80 && p.g < 90 && p.b < 100 && p.b >= p.r;
 const isSky = (p) => p.b > 150 && p.b > p.r + 30;
 const isTitleGold = (p) => p.r > 200 && p.g > 150 && p.b < 110;
 const isBrakeRed = (p) => p.r > 170 && p.g < 100 && p.b < 100;
+const isChoiceBlue = (p) => p.b > 130 && p.b > p.r + 70 && p.g > p.r + 30;
+const isAdvertCream = (p) => p.r > 200 && p.g > 200 && p.b > 160 && p.b < p.r - 10;
 const isLevelBlue = (p) => p.b > 120 && p.b > p.r + 50 && p.b > p.g + 10;
 
 // Waits until the screen shows what `check` looks for; the last picture is in the failure.
@@ -61,7 +63,7 @@ async function waitForPicture(page, what, check, timeout = START_MS) {
   let last;
   while (Date.now() < end) {
     last = await screenshot(page);
-    if (check(last)) return last;
+    if (await check(last)) return last;
     await sleep(500);
   }
   const file = `/tmp/tillverra-web-${what.replace(/\W+/g, '-')}.png`;
@@ -71,6 +73,8 @@ async function waitForPicture(page, what, check, timeout = START_MS) {
 
 // The home menu at 1280x720: the reference layout, so buttons sit where the scene puts them.
 const PLAY = { x: 180, y: 400 };
+const ARROWS = { x: 640, y: 370 };
+const CLOSE_AD = { x: 1220, y: 60 };
 const TROLLEY_1 = { x: 235, y: 170 };
 const START = { x: 1165, y: 595 };
 
@@ -98,6 +102,10 @@ describe('playing with a finger', () => {
     assert.equal(state.overlay, 'none', 'the loading screen still covers the game');
     assert.notEqual(state.audio, 'none', 'no audio context was made');
 
+    // A first visit asks how to steer, over the menu; a touch on ARROWS answers.
+    const first = await waitForPicture(page, 'the home menu or the steering question', (p) =>
+      share(p, [60, 350, 300, 380], isGreenButton) > 0.9 || share(p, [520, 280, 760, 320], isChoiceBlue) > 0.8);
+    if (share(first, [520, 280, 760, 320], isChoiceBlue) > 0.8) await page.touchscreen.tap(ARROWS.x, ARROWS.y);
     const png = await waitForPicture(page, 'the home menu', (p) => share(p, [60, 350, 300, 380], isGreenButton) > 0.9);
     assert.ok(share(png, [60, 500, 300, 560], isSlate) > 0.8, 'QUIT button not drawn');
     assert.ok(share(png, [80, 75, 470, 140], isTitleGold) > 0.08, 'title not drawn');
@@ -122,9 +130,17 @@ describe('playing with a finger', () => {
     await page.touchscreen.tap(TROLLEY_1.x, TROLLEY_1.y);
     await waitForPicture(page, 'the tractor selection', (p) => share(p, [1090, 520, 1240, 560], isGreenButton) > 0.9);
     await page.touchscreen.tap(START.x, START.y);
-    // The selection panel and its START button make way for the drive panel.
-    await waitForPicture(page, 'the drive panel', (p) => share(p, [995, 540, 1075, 670], isBrakeRed) > 0.4 &&
-      share(p, [20, 480, 1040, 500], isSlate) < 0.5);
+    // The selection panel and its START button make way for the drive panel; an advert may come
+    // first, closed by its X as a player would.
+    let closed = false;
+    await waitForPicture(page, 'the drive panel', async (p) => {
+      if (!closed && share(p, [280, 500, 1000, 570], isAdvertCream) > 0.8) {
+        closed = true;
+        await page.touchscreen.tap(CLOSE_AD.x, CLOSE_AD.y);
+        return false;
+      }
+      return share(p, [995, 540, 1075, 670], isBrakeRed) > 0.4 && share(p, [20, 480, 1040, 500], isSlate) < 0.5;
+    });
     game.assertNoErrors();
   });
 

@@ -60,6 +60,11 @@ Application* Application::install(Engine& engine, const AppOptions& o, std::stri
 
 Application::Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const AppOptions& o)
     : engine_(engine), render_(render), window_(std::move(window)), options_(o) {
+#ifdef TV_WEB
+    // The page gives the canvas its size, and full screen needs the player's own gesture (F11).
+    options_.windowed = true;
+    options_.keepWindowSize = true;
+#endif
     resW_ = o.width;
     resH_ = o.height;
     int level = o.qualityLevel;
@@ -175,16 +180,6 @@ void Application::setResolution(int width, int height, bool fullscreen) {
     }
     resW_ = width;
     resH_ = height;
-#ifdef TV_WEB
-    // The page sizes the canvas (the whole window at the device's pixel ratio); drawing at any
-    // other size would stretch the picture, and full screen needs the player's own gesture.
-    if (window_) {
-        syncScreen();
-        logInfo("screen resolution " + std::to_string(width) + "x" + std::to_string(height) +
-                " asked; the browser window's size is kept");
-        return;
-    }
-#endif
     fixedResolution_ = true;
     if (window_) {
         if (fullscreen && !options_.windowed) {
@@ -244,14 +239,6 @@ Camera* findMainCameraAnyState(Scene& scene) {
 }  // namespace
 
 bool Application::setMainCameraAspect(float aspect) {
-#ifdef TV_WEB
-    // As with the resolution: the camera takes the canvas's shape, whatever was asked.
-    if (window_) {
-        followScreenAspect_ = true;
-        Vec2 sz = screenSize();
-        aspect = sz.y > 0 ? sz.x / sz.y : aspect;
-    }
-#endif
     if (Scene* s = engine_.scene())
         if (Camera* c = findMainCameraAnyState(*s)) {
             c->setAspect(aspect);
@@ -308,7 +295,6 @@ void Application::handle(const InputEvent& in) {
         case InputEventType::WindowResized:
             syncScreen();
             e.position = screenSize();
-            if (followScreenAspect_) setMainCameraAspect(mainCameraAspect());
             break;
         case InputEventType::KeyDown:
             if (e.id == Key::F12) requestScreenshot(nextScreenshotPath());

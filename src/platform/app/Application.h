@@ -128,7 +128,6 @@ private:
     bool fixedResolution_ = false;
     int resW_ = 1280, resH_ = 720;
     float pendingAspect_ = 0;
-    bool followScreenAspect_ = false;  // the camera's aspect keeps the screen's shape
     std::string pendingShot_;
     int shotCounter_ = 0;
 };
