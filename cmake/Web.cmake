@@ -13,6 +13,8 @@ set(TV_WEB_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page and it
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 add_compile_definitions(TV_WEB=1)
+# What the browser's older C++ library lacks, filled in before its own headers.
+include_directories(BEFORE "${PROJECT_SOURCE_DIR}/tools/web/compat")
 
 function(tv_web_import name)
   cmake_parse_arguments(I "" "" "INCLUDES;LIBS" ${ARGN})

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <system_error>
 #include <thread>
 
 namespace tv {
@@ -21,10 +22,19 @@ public:
     void push(std::shared_ptr<const AudioClip> clip) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-            queue_.push_back(std::move(clip));
+            if (!thread_.joinable() && !noThread_) {
+                try {
+                    thread_ = std::thread([this] { run(); });
+                } catch (const std::system_error&) {
+                    // No threads here (a browser without them, or the system's limit): the
+                    // clip is made where it is asked for instead.
+                    noThread_ = true;
+                }
+            }
+            if (!noThread_) queue_.push_back(clip);
         }
-        wake_.notify_one();
+        if (noThread_) (void)clip->samples();
+        else wake_.notify_one();
     }
     ~ClipWorker() {
         {
@@ -54,6 +64,7 @@ private:
     std::deque<std::shared_ptr<const AudioClip>> queue_;
     std::thread thread_;
     bool stop_ = false;
+    bool noThread_ = false;
 };
 
 }  // namespace

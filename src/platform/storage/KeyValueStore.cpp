@@ -9,8 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -120,17 +118,8 @@ bool moveAside(const std::string& path, std::string* aside, std::string* error) 
 
 void formatFloat(float f, std::string& out) {
     char buf[64];
-#ifdef TV_WEB
-    // The browser build's C++ library has no float to_chars: the fewest digits that read back.
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
-        if (std::isnan(f) || std::strtof(buf, nullptr) == f) break;
-    }
-    out = buf;
-#else
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
     out.assign(buf, ec == std::errc() ? end : buf);
-#endif
     if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
 }
 

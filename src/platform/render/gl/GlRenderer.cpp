@@ -927,8 +927,9 @@ void GlRenderer::endFrame() {
     gl_.Disable(GL_SCISSOR_TEST);
     if (!direct_) {
         bool sameSize = sceneW_ == screenW_ && sceneH_ == screenH_;
-        if (scene_.samples > 0 && !sameSize) {
-            // A multisampled image resolves only at its own size; scale afterwards.
+        // A multisampled image resolves only at its own size and into its own format, which the
+        // window's (a browser canvas without alpha, say) need not be; resolve, then copy.
+        if (scene_.samples > 0 && (!sameSize || screenFbo == window)) {
             ensureTarget(resolve_, sceneW_, sceneH_, 0, false);
             blit(scene_.fbo, sceneW_, sceneH_, resolve_.fbo, sceneW_, sceneH_, false);
             blit(resolve_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, true);
