@@ -6,6 +6,7 @@
 #include "game/CareerTypes.h"
 #include "game/GameFlowTypes.h"
 #include "game/SettingsEffects.h"
+#include "game/TractorChoice.h"
 #include "game/bot/BotTypes.h"
 #include "game/bot/PanelBot.h"
 #include "implements/ImplementTypes.h"
@@ -29,6 +30,7 @@ void registerGameTypes(TypeRegistry& registry) {
 void installGameServices(Engine& engine) {
     engine.addService<Autopilot>(std::make_unique<PanelBot>(engine));
     engine.addService(std::make_unique<SettingsEffects>(engine));
+    engine.addService(std::make_unique<RunMemory>());
 }
 
 }  // namespace tv

@@ -18,6 +18,7 @@
 #include "game/PauseMenu.h"
 #include "game/RouteArrow.h"
 #include "game/Speedometer.h"
+#include "game/TractorChoice.h"
 #include "game/Settings.h"
 #include "game/StartButton.h"
 #include "game/Unloadarea.h"
@@ -51,6 +52,7 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<PauseMenu>("PauseMenu");
     registry.add<RouteArrow>("RouteArrow");
     registry.add<Speedometer>("Speedometer");
+    registry.add<TractorChoice>("TractorChoice");
 }
 
 }  // namespace tv

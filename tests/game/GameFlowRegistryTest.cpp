@@ -68,6 +68,7 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
          {"Set_AmbientSound", "SetFPS", "SetBloom", "SetAmplifyColor", "SetFog", "SetQualityLevel", "SetResolution",
           "SaveViewDistance", "SaveSoundVolume", "SaveMusicVolume"}},
         {"Speedometer", {"vehicle", "readout"}, {}},
+        {"TractorChoice", {"selection", "marks"}, {"Choose"}},
         {"RouteArrow", {"vehicle", "target", "waypoints", "reachRadius", "showWith"}, {}},
         {"PauseMenu",
          {"pausePanel", "settingsPanel", "confirmHome", "help", "drivePanel"},

@@ -130,3 +130,32 @@ TEST(Comfort, RetryAfterACrashShowsNoAdvertButNextDoes) {
                          "--ads fill");
     EXPECT_EQ(next.code, 0) << next.out;
 }
+
+TEST(Comfort, TheChosenTractorIsMarkedAndKeptForRestartRetryAndNext) {
+    GameRun run("tractor");
+    auto r = run.play("Trolley1", "wait-frames 2\n"
+                                  "expect-active Kit/Canvas/SelectionPanel/Models/Model1/Chosen true\n"
+                                  "tap Kit/Canvas/SelectionPanel/Models/Model3\n"
+                                  "wait-frames 1\n"
+                                  "expect-active Kit/Canvas/SelectionPanel/Models/Model3/Chosen true\n"
+                                  "expect-active Kit/Canvas/SelectionPanel/Models/Model1/Chosen false\n"
+                                  "tap Kit/Canvas/SelectionPanel/Start\n"
+                                  "wait-frames 2\n"
+                                  "tap Kit/Canvas/DrivePanel/Top/Pause\n"
+                                  "wait-frames 1\n"
+                                  "tap Kit/Canvas/PausePanel/Card/Restart\n"
+                                  "wait-frames 3\n"
+                                  "expect-active Kit/Tractor/Models/jonhdeer5045 true\n"
+                                  "expect-active Kit/Canvas/SelectionPanel/Models/Model3/Chosen true\n"
+                                  "expect-active Kit/Canvas/SelectionPanel/Models/Model1/Chosen false\n"
+                                  "tap Kit/Canvas/SelectionPanel/Start\n"
+                                  "wait-frames 2\n"
+                                  "bot-drive CrashRoute\n"
+                                  "wait-until Kit/Canvas/GameOver true 20\n"
+                                  "tap Kit/Canvas/GameOver/Card/Next\n"
+                                  "wait-frames 3\n"
+                                  "expect-scene Trolley2\n"
+                                  "expect-active Kit/Tractor/Models/jonhdeer5045 true\n"
+                                  "expect-active Kit/Canvas/SelectionPanel/Models/Model3/Chosen true\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+}

@@ -223,6 +223,12 @@ def selection_panel():
             text_size=24, text_pos=(0, -22), key=str(m.index + 1) if m.index < 9 else None, children=[
                 obj("Swatch", comps=[rect("mc", (0, 14), (80, 34)), image(L["body"], "RoundedRect", raycast=False)]),
                 obj("Trim", comps=[rect("mc", (0, 5), (80, 6)), image(L["trim"], "Rect", raycast=False)]),
+                # Shown on the chosen model.
+                obj("Chosen", active=(m.index == 0), children=[
+                    obj("Glow", comps=[ui.stretch(), image("#f2b63250", "RoundedRect", raycast=False)]),
+                    obj("Bar", comps=[rect("bc", (0, 4), (84, 8)), image(ui.ACCENT, "RoundedRect", raycast=False)]),
+                    obj("Tick", comps=[rect("tl", (14, -14), (24, 24)), image(ui.ACCENT, "Check", raycast=False)]),
+                ]),
             ]))
     children = [
         obj("Strip", comps=[rect("bc", (0, 0), (1280, 250), (0.5, 0)), image("#141b24d0", "Rect")]),
@@ -237,14 +243,18 @@ def selection_panel():
                icon_sprite="ArrowRight", icon_size=(70, 70)),
         obj("ShowcaseCamera", comps=[comp("Camera", fieldOfView=38.0, depth=1.0, farClipPlane=500.0)]),
     ]
-    return obj("SelectionPanel", comps=[ui.stretch()], children=children)
+    return obj("SelectionPanel", comps=[ui.stretch(), comp("TractorChoice")], children=children)
 
 
 def selection_external(panel_path, tractor, flow):
     p = panel_path + "/"
     o = {}
     for m in MODELS:
-        o[p + model_button_path(m)] = {"components": {"Button": {"onClick": [bind(tractor, "TractorSelection", m.handler)]}}}
+        o[p + model_button_path(m)] = {"components": {"Button": {"onClick": [
+            bind(tractor, "TractorSelection", m.handler), bind(panel_path, "TractorChoice", "Choose", m.index)]}}}
+    o[panel_path] = {"components": {"TractorChoice": {
+        "selection": ref(tractor, "TractorSelection"),
+        "marks": [ref(p + model_button_path(m) + "/Chosen") for m in MODELS]}}}
     o[p + START] = {"components": {"Button": {"onClick": [bind(flow, "StartButton", "startpressed")]}}}
     return o
 
