@@ -24,6 +24,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderService.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderer.h"
 
 #ifdef TV_WEB
@@ -265,8 +266,12 @@ void Application::applyPendingAspect() {
         }
 }
 
-void Application::sceneChanged(Scene&) {
+void Application::sceneChanged(Scene& scene) {
     // An aspect waits for a camera of the scene that asked; a new scene asks again itself.
+    // The new scene is drawn once, unseen, while it loads: a software GL compiles its shader
+    // variants on their first draw, and that would otherwise be the level's first frame.
+    if (!window_) return;
+    if (auto* rs = scene.findSystem<RenderSystem>()) render_.drawUnseen([rs] { rs->render(); });
 }
 
 // ---- quality --------------------------------------------------------------------------------------

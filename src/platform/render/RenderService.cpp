@@ -104,6 +104,16 @@ void RenderService::drawFrameCounter() {
     p.text(text, at, px, {1.f, 0.93f, 0.6f, 1.f});
 }
 
+void RenderService::drawUnseen(const std::function<void()>& draw) {
+    if (drawing_ || !showing()) return;
+    drawing_ = true;
+    renderer_->beginFrame(screenW_, screenH_, drawableW_, drawableH_);
+    draw();
+    renderer_->endFrame();
+    renderer_->finish();
+    drawing_ = false;
+}
+
 void RenderService::beginFrame() {
     if (drivesFrames_) beginDraw();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
 
     void beginDraw();
     void endDraw();
+    // Runs `draw` inside a frame that is never presented or counted (no engine overlays), and waits
+    // for it: a load uses it so the driver compiles what the new scene needs before it shows.
+    void drawUnseen(const std::function<void()>& draw);
     bool drawing() const { return drawing_; }
     int64_t framesDrawn() const { return frames_; }
 
