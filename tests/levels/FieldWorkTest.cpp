@@ -103,3 +103,35 @@ TEST(FieldWork, TheTyreChangePadShowsItsButtonsAndFitsCageWheelsOnEveryModel) {
     auto r = run.play("Rotavator2", script);
     EXPECT_EQ(r.code, 0) << r.out;
 }
+
+// The trolley's hydraulics: revealed by the drawbar meeting the hitch in the levels that unload,
+// tipping the load and lifting the tailgate latch, and back; absent where nothing is unloaded.
+TEST(FieldWork, TrolleyHydraulicsTipInTheLevelsThatUnload) {
+    struct Case {
+        const char* scene;
+        bool unloads;
+    } cases[] = {{"Trolley3", true}, {"Trolley7", true}, {"Trolley1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::string script = startAndDrive() + "wait-frames 1\n";
+        if (c.unloads) {
+            script += "expect-active " + kDrive + "Trolley true\n"
+                      "expect-active " + kDrive + "Trolley/Down false\n"
+                      "expect-active Trolley/Body/GateLatch true\n"
+                      "tap " + kDrive + "Trolley/Up\n"
+                      "wait-seconds 1.5\n"
+                      "expect-active Trolley/Body/GateLatch false\n"
+                      "expect-active " + kDrive + "Trolley/Up false\n"
+                      "expect-active " + kDrive + "Trolley/Down true\n"
+                      "tap " + kDrive + "Trolley/Down\n"
+                      "wait-seconds 1.5\n"
+                      "expect-active Trolley/Body/GateLatch true\n"
+                      "expect-active " + kDrive + "Trolley/Up true\n";
+        } else {
+            script += "wait-seconds 1\nexpect-active " + kDrive + "Trolley false\n";
+        }
+        GameRun run(std::string("FieldTrolley") + c.scene);
+        auto r = run.play(c.scene, script);
+        EXPECT_EQ(r.code, 0) << r.out;
+    }
+}

@@ -505,3 +505,39 @@ def bot_taps(kind, route, drive="Kit/Canvas/DrivePanel/"):
             tap_at.append(i)
             taps.append(ref(drive + path))
     return dict(endWhenShown=ends, tapAt=tap_at, taps=taps)
+
+
+# ---------------------------------------------------------------------------------------------
+# The trolley's hydraulics: the load tips back and the tailgate latch opens; revealed by the hitch
+# when the trolley's drawbar meets it, in the levels that unload.
+
+
+def trolley_tipping(loads, tip, gate_y, gate_z):
+    """For a trolley prefab: the components for its "Body" (an animator whose "Up" tips each load
+    (path, position) back by a quarter turn and "Down" settles it) and the children to add: the two
+    drawbar volumes a tractor's hitch recognises (off unless a level switches them on) and the
+    tailgate latch the tipping lifts."""
+    comps = [comp("Animator")]
+    for path, (x, y, z) in loads:
+        up = [x, y + 0.35, z - 0.45]
+        comps.append(comp("AnimTrack", state="Up", path=path, times=[0.0, 1.2], positions=[[x, y, z], up],
+                          rotations=[[0, 0, 0], [-24, 0, 0]]))
+        comps.append(comp("AnimTrack", state="Down", path=path, times=[0.0, 1.2], positions=[up, [x, y, z]],
+                          rotations=[[-24, 0, 0], [0, 0, 0]]))
+    body_children = [mesh("GateLatch", "box", [0, gate_y + 0.36, gate_z - 0.06], [0.5, 0.08, 0.06], MARK,
+                          shadows=False)]
+    drawbar = [obj(n, pos=list(tip), active=False, comps=[comp("BoxCollider", isTrigger=True, size=[0.4, 0.4, 0.4])])
+               for n in ("Connect_Trigger", "Trailer")]
+    return comps, body_children, drawbar
+
+
+def trolley_level_overrides(drive="Kit/Canvas/DrivePanel/"):
+    """(trolley instance overrides, kit overrides by scene path) for a level that unloads."""
+    inst = {"Connect_Trigger": {"active": True}, "Trailer": {"active": True}}
+    o = {"Kit/Tractor/ImplementHitch": {"components": {
+        "TrolleyAD": {"TralleyHydrolicsButtons": ref(drive + TROLLEY)},
+        "TralleyHydrolicsUpDown": {"Hydrolicbuttons": ref(drive + TROLLEY)}}},
+        drive + TROLLEY: {"components": {"TrollyeUpDown": {
+            "Trolley": ref("Trolley/Body"), "BackDoordummy": ref("Trolley/Body/GateLatch"),
+            "BackDoor": ref("Trolley/Tailgate")}}}}
+    return inst, o

@@ -243,6 +243,10 @@ def build(L):
         if grounds.soft(L):
             wheels = trolley.RUT_WHEELS if L.trolley_kind == "four" else trolley.RUT_WHEELS[:2]
             t_over.update({w: {"enabled": {"LB_Wheel_Deformer": True}} for w in wheels})
+        if g["kind"] == "unload":
+            inst, trolley_overrides = field.trolley_level_overrides()
+            t_over.update(inst)
+            field_overrides.update(trolley_overrides)
         objects.append(instance("trolley_" + L.trolley_kind, name="Trolley", pos=[tx, 0.03, tz], rot=[0, sh, 0],
                                 overrides=t_over))
 

@@ -1,6 +1,7 @@
 """The two trolleys: a two-wheel tipping trolley pushed along by the throttle and a four-wheel
 flatbed that helps itself along with a fixed torque. Each is coupled to the tractor by a spring
 joint that the level sets (its connected body is the level's tractor)."""
+from . import field
 from .core import obj, comp, mesh, ref
 
 WOOD = "#9c6b3c"
@@ -84,7 +85,10 @@ def trolley_two():
         comp("Trailer", Wheel_Colliders=[ref("TLWC"), ref("TRWC")], Wheel_Transforms=[ref("WheelL"), ref("WheelR")],
              centerOfMass=[0, 0.95, -0.05], isActive=False),
     ]
-    children = colliders + wheels + [obj("Body", children=body), unload] + _indicators(-half_len - 0.02, 0.85)
+    tip_comps, tip_body, drawbar = field.trolley_tipping([("Load", (0, bed_y + 0.42, -0.1))], TWO_TIP, bed_y,
+                                                         -half_len + 0.05)
+    children = colliders + wheels + [obj("Body", comps=tip_comps, children=body + tip_body), unload] + drawbar + \
+        _indicators(-half_len - 0.02, 0.85)
     return obj("Trolley", tag="Trailer", comps=comps, children=children)
 
 
@@ -130,5 +134,9 @@ def trolley_four():
         comp("Trailer", Wheel_Colliders=[ref(c) for c, _, _, _ in names],
              Wheel_Transforms=[ref(v) for _, v, _, _ in names], centerOfMass=[0, 0.9, 0], isActive=False),
     ]
-    children = colliders + wheels + [obj("Body", children=body), unload] + _indicators(-half_len - 0.02, 0.95)
+    tip_comps, tip_body, drawbar = field.trolley_tipping(
+        [("Bale1", (-0.5, bed_y + 0.62, 0.9)), ("Bale2", (0.5, bed_y + 0.62, 0.9)), ("Bale3", (0, bed_y + 0.62, -0.6))],
+        FOUR_TIP, bed_y, -half_len + 0.05)
+    children = colliders + wheels + [obj("Body", comps=tip_comps, children=body + tip_body), unload] + drawbar + \
+        _indicators(-half_len - 0.02, 0.95)
     return obj("Trolley", tag="Trailer", comps=comps, children=children)
