@@ -4,7 +4,9 @@ plots. Everything a level places stands where the ground is flat at height 0 unl
 says otherwise, so scenery, goals and routes keep their heights.
 
 Coordinates are world metres (x right, z forward); heights are metres above world 0."""
+import hashlib
 import math
+import os
 
 from . import png
 
@@ -77,6 +79,11 @@ class Ground:
         self.roads = []      # (points, width)
         self.plots = []      # (cx, cz, w, l, heading, layer)
         self._natural = None
+        self._keep = None
+        self._memo = {}
+        # Everything the maps are made from, so an unchanged ground need not be made again.
+        self.recipe = [("ground", name, corner, size, res, alpha_res, bottom, height, edge_hill, edge_width,
+                        hilliness, seed)]
 
     # ---- what stays flat --------------------------------------------------------------------
     def keep_line(self, points, width):
@@ -89,23 +96,11 @@ class Ground:
     def keep_rect(self, cx, cz, w, l, heading=0.0):
         self.keep.append(("rect", cx, cz, w, l, heading))
 
-    def _keep_dist(self, x, z):
-        best = 1e9
-        for k in self.keep:
-            if k[0] == "seg":
-                d = seg_dist(x, z, k[1], k[2], k[3], k[4]) - k[5]
-            elif k[0] == "disc":
-                d = math.hypot(x - k[1], z - k[2]) - k[3]
-            else:
-                d = rect_dist(x, z, k[1], k[2], k[3], k[4], k[5])
-            if d < best:
-                best = d
-        return best
-
     # ---- features ---------------------------------------------------------------------------
     def hill(self, x0, z0, x1, z1, rise, faces):
         """A flat-topped hill over the rectangle, `rise` metres up, its faces (south, north, west,
         east) that many metres long, each a straight slope rounded at its foot and brow."""
+        self.recipe.append(("hill", x0, z0, x1, z1, rise, tuple(faces)))
         s, n, w, e = faces
 
         def face(t, length):
@@ -136,6 +131,8 @@ class Ground:
         """Level ground rising in steps along z: each step (bank_start, bank_end, ramp_start,
         ramp_end, rise). Away from the road the bank is steep (bank_start...bank_end); along the road
         (|x - road_x| < road_half) the ground climbs gently (ramp_start...ramp_end)."""
+        self.recipe.append(("terraces", repr(steps), road_x, road_half, blend))
+
         def ramp(z, a, b):
             return smooth((z - a) / (b - a)) if b > a else (1.0 if z >= a else 0.0)
 
@@ -163,39 +160,84 @@ class Ground:
         self.plots.append((cx, cz, w, l, heading, layer))
 
     # ---- heights ----------------------------------------------------------------------------
-    def _natural_grid(self):
-        """The ground's own rolls and the hills at its edges, on a 2 m grid: none near anything kept
-        (the keep distance is taken on a coarser 4 m grid, it changes slowly)."""
-        coarse, fine = 4.0, 2.0
+    def _keep_grid(self):
+        """How freely (0...1) the ground may roll, on a 4 m grid: not at all near anything kept."""
+        coarse = 4.0
         n = int(self.size / coarse) + 2
-        keep = [[smooth((self._keep_dist(self.x0 + i * coarse, self.z0 + j * coarse) - 4.0) / 26.0)
-                 for i in range(n)] for j in range(n)]
-        m = int(self.size / fine) + 2
-        grid = []
-        for j in range(m):
-            z = self.z0 + j * fine
-            row = []
-            for i in range(m):
-                x = self.x0 + i * fine
-                wild = _bilinear(keep, i * fine / coarse, j * fine / coarse)
-                h = 0.0
-                if wild > 0 and self.hilliness > 0:
-                    nz = noise(x / 38.0, z / 38.0, self.seed) * 0.7 + noise(x / 13.0, z / 13.0, self.seed + 7) * 0.3
-                    h += wild * self.hilliness * (0.5 + 0.5 * nz)
-                edge = min(x - self.x0, self.x0 + self.size - x, z - self.z0, self.z0 + self.size - z)
-                if self.edge_width > 0 and edge < self.edge_width:
-                    rise = smooth(1.0 - edge / self.edge_width)
-                    h += self.edge_hill * rise * (0.75 + 0.25 * noise(x / 30.0, z / 30.0, self.seed + 3))
-                row.append(h)
-            grid.append(row)
-        return grid, fine
+        reach = 30.0  # past this from everything kept the ground rolls freely
+        dist = [[reach] * n for _ in range(n)]
+        # Each kept thing only lowers the distance of the cells it can reach.
+        for k in self.keep:
+            if k[0] == "seg":
+                lo_x, hi_x = min(k[1], k[3]) - k[5], max(k[1], k[3]) + k[5]
+                lo_z, hi_z = min(k[2], k[4]) - k[5], max(k[2], k[4]) + k[5]
+                d = lambda x, z, k=k: seg_dist(x, z, k[1], k[2], k[3], k[4]) - k[5]  # noqa: E731
+            elif k[0] == "disc":
+                lo_x, hi_x, lo_z, hi_z = k[1] - k[3], k[1] + k[3], k[2] - k[3], k[2] + k[3]
+                d = lambda x, z, k=k: math.hypot(x - k[1], z - k[2]) - k[3]  # noqa: E731
+            else:
+                r = math.hypot(k[3], k[4]) / 2
+                lo_x, hi_x, lo_z, hi_z = k[1] - r, k[1] + r, k[2] - r, k[2] + r
+                d = lambda x, z, k=k: rect_dist(x, z, k[1], k[2], k[3], k[4], k[5])  # noqa: E731
+            i0 = max(0, int((lo_x - reach - self.x0) / coarse))
+            i1 = min(n - 1, int((hi_x + reach - self.x0) / coarse) + 1)
+            j0 = max(0, int((lo_z - reach - self.z0) / coarse))
+            j1 = min(n - 1, int((hi_z + reach - self.z0) / coarse) + 1)
+            for j in range(j0, j1 + 1):
+                row, z = dist[j], self.z0 + j * coarse
+                for i in range(i0, i1 + 1):
+                    v = d(self.x0 + i * coarse, z)
+                    if v < row[i]:
+                        row[i] = v
+        return [[smooth((v - 4.0) / 26.0) for v in row] for row in dist], coarse
+
+    FINE = 2.0  # metres between the nodes of the ground's own rolls
+
+    def _node(self, i, j):
+        """The ground's own rolls and the hills at its edges at node (i, j) of the 2 m grid."""
+        if self._keep is None:
+            self._keep = self._keep_grid()
+        keep, coarse = self._keep
+        x, z = self.x0 + i * self.FINE, self.z0 + j * self.FINE
+        wild = _bilinear(keep, i * self.FINE / coarse, j * self.FINE / coarse)
+        h = 0.0
+        if wild > 0 and self.hilliness > 0:
+            nz = noise(x / 38.0, z / 38.0, self.seed) * 0.7 + noise(x / 13.0, z / 13.0, self.seed + 7) * 0.3
+            h += wild * self.hilliness * (0.5 + 0.5 * nz)
+        edge = min(x - self.x0, self.x0 + self.size - x, z - self.z0, self.z0 + self.size - z)
+        if self.edge_width > 0 and edge < self.edge_width:
+            rise = smooth(1.0 - edge / self.edge_width)
+            h += self.edge_hill * rise * (0.75 + 0.25 * noise(x / 30.0, z / 30.0, self.seed + 3))
+        return h
+
+    def _nodes(self):
+        """The whole 2 m grid of _node, for making the map."""
+        if self._natural is None:
+            m = int(self.size / self.FINE) + 2
+            self._natural = [[self._node(i, j) for i in range(m)] for j in range(m)]
+        return self._natural
+
+    def _natural_at(self, x, z):
+        u, v = (x - self.x0) / self.FINE, (z - self.z0) / self.FINE
+        if self._natural is not None:
+            return _bilinear(self._natural, u, v)
+        # A few points (hedges, poses) without making the whole grid: the same nodes, on demand.
+        m = int(self.size / self.FINE) + 2
+        i, j = max(0, min(int(u), m - 2)), max(0, min(int(v), m - 2))
+        corners = {}
+        for dj in (0, 1):
+            for di in (0, 1):
+                key = (i + di, j + dj)
+                if key not in self._memo:
+                    self._memo[key] = self._node(*key)
+                corners[(di, dj)] = self._memo[key]
+        fu, fv = u - i, v - j
+        a, b, c, d = corners[(0, 0)], corners[(1, 0)], corners[(0, 1)], corners[(1, 1)]
+        return (a + (b - a) * fu) * (1 - fv) + (c + (d - c) * fu) * fv
 
     def height_at(self, x, z):
         """The ground's height in metres at a world point, as the map holds it (before rounding)."""
-        if self._natural is None:
-            self._natural = self._natural_grid()
-        grid, step = self._natural
-        h = _bilinear(grid, (x - self.x0) / step, (z - self.z0) / step)
+        h = self._natural_at(x, z)
         for s in self.shapes:
             h += s(x, z)
         for cx, cz, w, l, hd, depth, bank in self.digs:
@@ -207,7 +249,8 @@ class Ground:
     def normalised(self, y):
         return (y - self.bottom) / self.height
 
-    def height_png(self):
+    def height_png(self, recipe=None):
+        self._nodes()
         step = self.size / (self.res - 1)
         rows = []
         for r in range(self.res):
@@ -217,10 +260,10 @@ class Ground:
                 v = self.normalised(self.height_at(self.x0 + c * step, z))
                 row.append(int(round(min(1.0, max(0.0, v)) * 65535)))
             rows.append(row)
-        return png.gray16(rows)
+        return png.gray16(rows, recipe)
 
     # ---- ground layers ----------------------------------------------------------------------
-    def alpha_png(self):
+    def alpha_png(self, recipe=None):
         n = self.alpha_res
         texel = self.size / n
         # Weights per texel for layers 1 and 3 (soil, road); grass takes what is left.
@@ -270,12 +313,26 @@ class Ground:
                 row[4 * i + 2] = wk_
                 row[4 * i + 3] = r_
             rows.append(bytes(row))
-        return png.rgba8(rows)
+        return png.rgba8(rows, recipe)
 
     # ---- scene ------------------------------------------------------------------------------
+    def recipe_hash(self):
+        """Changes with anything that goes into the maps: this level's recipe and the generator's code."""
+        h = hashlib.sha256()
+        here = os.path.dirname(os.path.abspath(__file__))
+        for f in ("ground.py", "png.py"):
+            with open(os.path.join(here, f), "rb") as src:
+                h.update(src.read())
+        h.update(repr((self.recipe, self.keep, self.digs, self.roads, self.plots)).encode())
+        return h.hexdigest()
+
     def files(self):
+        """Content path -> map. The maps are made only when asked (png.Lazy), since most runs find
+        them current by their recipe."""
         base = "terrain/" + self.name.lower()
-        return {base + "_height.png": self.height_png(), base + "_ground.png": self.alpha_png()}
+        key = self.recipe_hash()
+        return {base + "_height.png": png.Lazy(key, self.height_png),
+                base + "_ground.png": png.Lazy(key, self.alpha_png)}
 
     def terrain_fields(self):
         base = "terrain/" + self.name.lower()

@@ -9,13 +9,44 @@ def _chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
 
 
-def _png(width, height, depth, color_type, raw):
+RECIPE_KEY = b"tvgen-recipe"
+
+
+def _png(width, height, depth, color_type, raw, recipe=None):
     ihdr = struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", ihdr) + _chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+    text = _chunk(b"tEXt", RECIPE_KEY + b"\0" + recipe.encode()) if recipe else b""
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", ihdr) + text + _chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
             _chunk(b"IEND", b""))
 
 
-def gray16(rows):
+def recipe_of(data):
+    """The recipe a generated PNG was made from (its tEXt chunk), or None."""
+    at = 8
+    while at + 8 <= len(data):
+        n, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if kind == b"tEXt" and body.startswith(RECIPE_KEY + b"\0"):
+            return body[len(RECIPE_KEY) + 1:].decode("ascii", "replace")
+        if kind == b"IDAT":
+            return None
+        at += 12 + n
+    return None
+
+
+class Lazy:
+    """A map made on demand; `key` is the recipe it is made from, stored in the file."""
+
+    def __init__(self, key, make):
+        self.key, self._make = key, make
+
+    def current(self, old):
+        return old is not None and recipe_of(old) == self.key
+
+    def make(self):
+        return self._make(self.key)
+
+
+def gray16(rows, recipe=None):
     """rows: lists of ints 0...65535, one list per pixel row. Rows use the "Up" filter: smooth
     ground differs little from the row before, which compresses well."""
     height, width = len(rows), len(rows[0])
@@ -26,14 +57,14 @@ def gray16(rows):
         raw.append(2)
         raw += bytes((a - b) & 0xff for a, b in zip(cur, prev))
         prev = cur
-    return _png(width, height, 16, 0, raw)
+    return _png(width, height, 16, 0, raw, recipe)
 
 
-def rgba8(rows):
+def rgba8(rows, recipe=None):
     """rows: bytes-like of 4 * width values each."""
     height, width = len(rows), len(rows[0]) // 4
     raw = bytearray()
     for row in rows:
         raw.append(0)
         raw += row
-    return _png(width, height, 8, 6, raw)
+    return _png(width, height, 8, 6, raw, recipe)
