@@ -70,6 +70,10 @@ export async function launchBrowser() {
     // As on a phone: sound waits for a touch.
     '--autoplay-policy=user-gesture-required',
     '--disable-dev-shm-usage',
+    // Every page draws at full rate, even one that is not in front.
+    '--disable-background-timer-throttling',
+    '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows',
     '--mute-audio',
   ];
   // Chromium's sandbox refuses to start as root.
@@ -95,6 +99,7 @@ export async function openGame(target, baseUrl, query = '', view = { width: 1280
   page.on('response', (r) => {
     if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`);
   });
+  await page.bringToFront();
   await page.goto(baseUrl + query, { timeout: 120_000 });
 
   const game = {
@@ -122,6 +127,23 @@ export async function openGame(target, baseUrl, query = '', view = { width: 1280
       }
       const failure = await game.failure();
       if (failure) throw new Error(`the page says: ${failure}\n${game.log()}`);
+    },
+    // Waits for a printed line matching `pattern`; a run that ends first, or a page that fails,
+    // is an error with everything printed so far.
+    async waitForLine(pattern, timeout) {
+      const end = Date.now() + timeout;
+      while (Date.now() < end) {
+        if (lines.some((l) => pattern.test(l))) return;
+        const state = await page.evaluate(() => ({
+          failure: window.tvFailure || null,
+          exit: window.Module ? Module.tvExitCode : undefined,
+        }));
+        if (state.failure) throw new Error(`the page says: ${state.failure}\n${game.log()}`);
+        if (state.exit !== undefined && !lines.some((l) => pattern.test(l)))
+          throw new Error(`the run ended (code ${state.exit}) before printing ${pattern}:\n${game.log()}`);
+        await sleep(250);
+      }
+      throw new Error(`no line like ${pattern} within ${timeout / 1000} s:\n${game.log()}`);
     },
     // The exit code of a run that ends (an automation script).
     async waitForExit(timeout) {
