@@ -208,7 +208,7 @@ def drive_yard():
                    comp("FallowCamera", car=ref(RIG), distance=9.0, height=4.2, rotationDamping=2.5,
                         heightDamping=2.0, zoomRation=40.0, defaultFOV=55.0),
                    comp("AudioListener")]),
-        obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5), comp("AdsScript")],
+        obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"), comp("AdsScript")],
             children=[instance("drive_screen", overrides=screen_overrides(SCREEN, RIG, "Canvas"))]),
         obj("Bot", comps=[comp(
             "BotRoute", vehicle=ref(RIG), accelerator=ref(SCREEN + "/" + THROTTLE),

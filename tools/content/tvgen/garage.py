@@ -199,7 +199,8 @@ def upgrade_row(name, title, y, handler):
 
 
 def upgrade_panel():
-    return obj("Upgrades", active=False, comps=[rect("mr", (-220, 60), (420, 400)), image(ui.PANEL, "RoundedRect")],
+    # Left of the NEXT arrow, which stays pressable while the card is open.
+    return obj("Upgrades", active=False, comps=[rect("mr", (-355, 60), (420, 400)), image(ui.PANEL, "RoundedRect")],
                children=[
                    label("Title", "UPGRADES", 32, ui.ACCENT, "tc", (0, -14), (400, 40), pivot=(0.5, 1)),
                    upgrade_row("Engine", "ENGINE", -62, "EngineUpgrade"),
@@ -279,7 +280,7 @@ def scene(tasks):
              Shop=ref(SHOP)),
         paint_library(),
     ])
-    canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+    canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")],
                  children=[level_list(tasks), garage_panel(), shop_panel()])
     objects = [
         obj("Environment", comps=[comp("Environment", skyTop="#2a2f38", skyHorizon="#4a4f58", groundColor="#3a3a3a",

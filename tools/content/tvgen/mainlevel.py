@@ -281,8 +281,11 @@ def build(night=False):
     view = obj("OrbitView", comps=[ui.stretch(), ui.image("#00000000", "Rect"), comp("DragOrbitCamera"),
                                    relay(down=[bind("Canvas/OrbitView", "DragOrbitCamera", "EnableDrag", True)],
                                          up=[bind("Canvas/OrbitView", "DragOrbitCamera", "EnableDrag", False)])])
-    objects.append(obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=0.5)],
+    objects.append(obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")],
                        children=[view, screen] + camera_buttons() + [
+                           # A dark plate: the sunny sand and sky behind would wash the white gauge out.
+                           obj("TaskPlate", comps=[ui.rect("tc", (0, -16), (600, 82), (0.5, 1)),
+                                                   ui.image(ui.PANEL, "RoundedRect", raycast=False)]),
                            label("Task", "", 26, ui.ACCENT, "tc", (0, -24), (560, 34), pivot=(0.5, 1)),
                            label("Fuel", "FUEL 100%", 22, ui.INK, "tc", (0, -62), (300, 30), pivot=(0.5, 1)),
                        ] + end_panels(name)))

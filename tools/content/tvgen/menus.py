@@ -79,7 +79,8 @@ def home():
                text_color="#1b2430", key="G", on_click=[bind("Menu", "MainUtility", "LoadLevel", "Garage")]),
         button("Settings", "ml", (180, -170), (260, 84), text="SETTINGS", text_size=28, key="S",
                on_click=[bind("Menu", "MainUtility", "SetTrue", ref("Canvas/SettingsPanel"))]),
-        button("Quit", "ml", (180, -274), (260, 84), text="QUIT", text_size=28, key="Escape",
+        # Top right, clear of the link row along the bottom at any height.
+        button("Quit", "tr", (-120, -62), (180, 76), text="QUIT", text_size=28, key="Escape",
                on_click=[bind("Menu", "HomeButtons", "Quitpressed")]),
         controller.controls_button("Steering", "ml", (460, -170), "Menu"),
         obj("Links", comps=[ui.stretch()], children=link_buttons),

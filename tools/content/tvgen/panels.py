@@ -231,7 +231,9 @@ def selection_panel():
                 ]),
             ]))
     children = [
-        obj("Strip", comps=[rect("bc", (0, 0), (1280, 250), (0.5, 0)), image("#141b24d0", "Rect")]),
+        # Full width: the model buttons hug the left edge and START the right one on any aspect.
+        obj("Strip", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0],
+                                 sizeDelta=[0, 250], anchoredPosition=[0, 0]), image("#141b24d0", "Rect")]),
         label("Choose", "CHOOSE YOUR TRACTOR", 24, ui.ACCENT, "bl", (24, 226), (600, 30), "MiddleLeft",
               pivot=(0, 0.5)),
         obj("Header", comps=[rect("tl", (24, -24), (640, 124), (0, 1)), image(ui.PANEL, "RoundedRect")], children=[

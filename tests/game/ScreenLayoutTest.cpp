@@ -1,0 +1,173 @@
+// The menus and panels as a player sees them on phone and desktop shapes: every button that is on
+// screen lies wholly inside it and no two of them cover each other, so a tap always lands on the
+// button drawn where the finger is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/scene_io/ContentSource.h"
+#include "platform/scene_io/SceneFileLoader.h"
+#include "platform/scene_io/SceneTable.h"
+#include "platform/setup/PlatformSetup.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+using namespace tv;
+
+namespace {
+
+struct Box {
+    std::string path;
+    Vec2 lo, hi;
+};
+
+// One screen of the game: a scene with some of its panels switched on or off.
+struct Screen {
+    const char* scene;
+    std::vector<std::pair<const char*, bool>> shown;
+    const char* within = nullptr;  // a page over the others: only its own buttons count
+};
+
+const Vec2 kSizes[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {800, 600}};
+
+const char* const kKitOff[] = {"Kit/Canvas/SelectionPanel", "Kit/Canvas/DrivePanel", "Kit/Canvas/MissionComplete",
+                               "Kit/Canvas/GameOver"};
+
+// A level's kit with just `on` of its four panels shown.
+Screen kitScreen(const char* scene, const char* on) {
+    Screen s{scene, {}};
+    for (const char* p : kKitOff) s.shown.emplace_back(p, std::string(p) == on);
+    return s;
+}
+
+// Shown as the scene stands: the object and every parent switched on (the loaded scene has not
+// been activated, so active-in-hierarchy is not worked out yet).
+bool shown(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+bool isAncestor(const GameObject& a, const GameObject& b) {
+    for (const Transform* t = b.transform().parent(); t; t = t->parent())
+        if (&t->gameObject() == &a) return true;
+    return false;
+}
+
+class ScreenLayout : public ::testing::Test {
+protected:
+    ScreenLayout() : content_(TV_CONTENT_DIR) {
+        registerPlatformTypes(engine_.types());
+        registerGameTypes(engine_.types());
+        registerPlatformAssets(engine_);
+        std::vector<LoadError> errors;
+        EXPECT_TRUE(readSceneTable(content_, table_, errors));
+    }
+
+    std::unique_ptr<Scene> load(const std::string& name) {
+        for (const SceneEntry& e : table_)
+            if (e.name == name) {
+                std::vector<LoadError> errors;
+                SceneFileLoader loader(engine_, content_);
+                auto s = loader.load(e, errors);
+                EXPECT_NE(s, nullptr) << name << (errors.empty() ? "" : ": " + errors.front().text());
+                return s;
+            }
+        ADD_FAILURE() << "no scene " << name;
+        return nullptr;
+    }
+
+    // Every button a finger can reach on this screen, with its rectangle in pixels.
+    static std::vector<std::pair<const Button*, Box>> visibleButtons(const Scene& scene, const GameObject* within) {
+        std::vector<std::pair<const Button*, Box>> out;
+        scene.forEachObject([&](GameObject& o) {
+            if (!shown(o) || (within && !isAncestor(*within, o))) return;
+            const auto* b = o.getComponent<Button>();
+            const auto* rt = o.getComponent<RectTransform>();
+            if (!b || !rt || !b->enabled()) return;
+            const auto c = rt->frame().corners();
+            Box box{o.path(), c[0], c[0]};
+            for (const Vec2& p : c) {
+                box.lo = glm::min(box.lo, p);
+                box.hi = glm::max(box.hi, p);
+            }
+            out.emplace_back(b, box);
+        });
+        return out;
+    }
+
+    void check(const Screen& s) {
+        auto scene = load(s.scene);
+        ASSERT_NE(scene, nullptr);
+        for (const auto& [path, on] : s.shown) {
+            GameObject* o = scene->findPath(path);
+            ASSERT_NE(o, nullptr) << s.scene << " has no " << path;
+            o->setActive(on);
+        }
+        for (const Vec2 size : kSizes) {
+            Input::of(engine_).setScreenSize(size);
+            SCOPED_TRACE(std::string(s.scene) + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+            const auto buttons = visibleButtons(*scene, s.within ? scene->findPath(s.within) : nullptr);
+            EXPECT_FALSE(buttons.empty());
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                const Box& a = buttons[i].second;
+                EXPECT_TRUE(a.lo.x >= -0.5f && a.lo.y >= -0.5f && a.hi.x <= size.x + 0.5f && a.hi.y <= size.y + 0.5f)
+                    << a.path << " reaches off screen: (" << a.lo.x << ", " << a.lo.y << ") - (" << a.hi.x << ", "
+                    << a.hi.y << ")";
+                for (size_t j = i + 1; j < buttons.size(); ++j) {
+                    const Box& b = buttons[j].second;
+                    const GameObject& ga = buttons[i].first->gameObject();
+                    const GameObject& gb = buttons[j].first->gameObject();
+                    if (isAncestor(ga, gb) || isAncestor(gb, ga)) continue;  // a button on a card it belongs to
+                    const float w = std::min(a.hi.x, b.hi.x) - std::max(a.lo.x, b.lo.x);
+                    const float h = std::min(a.hi.y, b.hi.y) - std::max(a.lo.y, b.lo.y);
+                    EXPECT_FALSE(w > 1.f && h > 1.f) << a.path << " and " << b.path << " overlap by " << w << " x " << h;
+                }
+            }
+        }
+    }
+
+    Engine engine_;
+    DirectoryContent content_;
+    std::vector<SceneEntry> table_;
+};
+
+TEST_F(ScreenLayout, MenusKeepEveryButtonOnScreenAndApart) {
+    const Screen screens[] = {
+        {"Home", {{"Canvas/ControlChoice", false}, {"Canvas/SettingsPanel", false}}},
+        {"Home", {{"Canvas/ControlChoice", true}}, "Canvas/ControlChoice"},
+        {"Home", {{"Canvas/SettingsPanel", true}}, "Canvas/SettingsPanel"},
+        {"Levels", {}},
+        {"Garage", {{"Canvas/LevelList", true}, {"Canvas/Garage", false}, {"Canvas/Shop", false}}},
+        {"Garage", {{"Canvas/LevelList", false}, {"Canvas/Garage", true}, {"Canvas/Garage/Upgrades", false},
+                    {"Canvas/Shop", false}}},
+        {"Garage", {{"Canvas/LevelList", false}, {"Canvas/Garage", true}, {"Canvas/Garage/Upgrades", true},
+                    {"Canvas/Shop", false}}},
+    };
+    for (const Screen& s : screens) check(s);
+}
+
+TEST_F(ScreenLayout, DrivingScreensKeepEveryButtonOnScreenAndApart) {
+    const Screen screens[] = {
+        {"DriveYard", {{"Canvas/DriveScreen/SteeringWheel", true}, {"Canvas/DriveScreen/ArrowKeys", false}}},
+        {"DriveYard", {{"Canvas/DriveScreen/SteeringWheel", false}, {"Canvas/DriveScreen/ArrowKeys", true}}},
+        {"MainLevel", {{"Canvas/DriveScreen/SteeringWheel", false}, {"Canvas/DriveScreen/ArrowKeys", true}}},
+        {"MainLevelNight", {{"Canvas/DriveScreen/SteeringWheel", true}, {"Canvas/DriveScreen/ArrowKeys", false}}},
+    };
+    for (const Screen& s : screens) check(s);
+}
+
+TEST_F(ScreenLayout, LevelPanelsKeepEveryButtonOnScreenAndApart) {
+    for (const char* level : {"Trolley1", "Rotavator1", "Cultivator1"})
+        for (const char* panel : kKitOff) check(kitScreen(level, panel));
+}
+
+}  // namespace
