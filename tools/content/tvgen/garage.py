@@ -231,7 +231,7 @@ def garage_panel():
                on_click=[bind("Menu", "VehicleSelect", "PrevVehicle"), refresh]),
         button("Next", "mr", (-80, 40), (110, 140), icon_sprite="ArrowRight", icon_size=(56, 56), key="Right",
                on_click=[bind("Menu", "VehicleSelect", "NextVehicle"), refresh]),
-        obj("PriceTag", comps=[rect("bl", (150, 200), (250, 110)), image(ui.PANEL, "RoundedRect")], children=[
+        obj("PriceTag", comps=[rect("bl", (150, 222), (250, 110)), image(ui.PANEL, "RoundedRect")], children=[
             label("Caption", "PRICE", 16, "#c8c2b0", "mc", (0, 32), (240, 20)),
             label("Value", "0", 36, ui.ACCENT, "mc", (-10, -4), (200, 44)),
             obj("Lock", comps=[rect("tr", (-30, -30), (34, 40))], children=[
