@@ -129,7 +129,9 @@ def drive_screen():
 
     wheel_group = obj(WHEEL_GROUP, comps=[ui.stretch(), comp(
         "SteeringWheel", UI_Element=ref(WHEEL, "Image"), maximumSteeringAngle=200.0, wheelReleasedSpeed=200.0)],
-        children=[obj("Wheel", comps=[rect("bl", (190, 170), (260, 260)), image("#e8e4d8", "Wheel")])])
+        # A dark disc under the pale wheel so it stays visible over sunlit sand.
+        children=[obj("Backdrop", comps=[rect("bl", (190, 170), (270, 270)), image("#1b243070", "Circle", raycast=False)]),
+                  obj("Wheel", comps=[rect("bl", (190, 170), (260, 260)), image("#e8e4d8", "Wheel")])])
     arrows = obj(ARROWS, active=False, comps=[ui.stretch()], children=[
         button("SteerLeft", "bl", (105, 125), (150, 150), icon_sprite="ArrowLeft", icon_size=(80, 80), key="A",
                click=False, extra=[comp("PointerEventRelay", pointerHeld=[call("Steer", False)],
