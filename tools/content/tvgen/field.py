@@ -195,7 +195,7 @@ def tyre_change():
         # reaches it.
         obj("Area", pos=[0, 0, 0], comps=[comp("BoxCollider", isTrigger=True, size=[8.0, 3.0, 8.0], center=[0, 1.5, 0]),
                                          comp("CagewheelActivator")]),
-        obj("Rack", pos=[0, 0, 5.6], children=[
+        obj("Rack", pos=[6.2, 0, 0], rot=[0, 90, 0], children=[
             mesh("Frame", "box", [0, 1.0, 0], [4.6, 0.1, 0.5], "Wood"),
             mesh("PostL", "box", [-2.2, 0.5, 0], [0.12, 1.0, 0.12], "Wood"),
             mesh("PostR", "box", [2.2, 0.5, 0], [0.12, 1.0, 0.12], "Wood"),

@@ -401,7 +401,7 @@ def field_layout(n, m, implement):
                 field_patches=[(X(a), b) + tuple(r) for a, b, *r in patches], props=props_m(props), goal=g,
                 implement=(implement, X(imp[0]), imp[1], imp[2]),
                 roads=[([(X(x), z) for x, z in pl], w) for pl, w in road], limit=limit,
-                tyre_areas=[(X(x), z, h) for x, z, h in tyres], **kw)
+                tyre_areas=[(X(x), z, h if m > 0 else h + 180.0) for x, z, h in tyres], **kw)
 
 
 FIELD_TITLES = ["Small field", "Behind the gate", "Terraces", "Channels", "Big field"]
