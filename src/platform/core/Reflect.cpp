@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -28,6 +29,7 @@ const char* loadCodeName(LoadCode c) {
         case LoadCode::UnknownAsset: return "UnknownAsset";
         case LoadCode::UnknownScene: return "UnknownScene";
         case LoadCode::BadFile: return "BadFile";
+        case LoadCode::OutOfRange: return "OutOfRange";
     }
     return "?";
 }
@@ -90,6 +92,25 @@ bool readFloats(const Json& j, float* out, size_t n) {
         if (!readFloat(j[i], out[i])) return false;
     return true;
 }
+
+std::string numberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+LoadResult outOfRange(const FieldInfo& f, double v) {
+    return LoadResult::fail(LoadCode::OutOfRange, "field '" + f.name + "' must be between " + numberText(f.minValue) +
+                                                      " and " + numberText(f.maxValue) + ", got " + numberText(v));
+}
+
+LoadResult checkRange(const FieldInfo& f, const float* v, size_t n) {
+    // The bounds as floats, so a scene may write a bound itself ("0.02") and have it accepted.
+    const float lo = float(f.minValue), hi = float(f.maxValue);
+    for (size_t i = 0; i < n; ++i)
+        if (!(v[i] >= lo && v[i] <= hi)) return outOfRange(f, double(v[i]));
+    return {};
+}
 }  // namespace
 
 void FieldTraits<bool>::toJson(const FieldInfo&, const bool& v, Json& j, const RefWriter*) { j = v; }
@@ -105,11 +126,16 @@ LoadResult FieldTraits<int>::fromJson(const FieldInfo& f, int& v, const Json& j,
         if (j.is_number_unsigned()) {
             auto u = j.get<uint64_t>();
             if (u > uint64_t(INT32_MAX)) return wrongType(f, "an integer in range", j);
+            if (f.minValue > -kFieldMagnitude || f.maxValue < kFieldMagnitude)
+                if (double(u) < f.minValue || double(u) > f.maxValue) return outOfRange(f, double(u));
             v = int(u);
             return {};
         }
         auto x = j.get<int64_t>();
         if (x < INT32_MIN || x > INT32_MAX) return wrongType(f, "an integer in range", j);
+        // Integers are bounded only where their field says so.
+        if (f.minValue > -kFieldMagnitude || f.maxValue < kFieldMagnitude)
+            if (double(x) < f.minValue || double(x) > f.maxValue) return outOfRange(f, double(x));
         v = int(x);
         return {};
     }
@@ -118,7 +144,10 @@ LoadResult FieldTraits<int>::fromJson(const FieldInfo& f, int& v, const Json& j,
 
 void FieldTraits<float>::toJson(const FieldInfo&, const float& v, Json& j, const RefWriter*) { j = v; }
 LoadResult FieldTraits<float>::fromJson(const FieldInfo& f, float& v, const Json& j, RefResolver&) {
-    if (!readFloat(j, v)) return wrongType(f, "a number in a float's range", j);
+    float x = 0;
+    if (!readFloat(j, x)) return wrongType(f, "a number in a float's range", j);
+    if (LoadResult r = checkRange(f, &x, 1); !r.ok()) return r;
+    v = x;
     return {};
 }
 
@@ -133,6 +162,7 @@ void FieldTraits<Vec2>::toJson(const FieldInfo&, const Vec2& v, Json& j, const R
 LoadResult FieldTraits<Vec2>::fromJson(const FieldInfo& f, Vec2& v, const Json& j, RefResolver&) {
     float a[2];
     if (!readFloats(j, a, 2)) return wrongType(f, "[x, y]", j);
+    if (LoadResult r = checkRange(f, a, 2); !r.ok()) return r;
     v = {a[0], a[1]};
     return {};
 }
@@ -141,6 +171,7 @@ void FieldTraits<Vec3>::toJson(const FieldInfo&, const Vec3& v, Json& j, const R
 LoadResult FieldTraits<Vec3>::fromJson(const FieldInfo& f, Vec3& v, const Json& j, RefResolver&) {
     float a[3];
     if (!readFloats(j, a, 3)) return wrongType(f, "[x, y, z]", j);
+    if (LoadResult r = checkRange(f, a, 3); !r.ok()) return r;
     v = {a[0], a[1], a[2]};
     return {};
 }
@@ -153,6 +184,7 @@ void FieldTraits<Quat>::toJson(const FieldInfo&, const Quat& v, Json& j, const R
 LoadResult FieldTraits<Quat>::fromJson(const FieldInfo& f, Quat& v, const Json& j, RefResolver&) {
     float a[3];
     if (!readFloats(j, a, 3)) return wrongType(f, "[pitch, heading, roll] in degrees", j);
+    if (LoadResult r = checkRange(f, a, 3); !r.ok()) return r;
     v = fromEuler({a[0], a[1], a[2]});
     return {};
 }

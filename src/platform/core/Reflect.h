@@ -46,6 +46,7 @@ enum class LoadCode {
     UnknownAsset,
     UnknownScene,
     BadFile,  // a content file that exists but cannot be used (a map of the wrong depth or size)
+    OutOfRange,
 };
 const char* loadCodeName(LoadCode code);
 
@@ -121,9 +122,16 @@ struct FieldOps {
     std::string (*kindText)(const FieldInfo&, const TypeRegistry* reg);
 };
 
+// No number a scene gives may be larger than this, whatever its field: beyond it float
+// arithmetic on poses, masses and forces stops being trustworthy.
+inline constexpr double kFieldMagnitude = 1e6;
+
 struct FieldInfo {
     std::string name;
     const FieldOps* ops = nullptr;
+    // Allowed values of a number, or of each element of a vector or list of numbers.
+    double minValue = -kFieldMagnitude;
+    double maxValue = kFieldMagnitude;
     int index = -1;  // element of an array member, for fields named per model
     void* (*address)(Component&, int index) = nullptr;
     std::vector<std::string> enumNames;
@@ -440,6 +448,14 @@ public:
     Describe& enumField(std::string name, std::vector<std::string> names) {
         field<M>(std::move(name));
         info_.fields.back().enumNames = std::move(names);
+        return *this;
+    }
+
+    // The allowed values of the field just described (each element of a vector or list):
+    // FIELD(d, mass).range(0.001, 1e6). Out of range is a load fault naming the field.
+    Describe& range(double lo, double hi) {
+        info_.fields.back().minValue = lo;
+        info_.fields.back().maxValue = hi;
         return *this;
     }
 

@@ -10,7 +10,7 @@ public:
 
     static void describe(auto& d) {
         describeCollider(d);
-        FIELD(d, size);
+        FIELD(d, size).range(0.001, 1e4);
     }
     ColliderShape shape() const override;
 };

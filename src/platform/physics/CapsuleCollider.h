@@ -12,9 +12,9 @@ public:
 
     static void describe(auto& d) {
         describeCollider(d);
-        FIELD(d, radius);
-        FIELD(d, height);
-        FIELD(d, direction);
+        FIELD(d, radius).range(0.001, 1e4);
+        FIELD(d, height).range(0, 1e4);
+        FIELD(d, direction).range(0, 2);
     }
     ColliderShape shape() const override;
 };

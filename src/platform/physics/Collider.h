@@ -54,8 +54,8 @@ protected:
     static void describeCollider(D& d) {
         FIELD(d, isTrigger);
         FIELD(d, center);
-        FIELD(d, friction);
-        FIELD(d, bounciness);
+        FIELD(d, friction).range(0, 10);
+        FIELD(d, bounciness).range(0, 1);
     }
 
 private:

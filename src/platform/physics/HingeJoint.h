@@ -16,10 +16,10 @@ public:
 
     static void describe(auto& d) {
         describeJoint(d);
-        FIELD(d, axis);
+        FIELD(d, axis).range(-1e3, 1e3);
         FIELD(d, useLimits);
-        FIELD(d, minLimit);
-        FIELD(d, maxLimit);
+        FIELD(d, minLimit).range(-360, 360);
+        FIELD(d, maxLimit).range(-360, 360);
     }
 
     // Current angle about the axis from the pose at joining, degrees.

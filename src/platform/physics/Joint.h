@@ -48,11 +48,11 @@ protected:
     template <class D>
     static void describeJoint(D& d) {
         FIELD(d, connectedBody);
-        FIELD(d, anchor);
+        FIELD(d, anchor).range(-1e3, 1e3);
         FIELD(d, autoConfigureConnectedAnchor);
-        FIELD(d, connectedAnchor);
+        FIELD(d, connectedAnchor).range(-1e3, 1e3);
         FIELD(d, enableCollision);
-        FIELD(d, solverIterations);
+        FIELD(d, solverIterations).range(0, 255);
     }
 
 private:

@@ -19,7 +19,7 @@ public:
     static void describe(auto& d) {
         describeCollider(d);
         FIELD(d, mesh);
-        FIELD(d, size);
+        FIELD(d, size).range(0.001, 1e4);
         FIELD(d, convex);
     }
     ColliderShape shape() const override;

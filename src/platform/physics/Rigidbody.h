@@ -36,16 +36,16 @@ public:
     float sleepThreshold = 0.005f;
 
     static void describe(auto& d) {
-        FIELD(d, mass);
-        FIELD(d, drag);
-        FIELD(d, angularDrag);
+        FIELD(d, mass).range(0.001, 1e6);
+        FIELD(d, drag).range(0, 1e3);
+        FIELD(d, angularDrag).range(0, 1e3);
         FIELD(d, useGravity);
         FIELD(d, isKinematic);
         FIELD(d, freezeRotation);
         FIELD(d, interpolate);
-        FIELD(d, centerOfMass);
+        FIELD(d, centerOfMass).range(-1e3, 1e3);
         FIELD(d, automaticCenterOfMass);
-        FIELD(d, sleepThreshold);
+        FIELD(d, sleepThreshold).range(0, 1e3);
     }
 
     // Velocity of the centre of mass, world, m/s.

@@ -10,7 +10,7 @@ public:
 
     static void describe(auto& d) {
         describeCollider(d);
-        FIELD(d, radius);
+        FIELD(d, radius).range(0.001, 1e4);
     }
     ColliderShape shape() const override;
 };

@@ -16,10 +16,10 @@ public:
 
     static void describe(auto& d) {
         describeJoint(d);
-        FIELD(d, spring);
-        FIELD(d, damper);
-        FIELD(d, minDistance);
-        FIELD(d, maxDistance);
+        FIELD(d, spring).range(0, 1e8);
+        FIELD(d, damper).range(0, 1e7);
+        FIELD(d, minDistance).range(0, 1e3);
+        FIELD(d, maxDistance).range(0, 1e3);
     }
 
     // Rest length fixed when the joint formed, m.

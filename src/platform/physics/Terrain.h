@@ -31,15 +31,15 @@ public:
                                    {0.3f, 0.24f, 0.17f, 1}};
 
     static void describe(auto& d) {
-        FIELD(d, size);
-        FIELD(d, heightmapResolution);
-        FIELD(d, alphamapResolution);
-        FIELD(d, alphaLayers);
-        FIELD(d, baseHeight);
-        FIELD(d, edgeHillHeight);
-        FIELD(d, edgeHillWidth);
-        FIELD(d, noiseHeight);
-        FIELD(d, noiseScale);
+        FIELD(d, size).range(0.01, 1e5);
+        FIELD(d, heightmapResolution).range(2, 4097);
+        FIELD(d, alphamapResolution).range(1, 2048);
+        FIELD(d, alphaLayers).range(1, 8);
+        FIELD(d, baseHeight).range(0, 1);
+        FIELD(d, edgeHillHeight).range(-1, 1);
+        FIELD(d, edgeHillWidth).range(0, 1e5);
+        FIELD(d, noiseHeight).range(0, 1);
+        FIELD(d, noiseScale).range(0.01, 1e5);
         FIELD(d, layerColors);
         FIELD(d, heightmap);
         FIELD(d, alphamap);

@@ -11,8 +11,8 @@ class Terrain;
 class TerrainCollider : public Collider {
 public:
     static void describe(auto& d) {
-        FIELD(d, friction);
-        FIELD(d, bounciness);
+        FIELD(d, friction).range(0, 10);
+        FIELD(d, bounciness).range(0, 1);
     }
     ColliderShape shape() const override;
     Terrain* terrain() const;

@@ -51,19 +51,19 @@ public:
     float rollingResistance = 0.03f;  // acts as brake torque C * load * radius
 
     static void describe(auto& d) {
-        FIELD(d, motorTorque);
-        FIELD(d, brakeTorque);
-        FIELD(d, steerAngle);
-        FIELD(d, center);
-        FIELD(d, radius);
-        FIELD(d, mass);
-        FIELD(d, suspensionDistance);
-        FIELD(d, suspensionTravel);
-        FIELD(d, spring);
-        FIELD(d, damper);
-        FIELD(d, reboundDamper);
-        FIELD(d, friction);
-        FIELD(d, rollingResistance);
+        FIELD(d, motorTorque).range(-1e7, 1e7);
+        FIELD(d, brakeTorque).range(0, 1e7);
+        FIELD(d, steerAngle).range(-90, 90);
+        FIELD(d, center).range(-1e3, 1e3);
+        FIELD(d, radius).range(0.02, 5);
+        FIELD(d, mass).range(0.01, 1e4);
+        FIELD(d, suspensionDistance).range(0, 5);
+        FIELD(d, suspensionTravel).range(0, 5);
+        FIELD(d, spring).range(0, 1e8);
+        FIELD(d, damper).range(0, 1e7);
+        FIELD(d, reboundDamper).range(0, 1e7);
+        FIELD(d, friction).range(0, 10);
+        FIELD(d, rollingResistance).range(0, 1);
     }
 
     // Spin in revolutions per minute, signed (positive rolling forwards); 0 when locked or stopped.

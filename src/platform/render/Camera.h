@@ -25,9 +25,9 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
     static void describe(auto& d) {
-        FIELD(d, fieldOfView);
-        FIELD(d, nearClipPlane);
-        FIELD(d, farClipPlane);
+        FIELD(d, fieldOfView).range(1, 179);
+        FIELD(d, nearClipPlane).range(0.001, 1e4);
+        FIELD(d, farClipPlane).range(0.01, 1e6);
         FIELD(d, depth);
         ENUM_FIELD(d, clearFlags, "Skybox", "SolidColor", "Depth", "Nothing");
         FIELD(d, backgroundColor);

@@ -21,9 +21,9 @@ public:
     static void describe(auto& d) {
         ENUM_FIELD(d, type, "Directional", "Point", "Spot");
         FIELD(d, color);
-        FIELD(d, intensity);
-        FIELD(d, range);
-        FIELD(d, spotAngle);
+        FIELD(d, intensity).range(0, 1e3);
+        FIELD(d, range).range(0, 1e5);
+        FIELD(d, spotAngle).range(0, 179);
         FIELD(d, shadows);
     }
 

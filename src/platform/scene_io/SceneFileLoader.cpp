@@ -37,6 +37,8 @@ bool readFloat(const Json& j, float& out) {
     return true;
 }
 
+constexpr double kMinScale = 1e-4, kMaxScale = 1e4;
+
 bool readVec3(const Json& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i)
@@ -166,13 +168,28 @@ struct SceneFileLoader::Build : RefResolver {
 
     void readTransformKey(const std::string& key, const Json& v, GameObject& o, const Ctx& ctx) {
         Vec3 x;
+        // A pose far out or a scale near nothing makes bodies and views meaningless (and NaN).
+        auto bounded = [&](Vec3 p) {
+            const bool scale = key == "scale";
+            for (int i = 0; i < 3; ++i) {
+                const float a = std::fabs(p[i]);
+                if (a > float(scale ? kMaxScale : kFieldMagnitude) || (scale && a < float(kMinScale))) {
+                    fault(LoadCode::OutOfRange, ctx, o.path(), key,
+                          scale ? "each scale must be between 0.0001 and 10000 in size, got " + std::to_string(p[i])
+                                : "must be within 1000000 of the origin, got " + std::to_string(p[i]));
+                    return false;
+                }
+            }
+            return true;
+        };
         if (key == "scale" && v.is_number()) {
             float s;
             if (readFloat(v, s)) {
-                o.transform().setLocalScale(Vec3(s));
+                if (bounded(Vec3(s))) o.transform().setLocalScale(Vec3(s));
                 return;
             }
         } else if (readVec3(v, x)) {
+            if (!bounded(x)) return;
             if (key == "position")
                 o.transform().setLocalPosition(x);
             else if (key == "rotation")
