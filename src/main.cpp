@@ -1,5 +1,7 @@
 // Tillverra: the desktop and headless entry point.
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -25,6 +27,9 @@
 namespace {
 
 constexpr int kBadInput = 2;
+// The script still had lines to run when --frames ran out: its checks never ran.
+constexpr int kScriptCut = 3;
+constexpr long kMostFrames = 1000000000;
 
 struct Options {
     tv::PlatformOptions platform;
@@ -108,9 +113,10 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--frames") {
             if (!value(v)) return false;
             char* end = nullptr;
+            errno = 0;
             o.frames = std::strtol(v.c_str(), &end, 10);
-            if (!end || *end || o.frames < 0) {
-                error = "--frames needs a whole number of at least 0, not '" + v + "'";
+            if (v.empty() || !end || *end || errno == ERANGE || o.frames < 0 || o.frames > kMostFrames) {
+                error = "--frames needs a whole number from 0 to " + std::to_string(kMostFrames) + ", not '" + v + "'";
                 return false;
             }
         } else if (a == "--quality") {
@@ -142,8 +148,13 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
 const tv::SceneEntry* pickScene(tv::Engine& engine, const std::string& scene) {
     if (scene.empty()) return engine.sceneEntry(0);
     char* end = nullptr;
+    errno = 0;
     long index = std::strtol(scene.c_str(), &end, 10);
-    if (end && *end == '\0') return engine.sceneEntry(int(index));
+    if (end && *end == '\0') {
+        // An index that does not fit is no index of the table, never a wrapped one.
+        if (errno == ERANGE || index < 0 || index > INT_MAX) return nullptr;
+        return engine.sceneEntry(int(index));
+    }
     return engine.sceneEntry(scene);
 }
 
@@ -200,6 +211,11 @@ int main(int argc, char** argv) {
     }
 
     opt.platform.dataDir = tv::resolveDataDir(opt.dataDirFlag);
+    // A folder that cannot be used is still named in the message the store gives.
+    if (opt.platform.dataDir.empty()) {
+        const char* env = std::getenv("TILLVERRA_DATA_DIR");
+        opt.platform.dataDir = !opt.dataDirFlag.empty() ? opt.dataDirFlag : env ? env : "";
+    }
     if (!tv::installPlatformServices(engine, opt.platform, error)) {
         std::cerr << "tillverra: " << error << "\n";
         return 1;
@@ -241,6 +257,12 @@ int main(int argc, char** argv) {
         return !(engine.quitRequested() || tv::platformQuitRequested(engine));
     };
     auto finish = [&]() -> int {
+        if (script && exitCode == 0 && opt.frames >= 0 && frameCount >= opt.frames && !engine.quitRequested() &&
+            script->linesLeft() > 0) {
+            std::cerr << "tillverra: --frames " << opt.frames << " ran out with " << script->linesLeft()
+                      << " script line(s) still to run, from line " << script->nextLineNumber() << "\n";
+            exitCode = kScriptCut;
+        }
         if (!engine.quitRequested()) engine.quit();
         if (opt.dump && engine.scene()) {
             for (tv::GameObject* root : engine.scene()->roots()) std::cout << tv::dumpObject(engine, root->path()) << "\n";

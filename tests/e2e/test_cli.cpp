@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -75,6 +77,15 @@ TEST_F(CliTest, BadInputGetsOneMessageExitTwoAndNoStore) {
         {"--headless --frames 5 --script " + script("wait-frames 1\nfly-to moon\n"), "fly-to"},
         {"--headless --frames 5 --script " + script("wait-frames x\n"), "wait-frames x"},
         {"--headless --frames 5 --script /no/such/script.txt", "/no/such/script.txt"},
+        // Numbers beyond what they can mean are refused, never wrapped or skipped.
+        {"--headless --scene 4294967298 --frames 1", "4294967298"},
+        {"--headless --scene -1 --frames 1", "-1"},
+        {"--headless --frames 99999999999999999999999", "--frames"},
+        {"--headless --frames 5 --script " + script("wait-frames 1e300\n"), "wait-frames 1e300"},
+        {"--headless --frames 5 --script " + script("wait-seconds 1e12\n"), "wait-seconds 1e12"},
+        {"--headless --frames 5 --script " + script("wait-until Kit true 1e300\n"), "wait-until"},
+        // A folder is no script.
+        {"--headless --frames 5 --script " + dir.string(), dir.string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -99,6 +110,56 @@ TEST_F(CliTest, ScriptPathsAndExpectationsDecideTheExitCode) {
     Outcome passing = runGame("--headless --frames 10 --data-dir " + data() + " --script " +
                       script("# a comment\nwait-seconds 0.05\nexpect-scene Home\nexpect-key NoSuchKey 0\n"));
     EXPECT_EQ(passing.code, 0) << passing.out;
+}
+
+// A run that ends before its script did is not a pass: the checks it never reached exit 3. A
+// finger number no finger could have is refused like any bad script input.
+TEST_F(CliTest, FramesRunningOutBeforeTheScriptAndFingerOverflowAreNotPasses) {
+    Outcome cut = runGame("--headless --frames 5 --data-dir " + data() + " --script " +
+                          script("wait-frames 10\nexpect-scene Elsewhere\n"));
+    EXPECT_EQ(cut.code, 3) << cut.out;
+    EXPECT_NE(cut.out.find("line 2"), std::string::npos) << cut.out;
+
+    Outcome waiting = runGame("--headless --frames 5 --data-dir " + data() + " --script " +
+                              script("wait-until Nowhere true 10\n"));
+    EXPECT_EQ(waiting.code, 2) << waiting.out;  // a path that does not exist is still bad input
+
+    Outcome enough = runGame("--headless --frames 12 --data-dir " + data() + " --script " +
+                             script("wait-frames 10\nexpect-scene Home\n"));
+    EXPECT_EQ(enough.code, 0) << enough.out;
+
+    for (const char* line : {"touch-down 9.2233715e18 10 10", "touch-down 1.5 10 10", "touch-move 0 inf 10",
+                             "finger-up -1 10 10"}) {
+        SCOPED_TRACE(line);
+        Outcome r = runGame("--headless --frames 5 --data-dir " + data() + " --script " +
+                            script(std::string("wait-frames 1\n") + line + "\n"));
+        EXPECT_EQ(r.code, 2) << r.out;
+    }
+}
+
+// A data folder that is a file is named in the one message.
+TEST_F(CliTest, AnUnusableDataFolderIsNamed) {
+    const std::string file = (dir / "a-file").string();
+    std::ofstream(file) << "x";
+    Outcome r = runGame("--headless --frames 1 --data-dir " + file);
+    EXPECT_NE(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("cannot open the store in " + file), std::string::npos) << r.out;
+}
+
+// A store that cannot save says so to the automation, which reports what the store really holds.
+TEST_F(CliTest, AStoreThatCannotSaveIsReportedAsSuch) {
+    fs::create_directories(data());
+    // A newer version's store: kept, read, not written.
+    const std::string make = "sqlite3 " + (fs::path(data()) / "store.sqlite").string() +
+                             " \"CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                             " PRAGMA application_id=1417038678; PRAGMA user_version=2;"
+                             " INSERT INTO kv VALUES('Coins', 0, 777777);\" 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no sqlite3 command";
+    Outcome r = runGame("--headless --frames 20 --data-dir " + data() + " --script " +
+                        script("wait-frames 3\ndump-store\nexpect-key Coins 777777\n"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("# progress cannot be saved"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Coins = 777777"), std::string::npos) << r.out;
 }
 
 TEST_F(CliTest, TypesPrintsTheReferenceCard) {

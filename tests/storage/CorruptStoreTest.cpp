@@ -34,7 +34,7 @@ void makeStore(const std::string& dir, int keys) {
 // The schema a store uses, so the cases below differ from a good store in one thing each.
 const std::string kGoodSchema =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-    "PRAGMA application_id=1416973142; PRAGMA user_version=1;";
+    "PRAGMA application_id=1417038678; PRAGMA user_version=1;";
 
 bool endsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -55,6 +55,8 @@ std::vector<std::string> asideFiles(const std::string& dir) {
 struct BadFile {
     const char* name;
     std::function<void(const std::string& dir, const std::string& file)> make;
+    // A damaged store of ours: the keys still readable in it come along into the fresh one.
+    bool carriesKeys = false;
 };
 
 class CorruptStore : public ::testing::TestWithParam<BadFile> {};
@@ -80,7 +82,14 @@ TEST_P(CorruptStore, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
         EXPECT_TRUE(log.contains(aside[0])) << log.text();
         EXPECT_TRUE(log.contains(file)) << log.text();
     }
-    EXPECT_TRUE(s->dump().empty());
+    if (GetParam().carriesKeys) {
+        // Every carried key holds what was written under it; the damage took some, not all.
+        const auto kept = s->dump();
+        EXPECT_FALSE(kept.empty());
+        for (const auto& [key, value] : kept) EXPECT_EQ(key.substr(key.rfind(' ') + 1), value) << key;
+    } else {
+        EXPECT_TRUE(s->dump().empty());
+    }
     EXPECT_EQ(s->getInt("Coins"), 0);
     ASSERT_TRUE(s->setInt("Coins", 1400));
     s.reset();
@@ -116,7 +125,8 @@ const BadFile kBadFiles[] = {
          std::string bytes = test::readBytes(file);
          for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 6000; ++i) bytes[i] = char(0xA5);
          test::writeBytes(file, bytes);
-     }},
+     },
+     true},
     {"OtherProgramsDatabase",
      [](const std::string&, const std::string& file) {
          makeDatabase(file, "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('x', 5);");
@@ -126,33 +136,58 @@ const BadFile kBadFiles[] = {
          makeDatabase(file, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
                             "PRAGMA user_version=1;");
      }},
-    {"NewerVersion",
-     [](const std::string&, const std::string& file) { makeDatabase(file, kGoodSchema + "PRAGMA user_version=2;"); }},
     {"MissingTable",
      [](const std::string&, const std::string& file) {
-         makeDatabase(file, "CREATE TABLE other(x); PRAGMA application_id=1416973142; PRAGMA user_version=1;");
+         makeDatabase(file, "CREATE TABLE other(x); PRAGMA application_id=1417038678; PRAGMA user_version=1;");
      }},
     {"WrongColumns",
      [](const std::string&, const std::string& file) {
          makeDatabase(file, "CREATE TABLE kv(key TEXT PRIMARY KEY, val);"
-                            "PRAGMA application_id=1416973142; PRAGMA user_version=1;");
-     }},
-    {"UnknownKind",
-     [](const std::string&, const std::string& file) {
-         makeDatabase(file, kGoodSchema + "INSERT INTO kv VALUES('Coins', 0, 5), ('Odd', 7, 1);");
+                            "PRAGMA application_id=1417038678; PRAGMA user_version=1;");
      }},
     {"TextValue",
      [](const std::string&, const std::string& file) {
          makeDatabase(file, kGoodSchema + "INSERT INTO kv VALUES('Coins', 0, 'lots');");
      }},
-    {"IntegerOutOfRange",
-     [](const std::string&, const std::string& file) {
-         makeDatabase(file, kGoodSchema + "INSERT INTO kv VALUES('Coins', 0, 4294967296);");
-     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CorruptStore, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A store a newer version wrote is read as far as this version can and never moved or changed:
+// the coins stay, and the game runs without saving, saying so once.
+TEST(NewerStore, IsReadKeptAndNotWritten) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"newer schema", kGoodSchema + "PRAGMA user_version=2; INSERT INTO kv VALUES('Coins', 0, 777777);"},
+        {"unknown kind", kGoodSchema + "INSERT INTO kv VALUES('Coins', 0, 777777), ('Odd', 7, 1);"},
+        {"wide integer", kGoodSchema + "INSERT INTO kv VALUES('Coins', 0, 777777), ('Big', 0, 4294967296);"},
+        {"newer table", "CREATE TABLE kv2(x); PRAGMA application_id=1417038678; PRAGMA user_version=3;"},
+    };
+    for (const auto& [what, sql] : cases) {
+        SCOPED_TRACE(what);
+        test::TempDir dir;
+        const std::string file = dir.file(KeyValueStore::kFileName);
+        makeDatabase(file, sql);
+        const std::string bytes = test::readBytes(file);
+        for (int run = 0; run < 2; ++run) {
+            LogCapture log;
+            auto s = KeyValueStore::open(dir.path());
+            ASSERT_TRUE(s);
+            const bool hasCoins = std::string(what) != "newer table";
+            EXPECT_EQ(s->getInt("Coins"), hasCoins ? 777777 : 0);
+            EXPECT_TRUE(s->savingFailed());
+            EXPECT_EQ(log.lines(), 1) << log.text();
+            EXPECT_TRUE(log.contains("cannot be saved")) << log.text();
+            EXPECT_FALSE(s->setInt("Coins", 1400));
+            EXPECT_EQ(s->getInt("Coins"), 1400) << "the session still sees its own progress";
+            double stored = 0;
+            EXPECT_EQ(s->storedNumber("Coins", stored), hasCoins);
+            if (hasCoins) EXPECT_EQ(stored, 777777.0) << "what the store really holds";
+        }
+        EXPECT_TRUE(asideFiles(dir.path()).empty());
+        EXPECT_EQ(test::readBytes(file), bytes);
+    }
+}
 
 TEST(CorruptStoreAgain, EarlierAsideFilesAreNeverOverwritten) {
     test::TempDir dir;

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -107,6 +110,86 @@ TEST(Durability, EveryReturnedWriteSurvivesSigkill) {
             ASSERT_EQ(store->dump(), model->dump()) << "after " << next << " reported steps";
         }
     }
+}
+
+// Many copies of the game starting at once on a fresh data folder all open the same store, none
+// renames anything aside, and every copy's write is there afterwards.
+TEST(Durability, ManyFirstStartsAtOnceAllOpenTheOneStore) {
+    test::TempDir dir;
+    const std::string data = dir.file("fresh");
+    constexpr int kCopies = 12;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> kids;
+    for (int i = 0; i < kCopies; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            if (read(go[0], &c, 1) != 0) _exit(4);  // all start when the parent closes the pipe
+            std::string error;
+            auto s = KeyValueStore::open(data, &error);
+            if (!s) _exit(2);
+            _exit(s->setInt("Copy" + std::to_string(i), i) ? 0 : 3);
+        }
+        kids.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t pid : kids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(data))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+    auto s = KeyValueStore::open(data);
+    ASSERT_TRUE(s);
+    for (int i = 0; i < kCopies; ++i) EXPECT_EQ(s->getInt("Copy" + std::to_string(i)), i);
+}
+
+// Under a file-size limit the store's writes fail instead of the kernel killing the game; the
+// store says progress cannot be saved and reports only what it really holds.
+TEST(Durability, AFileSizeLimitIsAFailedWriteNotADeath) {
+    test::TempDir dir;
+    {
+        auto s = KeyValueStore::open(dir.path());
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(s->setInt("Coins", 777));
+    }
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(report[0]);
+        auto s = KeyValueStore::open(dir.path());
+        if (!s) _exit(2);
+        rlimit limit{0, 0};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1;  // no file may grow any more
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(5);
+        int failedAt = -1;
+        for (int i = 0; i < 200 && failedAt < 0; ++i)
+            if (!s->setInt("Key" + std::to_string(i) + std::string(200, 'x'), i)) failedAt = i;
+        double coins = 0;
+        const int ok = failedAt >= 0 && s->savingFailed() && s->storedNumber("Coins", coins) && coins == 777 &&
+                       s->dump().size() == size_t(1 + failedAt);
+        if (write(report[1], &ok, sizeof ok) != sizeof ok) _exit(6);
+        _exit(0);
+    }
+    close(report[1]);
+    int ok = 0;
+    EXPECT_EQ(read(report[0], &ok, sizeof ok), ssize_t(sizeof ok));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ok, 1);
+    auto s = KeyValueStore::open(dir.path());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getInt("Coins"), 777);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/automation/Script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -55,6 +56,8 @@ bool parseNumber(const std::string& s, double& out) {
     return end && *end == '\0' && !s.empty() && std::isfinite(out);
 }
 
+constexpr double kLongestWait = 1e9;
+
 bool parseBool(const std::string& s, bool& out) {
     if (s == "true") out = true;
     else if (s == "false") out = false;
@@ -90,11 +93,13 @@ std::optional<Script> Script::parse(const std::string& text, const ScriptHooks& 
         if (args < shape.minArgs || args > shape.maxArgs) return fail("wrong number of arguments");
         double num = 0;
         bool b = false;
+        // Waits longer than a run could ever last are typos, not waits to skip or wrap.
         if ((cmd == "wait-frames" || cmd == "wait-seconds" || cmd == "wait-bot") &&
-            (!parseNumber(line.words[1], num) || num < 0))
-            return fail("needs a number of at least 0");
-        if (cmd == "wait-until" && (!parseBool(line.words[2], b) || !parseNumber(line.words[3], num) || num < 0))
-            return fail("needs true or false and a number of seconds");
+            (!parseNumber(line.words[1], num) || num < 0 || num > kLongestWait))
+            return fail("needs a number from 0 to 1000000000");
+        if (cmd == "wait-until" &&
+            (!parseBool(line.words[2], b) || !parseNumber(line.words[3], num) || num < 0 || num > kLongestWait))
+            return fail("needs true or false and a number of seconds from 0 to 1000000000");
         if (cmd == "wait-frames" && num != std::floor(num)) return fail("needs a whole number of frames");
         if ((cmd == "axis" || cmd == "expect-key") && !parseNumber(line.words[2], num)) return fail("needs a number");
         if (cmd == "expect-active" && !parseBool(line.words[2], b)) return fail("needs true or false");
@@ -104,6 +109,11 @@ std::optional<Script> Script::parse(const std::string& text, const ScriptHooks& 
 }
 
 std::optional<Script> Script::load(const std::string& path, const ScriptHooks& hooks, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot read script file " + path + (std::filesystem::exists(path, ec) ? ": not a file" : "");
+        return std::nullopt;
+    }
     std::ifstream f(path);
     if (!f) {
         error = "cannot read script file " + path;
@@ -269,12 +279,10 @@ Script::Status Script::run(const ScriptLine& line, Engine& engine, std::ostream&
     if (cmd == "expect-key") {
         auto* store = engine.service<KeyValueStore>();
         parseNumber(w[2], num);
-        // Ints and floats are distinct in the store; a key read as the other type reads 0.
+        // What the store really holds: a write that failed does not count as saved. A missing
+        // key reads 0, as the game reads it.
         double have = 0;
-        if (store) {
-            have = store->getInt(w[1]);
-            if (have == 0) have = store->getFloat(w[1]);
-        }
+        if (store) store->storedNumber(w[1], have);
         if (std::fabs(have - num) > 1e-4) {
             std::ostringstream m;
             m << "store key \"" << w[1] << "\" holds " << have;
@@ -288,8 +296,10 @@ Script::Status Script::run(const ScriptLine& line, Engine& engine, std::ostream&
         return Status::Running;
     }
     if (cmd == "dump-store") {
-        if (auto* store = engine.service<KeyValueStore>())
+        if (auto* store = engine.service<KeyValueStore>()) {
+            if (store->savingFailed()) out << "# progress cannot be saved: " << store->savingProblem() << "\n";
             for (auto& [k, v] : store->dump()) out << k << " = " << v << "\n";
+        }
         return Status::Running;
     }
     // A module's command.

@@ -48,6 +48,13 @@ public:
         return next_ >= lines_.size() && waitFrames_ == 0 && waitUntil_ < 0 && cond_ == Cond::None;
     }
     const std::vector<ScriptLine>& lines() const { return lines_; }
+    // Lines not yet run, counting a wait for a state that has not yet held; and the number of
+    // the first of them (0 when none are left).
+    size_t linesLeft() const { return lines_.size() - next_ + (cond_ != Cond::None ? 1 : 0); }
+    int nextLineNumber() const {
+        if (cond_ != Cond::None) return lines_[condLine_].number;
+        return next_ < lines_.size() ? lines_[next_].number : 0;
+    }
 
 private:
     // A wait for a state, given up at a deadline of game time ("wait-until", "wait-bot").

@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/TerrainMaps.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/setup/StoreNotice.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/RegisterUi.h"
 #include "platform/ui/UiCommands.h"
@@ -42,10 +43,11 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
     std::string storeError;
     auto store = KeyValueStore::open(options.dataDir, &storeError);
     if (!store) {
-        error = "cannot open the store in " + options.dataDir + ": " + storeError;
+        error = "cannot open the store in " + (options.dataDir.empty() ? std::string("the data folder") : options.dataDir) +
+                ": " + storeError;
         return false;
     }
-    engine.addService(std::move(store));
+    KeyValueStore& kept = engine.addService(std::move(store));
 
     // The window pumps its events into input, so it comes first in the frame.
     AppOptions app;
@@ -71,6 +73,7 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
 
     engine.addService(std::make_unique<AudioDevice>(engine));
     if (auto mode = adModeFromName(options.ads)) AdService::of(engine).setMode(*mode);
+    engine.addService(std::make_unique<StoreNotice>(kept, application->renderService()));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/storage/BrowserSync.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace tv {
 namespace fs = std::filesystem;
@@ -33,6 +36,8 @@ enum class OpenStatus { Ok, Invalid, Failed };
 struct OpenOutcome {
     OpenStatus status = OpenStatus::Ok;
     std::string reason;
+    // Opened, but must not be written: why (a newer version's store, a read-only file).
+    std::string noSave;
 };
 
 OpenStatus classify(int rc) {
@@ -42,10 +47,10 @@ OpenStatus classify(int rc) {
 }
 
 OpenOutcome sqlError(sqlite3* db, int rc) {
-    return {classify(rc), sqlite3_errmsg(db)};
+    return {classify(rc), sqlite3_errmsg(db), {}};
 }
 
-OpenOutcome invalid(std::string reason) { return {OpenStatus::Invalid, std::move(reason)}; }
+OpenOutcome invalid(std::string reason) { return {OpenStatus::Invalid, std::move(reason), {}}; }
 
 // Runs a one-value query (a pragma or a count); the value is read as an integer or as text.
 int queryValue(sqlite3* db, const char* sql, long long* number, std::string* text) {
@@ -150,17 +155,18 @@ struct KeyValueStore::Db {
         close();
     }
 
-    // Steps a prepared write. The error line names the key (when there is one) and is only built
-    // on failure.
-    bool run(sqlite3_stmt* st, const char* verb, const std::string_view* key) {
+    // Steps a prepared write; on failure `message` says why (the caller reports it once).
+    bool run(sqlite3_stmt* st, std::string* message) {
         const int rc = sqlite3_step(st);
-        std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+        if (rc != SQLITE_DONE && message) *message = sqlite3_errmsg(db);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (rc == SQLITE_DONE) {
-            storeCommitted();
-            return true;
-        }
+        if (rc == SQLITE_DONE) storeCommitted();
+        return rc == SQLITE_DONE;
+    }
+    bool run(sqlite3_stmt* st, const char* verb, const std::string_view* key) {
+        std::string message;
+        if (run(st, &message)) return true;
         std::string what = verb;
         if (key) what += " '" + std::string(*key) + "'";
         logError("storage: could not " + what + " in '" + path + "': " + message);
@@ -172,17 +178,28 @@ struct KeyValueStore::Db {
         sqlite3_bind_text(st, 1, key.empty() ? "" : key.data(), int(key.size()), SQLITE_STATIC);
     }
 
-    OpenOutcome open(const std::string& file, std::map<std::string, Value, std::less<>>& values);
-    OpenOutcome load(std::map<std::string, Value, std::less<>>& values);
+    OpenOutcome open(const std::string& file, Map& values);
+    OpenOutcome load(Map& values, bool newer, std::string& skipped);
+    // Runs `sql` (no result rows), waiting out a copy of the game that holds the file briefly.
+    int exec(const char* sql) {
+        int rc = SQLITE_OK;
+        for (int tries = 0; tries < 50; ++tries) {
+            rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return rc;
+    }
 };
 
-OpenOutcome KeyValueStore::Db::open(const std::string& file, std::map<std::string, Value, std::less<>>& values) {
+OpenOutcome KeyValueStore::Db::open(const std::string& file, Map& values) {
     path = file;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return {OpenStatus::Failed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+    if (rc != SQLITE_OK) return {OpenStatus::Failed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), {}};
     sqlite3_extended_result_codes(db, 1);
-    // Another copy of the game holding the file briefly must not make us treat it as broken.
-    sqlite3_busy_timeout(db, 2000);
+    // Another copy of the game holding the file (its first start, a write) must not make us treat
+    // it as broken or give up.
+    sqlite3_busy_timeout(db, 5000);
 
     // Everything up to the schema check only reads, so a rejected file is left as it was.
     std::string check;
@@ -190,42 +207,65 @@ OpenOutcome KeyValueStore::Db::open(const std::string& file, std::map<std::strin
     if (rc != SQLITE_OK) return sqlError(db, rc);
     if (check != "ok") return invalid("integrity check failed: " + check);
 
+    const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
+    // The identity checks and the creation are one transaction, so two first starts at once see
+    // either nothing or a finished store, never one half made. IMMEDIATE takes the write lock at
+    // once, so two copies queue instead of deadlocking on the upgrade.
+    rc = exec(readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return sqlError(db, rc);
+    auto rollback = [&](OpenOutcome out) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return out;
+    };
     long long appId = 0, version = 0, objects = 0;
     if ((rc = queryValue(db, "PRAGMA application_id", &appId, nullptr)) != SQLITE_OK ||
         (rc = queryValue(db, "PRAGMA user_version", &version, nullptr)) != SQLITE_OK ||
         (rc = queryValue(db, "SELECT count(*) FROM sqlite_schema", &objects, nullptr)) != SQLITE_OK)
-        return sqlError(db, rc);
+        return rollback(sqlError(db, rc));
 
+    OpenOutcome result;
     const bool empty = appId == 0 && version == 0 && objects == 0;
     if (!empty) {
-        if (appId != kApplicationId) return invalid("not a store file (application id " + std::to_string(appId) + ")");
-        if (version != kSchemaVersion) return invalid("unknown store version " + std::to_string(version));
-        OpenOutcome loaded = load(values);
-        if (loaded.status != OpenStatus::Ok) return loaded;
+        if (appId != kApplicationId)
+            return rollback(invalid("not a store file (application id " + std::to_string(appId) + ")"));
+        const bool newer = version > kSchemaVersion;
+        if (version < 1) return rollback(invalid("unknown store version " + std::to_string(version)));
+        std::string skipped;
+        OpenOutcome loaded = load(values, newer, skipped);
+        // A newer version's store with a shape we cannot read at all is still not ours to move.
+        if (loaded.status == OpenStatus::Invalid && newer) {
+            values.clear();
+            loaded = {};
+            skipped = "its table";
+        }
+        if (loaded.status != OpenStatus::Ok) return rollback(loaded);
+        if (newer)
+            result.noSave = "it was written by a newer version (store version " + std::to_string(version) + ")";
+        else if (!skipped.empty())
+            result.noSave = "it holds values this version cannot read (" + skipped + ")";
+    } else if (!readOnly) {
+        const std::string init =
+            "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+        rc = sqlite3_exec(db, init.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rollback(sqlError(db, rc));
     }
+    rc = exec("COMMIT");
+    if (rc != SQLITE_OK) return rollback(sqlError(db, rc));
+    if (readOnly && result.noSave.empty()) result.noSave = "the store file is read-only";
+    if (!result.noSave.empty()) return result;  // nothing below may touch the file
 
     std::string mode;
-    rc = queryValue(db, "PRAGMA journal_mode=WAL", nullptr, &mode);
+    for (int tries = 0; tries < 50; ++tries) {
+        rc = queryValue(db, "PRAGMA journal_mode=WAL", nullptr, &mode);
+        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (rc != SQLITE_OK) return sqlError(db, rc);
     // A WAL commit with FULL syncs the log before returning: that is what makes a write durable.
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return sqlError(db, rc);
-
-    if (empty) {
-        // IF NOT EXISTS: a second copy of the game racing us through the same first start is harmless.
-        const std::string init =
-            "BEGIN IMMEDIATE;"
-            "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
-            "COMMIT;";
-        rc = sqlite3_exec(db, init.c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            OpenOutcome out = sqlError(db, rc);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return out;
-        }
-    }
 
     if ((rc = sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?1, ?2, ?3)", -1,
                                  SQLITE_PREPARE_PERSISTENT, &put, nullptr)) != SQLITE_OK ||
@@ -233,10 +273,39 @@ OpenOutcome KeyValueStore::Db::open(const std::string& file, std::map<std::strin
                                  nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v3(db, "DELETE FROM kv", -1, SQLITE_PREPARE_PERSISTENT, &clear, nullptr)) != SQLITE_OK)
         return sqlError(db, rc);
-    return {};
+    return result;
 }
 
-OpenOutcome KeyValueStore::Db::load(std::map<std::string, Value, std::less<>>& values) {
+// One row of the table as a value; false for a row this version cannot hold (a kind of value it
+// does not know, an integer wider than 32 bits) or a malformed one (`malformed` set).
+bool readRow(sqlite3_stmt* st, std::string& key, KeyValueStore::Value& v, bool& malformed) {
+    malformed = false;
+    if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
+        malformed = true;
+        return false;
+    }
+    key.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
+    const long long kind = sqlite3_column_int64(st, 1);
+    const int type = sqlite3_column_type(st, 2);
+    v = {};
+    if (kind == kKindInt && type == SQLITE_INTEGER) {
+        const long long n = sqlite3_column_int64(st, 2);
+        if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) return false;
+        v.i = std::int32_t(n);
+        return true;
+    }
+    if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_NULL)) {
+        // SQLite stores NaN as NULL.
+        v.isFloat = true;
+        v.f = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN() : float(sqlite3_column_double(st, 2));
+        return true;
+    }
+    // A known kind with the wrong storage is damage; an unknown kind is a newer writer's.
+    malformed = kind == kKindInt || kind == kKindFloat;
+    return false;
+}
+
+OpenOutcome KeyValueStore::Db::load(Map& values, bool newer, std::string& skipped) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -247,36 +316,57 @@ OpenOutcome KeyValueStore::Db::load(std::map<std::string, Value, std::less<>>& v
         return out;
     }
     OpenOutcome out;
+    int unreadable = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
-            out = invalid("malformed row");
-            break;
-        }
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-        const long long kind = sqlite3_column_int64(st, 1);
-        const int type = sqlite3_column_type(st, 2);
+        std::string key;
         Value v;
-        if (kind == kKindInt && type == SQLITE_INTEGER) {
-            const long long n = sqlite3_column_int64(st, 2);
-            if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
-                out = invalid("integer out of range under key '" + key + "'");
-                break;
-            }
-            v.i = std::int32_t(n);
-        } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_NULL)) {
-            // SQLite stores NaN as NULL.
-            v.isFloat = true;
-            v.f = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN() : float(sqlite3_column_double(st, 2));
-        } else {
+        bool malformed = false;
+        if (readRow(st, key, v, malformed)) {
+            values.insert_or_assign(std::move(key), v);
+            continue;
+        }
+        if (malformed && !newer) {
             out = invalid("malformed value under key '" + key + "'");
             break;
         }
-        values.insert_or_assign(std::move(key), v);
+        // Left in the file for the version that wrote it.
+        if (unreadable++ < 3) skipped += (skipped.empty() ? "'" : ", '") + key + "'";
     }
+    if (unreadable > 3) skipped += " and " + std::to_string(unreadable - 3) + " more";
     if (out.status == OpenStatus::Ok && rc != SQLITE_DONE) out = sqlError(db, rc);
     sqlite3_finalize(st);
     if (out.status != OpenStatus::Ok) values.clear();
     return out;
+}
+
+// Every key that can still be read from a damaged store of ours: the table read from both ends,
+// so rows past a bad page are found from the other side. Opens the file read-only and leaves it.
+std::map<std::string, KeyValueStore::Value, std::less<>> salvage(const std::string& file) {
+    std::map<std::string, KeyValueStore::Value, std::less<>> found;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return found;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    long long appId = 0;
+    if (queryValue(db, "PRAGMA application_id", &appId, nullptr) == SQLITE_OK && appId == kApplicationId) {
+        for (const char* sql : {"SELECT key, kind, value FROM kv ORDER BY key",
+                                "SELECT key, kind, value FROM kv ORDER BY key DESC"}) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    std::string key;
+                    KeyValueStore::Value v;
+                    bool malformed = false;
+                    if (readRow(st, key, v, malformed)) found.emplace(std::move(key), v);
+                }
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return found;
 }
 
 KeyValueStore::KeyValueStore() = default;
@@ -295,23 +385,67 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dir, std::
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return fail("could not create data folder '" + dir + "': " + ec.message());
+    if (!fs::is_directory(dir, ec)) return fail("'" + dir + "' is not a folder");
+    // Past a file-size limit the kernel would kill the game on the next write; a failed write
+    // that says so is what the store handles.
+    ::signal(SIGXFSZ, SIG_IGN);
     const std::string file = (fs::path(dir) / kFileName).string();
 
     std::unique_ptr<KeyValueStore> store(new KeyValueStore());
     store->db_ = std::make_unique<Db>();
     OpenOutcome out = store->db_->open(file, store->values_);
+    Map carried;
     if (out.status == OpenStatus::Invalid) {
         store->db_->closeUntouched();
+        carried = salvage(file);
         std::string aside, moveError;
         if (!moveAside(file, &aside, &moveError))
             return fail("'" + file + "' is not a valid store (" + out.reason + ") and " + moveError);
-        logWarning("storage: '" + file + "' is not a valid store (" + out.reason + "); moved it to '" + aside +
-                   "' and started a fresh store");
+        std::string line = "storage: '" + file + "' is not a valid store (" + out.reason + "); moved it to '" + aside +
+                           "' and started a fresh store";
+        if (!carried.empty()) line += " with the " + std::to_string(carried.size()) + " keys still readable in it";
+        logWarning(line);
         store->db_ = std::make_unique<Db>();
+        store->values_.clear();
         out = store->db_->open(file, store->values_);
     }
     if (out.status != OpenStatus::Ok) return fail("could not open store '" + file + "': " + out.reason);
+    store->stored_ = store->values_;
+    if (!out.noSave.empty()) {
+        store->db_->closeUntouched();
+        store->db_.reset();
+        store->failSaving("'" + file + "' is kept as it is and progress is not saved: " + out.noSave);
+        return store;
+    }
+    if (!carried.empty()) {
+        Db& db = *store->db_;
+        bool ok = db.exec("BEGIN IMMEDIATE") == SQLITE_OK;
+        for (const auto& [key, v] : carried) {
+            if (!ok) break;
+            Db::bindKey(db.put, key);
+            sqlite3_bind_int(db.put, 2, v.isFloat ? kKindFloat : kKindInt);
+            if (!v.isFloat) sqlite3_bind_int(db.put, 3, v.i);
+            else if (std::isnan(v.f)) sqlite3_bind_null(db.put, 3);
+            else sqlite3_bind_double(db.put, 3, double(v.f));
+            const std::string_view k = key;
+            ok = db.run(db.put, "carry over key", &k);
+        }
+        ok = ok && db.exec("COMMIT") == SQLITE_OK;
+        if (ok) storeCommitted();
+        if (!ok) db.exec("ROLLBACK");
+        for (const auto& [key, v] : carried) {
+            store->values_.insert_or_assign(key, v);
+            if (ok) store->stored_.insert_or_assign(key, v);
+        }
+        if (!ok) store->failSaving("could not carry the readable keys into the fresh store '" + file + "'");
+    }
     return store;
+}
+
+void KeyValueStore::failSaving(std::string why) {
+    if (!problem_.empty()) return;
+    problem_ = std::move(why);
+    logError("storage: progress cannot be saved: " + problem_);
 }
 
 int KeyValueStore::getInt(std::string_view key) const {
@@ -326,57 +460,101 @@ float KeyValueStore::getFloat(std::string_view key) const {
 
 bool KeyValueStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+namespace {
+void assign(std::map<std::string, KeyValueStore::Value, std::less<>>& m, std::string_view key,
+            const KeyValueStore::Value& v) {
+    if (auto it = m.find(key); it != m.end()) it->second = v;
+    else m.emplace(std::string(key), v);
+}
+}  // namespace
+
+bool KeyValueStore::write(std::string_view key, const Value& v) {
+    assign(values_, key, v);
+    if (!db_) {
+        // The in-memory twin holds everything it is given; a store that does not save holds
+        // nothing new.
+        if (!problem_.empty()) return false;
+        assign(stored_, key, v);
+        return true;
+    }
+    sqlite3_stmt* st = db_->put;
+    Db::bindKey(st, key);
+    sqlite3_bind_int(st, 2, v.isFloat ? kKindFloat : kKindInt);
+    if (!v.isFloat) sqlite3_bind_int(st, 3, v.i);
+    else if (std::isnan(v.f)) sqlite3_bind_null(st, 3);
+    else sqlite3_bind_double(st, 3, double(v.f));
+    std::string message;
+    if (!db_->run(st, &message)) {
+        failSaving("could not write key '" + std::string(key) + "' in '" + db_->path + "': " + message);
+        return false;
+    }
+    assign(stored_, key, v);
+    return true;
+}
+
 bool KeyValueStore::setInt(std::string_view key, int value) {
     Value v;
     v.i = value;
-    if (auto it = values_.find(key); it != values_.end()) it->second = v;
-    else values_.emplace(std::string(key), v);
-    if (!db_) return true;
-    sqlite3_stmt* st = db_->put;
-    Db::bindKey(st, key);
-    sqlite3_bind_int(st, 2, kKindInt);
-    sqlite3_bind_int(st, 3, value);
-    return db_->run(st, "write key", &key);
+    return write(key, v);
 }
 
 bool KeyValueStore::setFloat(std::string_view key, float value) {
     Value v;
     v.isFloat = true;
     v.f = value;
-    if (auto it = values_.find(key); it != values_.end()) it->second = v;
-    else values_.emplace(std::string(key), v);
-    if (!db_) return true;
-    sqlite3_stmt* st = db_->put;
-    Db::bindKey(st, key);
-    sqlite3_bind_int(st, 2, kKindFloat);
-    if (std::isnan(value)) sqlite3_bind_null(st, 3);
-    else sqlite3_bind_double(st, 3, double(value));
-    return db_->run(st, "write key", &key);
+    return write(key, v);
 }
 
 bool KeyValueStore::deleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    if (!db_) return true;
+    if (!db_) {
+        if (!problem_.empty()) return false;
+        if (auto it = stored_.find(key); it != stored_.end()) stored_.erase(it);
+        return true;
+    }
     Db::bindKey(db_->erase, key);
-    return db_->run(db_->erase, "delete key", &key);
+    std::string message;
+    if (!db_->run(db_->erase, &message)) {
+        failSaving("could not delete key '" + std::string(key) + "' in '" + db_->path + "': " + message);
+        return false;
+    }
+    if (auto it = stored_.find(key); it != stored_.end()) stored_.erase(it);
+    return true;
 }
 
 bool KeyValueStore::deleteAll() {
     values_.clear();
-    if (!db_) return true;
-    return db_->run(db_->clear, "delete every key", nullptr);
+    if (!db_) {
+        if (!problem_.empty()) return false;
+        stored_.clear();
+        return true;
+    }
+    std::string message;
+    if (!db_->run(db_->clear, &message)) {
+        failSaving("could not delete every key in '" + db_->path + "': " + message);
+        return false;
+    }
+    stored_.clear();
+    return true;
 }
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::dump() const {
     std::vector<std::pair<std::string, std::string>> out;
-    out.reserve(values_.size());
-    for (const auto& [key, v] : values_) {
+    out.reserve(stored_.size());
+    for (const auto& [key, v] : stored_) {
         std::string text;
         if (v.isFloat) formatFloat(v.f, text);
         else text = std::to_string(v.i);
         out.emplace_back(key, std::move(text));
     }
     return out;
+}
+
+bool KeyValueStore::storedNumber(std::string_view key, double& out) const {
+    auto it = stored_.find(key);
+    if (it == stored_.end()) return false;
+    out = it->second.isFloat ? double(it->second.f) : double(it->second.i);
+    return true;
 }
 
 std::string KeyValueStore::path() const { return db_ ? db_->path : std::string(); }

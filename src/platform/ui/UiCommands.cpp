@@ -1,5 +1,6 @@
 #include "platform/ui/UiCommands.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/Engine.h"
@@ -14,10 +15,12 @@ namespace {
 // Script fingers keep clear of the ids a backend hands out.
 constexpr int64_t kScriptFingerBase = int64_t(1) << 40;
 
+// A screen coordinate or finger number: finite and no larger than any screen or finger count
+// could be, so nothing downstream overflows.
 bool number(const std::string& s, float& out) {
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return !s.empty() && end && *end == 0;
+    return !s.empty() && end && *end == 0 && std::isfinite(out) && std::fabs(out) <= 1e6f;
 }
 
 }  // namespace
@@ -79,8 +82,8 @@ bool runUiCommand(Engine& engine, const std::vector<std::string>& w, std::string
     const bool up = cmd == "finger-up" || cmd == "touch-up";
     if ((down || moved || up) && w.size() == 4) {
         float id, x, y;
-        if (!number(w[1], id) || !number(w[2], x) || !number(w[3], y)) {
-            error = cmd + " needs three numbers";
+        if (!number(w[1], id) || !number(w[2], x) || !number(w[3], y) || id < 0 || id != std::floor(id)) {
+            error = cmd + " needs a finger number (a whole number from 0 to 1000000) and two coordinates";
             return false;
         }
         const InputEventType t = down ? InputEventType::FingerDown
