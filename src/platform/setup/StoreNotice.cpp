@@ -23,8 +23,8 @@ void StoreNotice::drawOverlay(Painter2D& p) {
     const float w = m.x + px * 1.6f, h = px * 1.9f;
     const float x0 = (screen.x - w) * 0.5f, y0 = screen.y - h - px * 0.5f;
     p.sprite(Sprite::RoundedRect, {Vec2(x0, y0), Vec2(x0, y0 + h), Vec2(x0 + w, y0 + h), Vec2(x0 + w, y0)},
-             Color(0.62f, 0.12f, 0.1f, 0.92f));
-    p.text(kText, Vec2(x0 + px * 0.8f, y0 + h * 0.5f - px * 0.36f), px, Color(1, 1, 1, 1));
+             Color{0.62f, 0.12f, 0.1f, 0.92f});
+    p.text(kText, Vec2(x0 + px * 0.8f, y0 + h * 0.5f - px * 0.36f), px, Color{1, 1, 1, 1});
 }
 
 }  // namespace tv
