@@ -15,6 +15,7 @@
 #include "game/NextLevelAd.h"
 #include "game/OffMapGuard.h"
 #include "game/Passmission.h"
+#include "game/LevelRecord.h"
 #include "game/PauseMenu.h"
 #include "game/RouteArrow.h"
 #include "game/Speedometer.h"
@@ -53,6 +54,8 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<RouteArrow>("RouteArrow");
     registry.add<Speedometer>("Speedometer");
     registry.add<TractorChoice>("TractorChoice");
+    registry.add<LevelRecord>("LevelRecord");
+    registry.add<LevelProgress>("LevelProgress");
 }
 
 }  // namespace tv

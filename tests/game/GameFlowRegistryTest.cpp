@@ -69,6 +69,8 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
           "SaveViewDistance", "SaveSoundVolume", "SaveMusicVolume"}},
         {"Speedometer", {"vehicle", "readout"}, {}},
         {"TractorChoice", {"selection", "marks"}, {"Choose"}},
+        {"LevelRecord", {"drivePanel", "missionComplete"}, {}},
+        {"LevelProgress", {"levels", "ticks", "bestTimes"}, {}},
         {"RouteArrow", {"vehicle", "target", "waypoints", "reachRadius", "showWith"}, {}},
         {"PauseMenu",
          {"pausePanel", "settingsPanel", "confirmHome", "help", "drivePanel"},

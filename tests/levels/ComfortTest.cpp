@@ -159,3 +159,26 @@ TEST(Comfort, TheChosenTractorIsMarkedAndKeptForRestartRetryAndNext) {
                                   "expect-active Kit/Canvas/SelectionPanel/Models/Model3/Chosen true\n");
     EXPECT_EQ(r.code, 0) << r.out;
 }
+
+TEST(Comfort, AWonLevelIsTickedWithItsBestTimeOnTheLevelList) {
+    GameRun run("progress");
+    auto r = run.play("Trolley1", std::string(kStart) +
+                                      "bot-drive\n"
+                                      "wait-until Kit/Canvas/MissionComplete true 120\n"
+                                      "wait-frames 1\n"
+                                      "expect-key LevelDone2 3\n"
+                                      "load-scene Levels\n"
+                                      "wait-frames 2\n"
+                                      "expect-active Canvas/Trolley/Trolley1/Tick true\n"
+                                      "expect-active Canvas/Trolley/Trolley2/Tick false\n"
+                                      "dump Canvas/Trolley/Trolley1/Best\n"
+                                      "dump Canvas/Trolley/Trolley2/Best\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::regex best(R"re("text":"best ([0-9]+):([0-9][0-9])")re");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, best)) << r.out;
+    const int seconds = std::stoi(m[1].str()) * 60 + std::stoi(m[2].str());
+    EXPECT_GT(seconds, 5);
+    EXPECT_LT(seconds, 120);
+    EXPECT_NE(r.out.find("\"text\":\"\""), std::string::npos) << "no time on a level not yet won";
+}

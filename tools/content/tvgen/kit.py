@@ -107,6 +107,7 @@ def level_kit():
         comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"),
         comp("StartButton", DriveCanvas=ref(DRIVE), SelectionCanvas=ref(SELECT)),
         comp("AdsScript"), comp("NextLevelAd"),
+        comp("LevelRecord", drivePanel=ref(DRIVE), missionComplete=ref(COMPLETE)),
         comp("PauseMenu", pausePanel=ref(PAUSE_PANEL), settingsPanel=ref(SETTINGS_PANEL),
              confirmHome=ref(CONFIRM_HOME), help=ref(HELP), drivePanel=ref(DRIVE)),
     ], children=[

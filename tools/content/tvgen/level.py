@@ -29,6 +29,11 @@ def look_rotation(frm, to):
     return [math.degrees(math.atan2(-dy, math.hypot(dx, dz))), heading_of(dx, dz), 0]
 
 
+SERIES_LAST = {21: "Series complete: all ten trolley levels are done!",
+               11: "Series complete: all five rotavator fields are done!",
+               16: "Series complete: all five cultivator fields are done!"}
+
+
 class Level:
     def __init__(self, index, name, letter, title, brief, start, route, goal, trolley_kind="two", time="day",
                  road=(), road_width=6.0, props=(), arrows=(), lamps=(), size=260.0, hills=0.35, extra=(),
@@ -278,6 +283,9 @@ def build(L):
     o[sel + "Brief"] = {"components": {"Text": {"text": L.brief}}}
     for panel_path in (kit.COMPLETE, kit.GAMEOVER):
         o[panel_path + "/Card/Level"] = {"components": {"Text": {"text": L.title}}}
+    # The last level of a series says so (NEXT still goes where the scene table says).
+    if L.index in SERIES_LAST:
+        o[kit.COMPLETE + "/Card/Subtitle"] = {"components": {"Text": {"text": SERIES_LAST[L.index]}}}
     flow = "Kit/" + kit.CANVAS
     for panel_path in (kit.COMPLETE, kit.GAMEOVER):
         for path, v in panels.end_external(panel_path, flow, L.letter).items():

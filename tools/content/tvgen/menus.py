@@ -119,6 +119,7 @@ def level_list():
         obj("Menu", comps=[comp("HomeButtons", **LINKS), comp("LoadingShowing", LoadingText=ref("Canvas/Loading"))]),
     ]
     columns = []
+    progress = []
     x0 = {"TROLLEY": -300, "ROTAVATOR": 230, "CULTIVATOR": 480}
     digit_keys = "1234567890"
     for series, levels in SERIES:
@@ -137,7 +138,12 @@ def level_list():
                 level_button_name(series, number), "mc", pos, (220, 86), color=colour + "e6", text=title,
                 text_size=20, text_pos=(18, -16), key=key,
                 on_click=[bind("Menu", "LoadingShowing", "OnLevelsPressed"), bind("Menu", "HomeButtons", handler)],
-                children=[label("Number", number, 34, ui.INK, "ml", (30, 8), (56, 44))]))
+                children=[label("Number", number, 34, ui.INK, "ml", (30, 8), (56, 44)),
+                          # Progress: a tick once finished, and the best time.
+                          obj("Tick", active=False, comps=[rect("bl", (20, 18), (24, 24)),
+                                                           image(ui.ACCENT, "Check", raycast=False)]),
+                          label("Best", "", 15, "#ffe9a8", "tc", (14, -14), (130, 18))]))
+            progress.append((index, "Canvas/%s/%s" % (series.capitalize(), level_button_name(series, number))))
         columns.append(obj(series.capitalize(), comps=[ui.stretch()], children=[
             label("Header", series, 28, ui.INK, "mc", (x0[series] if series != "TROLLEY" else x0[series] + 10, 262),
                   (420, 40))] + buttons))
@@ -148,4 +154,7 @@ def level_list():
                icon_sprite="ArrowLeft", icon_size=(30, 30), on_click=[bind("Menu", "HomeButtons", "Homepressed")]),
     ] + columns + [label("Loading", "Loading...", 40, ui.INK, "bc", (0, 40), (600, 60), active=False)])
     objects.append(canvas)
+    objects.append(obj("Progress", comps=[comp(
+        "LevelProgress", levels=[i for i, _ in progress], ticks=[ref(p + "/Tick") for _, p in progress],
+        bestTimes=[ref(p + "/Best", "Text") for _, p in progress])]))
     return {"name": "Levels", "objects": objects}
