@@ -10,7 +10,7 @@
 
 namespace tv {
 
-void LevelRecord::update() {
+void LevelRecord::lateUpdate() {
     if (recorded_) return;
     if (startedAt_ < 0 && drivePanel && drivePanel->activeInHierarchy()) startedAt_ = time().time;
     if (!missionComplete || !missionComplete->activeInHierarchy()) return;

@@ -21,7 +21,8 @@ public:
         FIELD(d, missionComplete);
     }
 
-    void update() override;
+    // Late, so a panel shown by a routine this frame is recorded in the same frame.
+    void lateUpdate() override;
 
 private:
     double startedAt_ = -1;

@@ -165,7 +165,6 @@ TEST(Comfort, AWonLevelIsTickedWithItsBestTimeOnTheLevelList) {
     auto r = run.play("Trolley1", std::string(kStart) +
                                       "bot-drive\n"
                                       "wait-until Kit/Canvas/MissionComplete true 120\n"
-                                      "wait-frames 1\n"
                                       "expect-key LevelDone2 3\n"
                                       "load-scene Levels\n"
                                       "wait-frames 2\n"
