@@ -24,6 +24,10 @@
 #define TV_CONTENT_DIR "content"
 #endif
 
+// Under X11, SDL keeps a D-Bus connection until SDL_Quit, which the window never calls; that
+// library's buffers are not ours, and nothing else is excused from the leak check.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 constexpr int kBadInput = 2;

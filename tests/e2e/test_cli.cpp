@@ -162,6 +162,15 @@ TEST_F(CliTest, AStoreThatCannotSaveIsReportedAsSuch) {
     EXPECT_NE(r.out.find("Coins = 777777"), std::string::npos) << r.out;
 }
 
+// A windowed run ends cleanly: in the sanitiser build, the leak check at exit finds nothing of ours
+// (the X11 session bus library's buffers are excused by name, nothing else).
+TEST_F(CliTest, AWindowedRunExitsCleanly) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    Outcome r = runGame("--windowed --frames 30 --ads off --data-dir " + data());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("LeakSanitizer"), std::string::npos) << r.out;
+}
+
 TEST_F(CliTest, TypesPrintsTheReferenceCard) {
     Outcome r = runGame("--types");
     EXPECT_EQ(r.code, 0) << r.out;
