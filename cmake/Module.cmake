@@ -24,8 +24,11 @@ function(tv_test name)
   target_compile_definitions(${name} PRIVATE TV_CONTENT_DIR="${TV_CONTENT_DIR}"
                                              TV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   include(GoogleTest)
+  # Mesa's software GL loads libraries with dynamic thread-local storage; tracking it through
+  # __tls_get_addr sometimes hands the leak checker a bogus block at exit and it crashes after the
+  # test has passed, depending only on memory layout. Leaks are still checked without it.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0")
 endfunction()
 
 # A benchmark executable; `./run bench NAME` runs bench_NAME.
