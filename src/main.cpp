@@ -186,6 +186,12 @@ int main(int argc, char** argv) {
     tv::Engine engine(desc);
     tv::registerPlatformTypes(engine.types());
     tv::registerGameTypes(engine.types());
+    if (!engine.types().duplicates().empty()) {
+        // Two types under one name: scenes would silently get whichever came first.
+        for (const std::string& name : engine.types().duplicates())
+            std::cerr << "tillverra: the type name '" << name << "' is registered twice\n";
+        return 1;
+    }
     tv::registerPlatformAssets(engine);
 
     if (opt.types) {

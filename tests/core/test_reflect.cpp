@@ -176,3 +176,13 @@ TEST(Reflect, ReferenceCardListsFieldsAndHandlersWithKinds) {
     EXPECT_EQ(e.types().find(typeid(Everything))->name, "Everything");
     EXPECT_EQ(e.types().find("EverythingTwin")->cppType, std::type_index(typeid(Everything)));
 }
+
+TEST(Reflect, ANameRegisteredTwiceIsAFaultAndOneClassUnderTwoNamesIsNot) {
+    Engine e;
+    const TypeInfo& first = e.types().add<Everything>("Everything");
+    e.types().add<Everything>("EverythingTwin");
+    EXPECT_TRUE(e.types().duplicates().empty());
+    const TypeInfo& again = e.types().add<Everything>("Everything");
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(e.types().duplicates(), std::vector<std::string>{"Everything"});
+}

@@ -38,11 +38,10 @@ TEST(Registry, EveryTypeConstructsAndEveryFieldRoundTrips) {
     registerPlatformTypes(engine.types());
     registerGameTypes(engine.types());
     ASSERT_FALSE(engine.types().all().empty());
+    for (const std::string& name : engine.types().duplicates()) ADD_FAILURE() << name << " is registered twice";
     NullResolver resolver;
-    std::set<std::string> names;
     for (auto& t : engine.types().all()) {
         SCOPED_TRACE(t->name);
-        EXPECT_TRUE(names.insert(t->name).second) << "registered twice";
         auto a = t->create();
         auto b = t->create();
         ASSERT_NE(a, nullptr);

@@ -17,10 +17,14 @@ class Behaviour;
 class TypeRegistry {
 public:
     // Registers T under `name`; one class may be registered under several names (families with
-    // identical content). Registering a name twice replaces nothing and returns the first.
+    // identical content). A name registered twice is a fault: the first stays, the name is kept in
+    // duplicates() and the start-up refuses to run with any.
     template <class T>
     TypeInfo& add(std::string name) {
-        if (const TypeInfo* existing = find(name)) return const_cast<TypeInfo&>(*existing);
+        if (const TypeInfo* existing = find(name)) {
+            duplicates_.push_back(name);
+            return const_cast<TypeInfo&>(*existing);
+        }
         auto info = std::make_unique<TypeInfo>();
         info->name = std::move(name);
         info->cppType = typeid(T);
@@ -38,6 +42,8 @@ public:
     template <class T>
     const TypeInfo* find() const { return find(typeid(T)); }
     const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
+    // Names that were registered more than once, in the order of the repeated registrations.
+    const std::vector<std::string>& duplicates() const { return duplicates_; }
 
     // Text of `tillverra --types`: one type per line, then its fields and handlers with their kinds.
     std::string referenceCard() const;
@@ -47,6 +53,7 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::string> duplicates_;
 };
 
 }  // namespace tv
