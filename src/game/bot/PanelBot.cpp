@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/bot/BotRoute.h"
+#include "game/bot/Ground.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -13,30 +14,14 @@
 
 namespace tv {
 
+using ground::angleBetween;
+using ground::flat;
+using ground::unit;
+
 namespace {
 
 // Bot fingers keep clear of the ids a backend hands out and of the script's own fingers.
 constexpr int64_t kBotFingerBase = int64_t(1) << 42;
-constexpr float kPi = 3.14159265f;
-
-Vec2 flat(Vec3 v) { return Vec2(v.x, v.z); }
-
-// Heading of a ground direction in degrees: 0 along +z, 90 along +x (a right turn is positive).
-float headingOf(Vec2 d) { return std::atan2(d.x, d.y) * 180.f / kPi; }
-
-float wrap180(float a) {
-    while (a > 180.f) a -= 360.f;
-    while (a < -180.f) a += 360.f;
-    return a;
-}
-
-// How far `to` lies to the right of `from`, degrees.
-float angleBetween(Vec2 from, Vec2 to) { return wrap180(headingOf(to) - headingOf(from)); }
-
-Vec2 unit(Vec2 v) {
-    const float l = glm::length(v);
-    return l > 1e-6f ? v / l : Vec2(0, 1);
-}
 
 }  // namespace
 

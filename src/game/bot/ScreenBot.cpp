@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/bot/BotRoute.h"
+#include "game/bot/Ground.h"
 #include "platform/automation/Fingers.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -15,22 +16,12 @@
 
 namespace tv {
 
+using ground::angleBetween;
+using ground::flat;
+using ground::unit;
+
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-Vec2 flat(Vec3 v) { return Vec2(v.x, v.z); }
-float headingOf(Vec2 d) { return std::atan2(d.x, d.y) * 180.f / kPi; }
-float wrap180(float a) {
-    while (a > 180.f) a -= 360.f;
-    while (a < -180.f) a += 360.f;
-    return a;
-}
-float angleBetween(Vec2 from, Vec2 to) { return wrap180(headingOf(to) - headingOf(from)); }
-Vec2 unit(Vec2 v) {
-    const float l = glm::length(v);
-    return l > 1e-6f ? v / l : Vec2(0, 1);
-}
 bool shown(const GameObject* o) { return Fingers::shown(o); }
 
 }  // namespace
@@ -119,7 +110,7 @@ void ScreenBot::turnWheel(float wanted) {
     const Vec2 centre = fingers_.centreOf(*route_->steeringWheel, &size);
     const float radius = 0.35f * std::min(size.x, size.y);
     auto at = [&](float deg) {
-        const float a = deg * kPi / 180.f;
+        const float a = glm::radians(deg);
         return centre + radius * Vec2(std::sin(a), std::cos(a));
     };
     if (!fingers_.holding(Wheel)) {
