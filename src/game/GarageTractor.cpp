@@ -37,6 +37,10 @@ void GarageTractor::awake() {
         if (j) j->setConnectedBody(body);
     for (BotRoute* r : routes)
         if (r) r->vehicle = tractor_;
+    if (lamps) {
+        Transform* head = tractor_->transform().find("Lamps/HeadLightsall");
+        lamps->HeadLightsall = head ? &head->gameObject() : nullptr;
+    }
 }
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 #include "game/bot/BotRoute.h"
 #include "platform/core/Behaviour.h"
 #include "platform/physics/Joint.h"
+#include "tractors/HeadLights.h"
 
 namespace tv {
 
@@ -14,7 +15,7 @@ class GameObject;
 
 // Brings the garage's current tractor into a level: when the level wakes, a copy of the template
 // for the stored "TruckID" is put at the start point, and everything in the scene that follows or
-// pulls the tractor (cameras, trolley hitches, the bot's routes) is pointed at that copy.
+// pulls or switches the tractor (cameras, trolley hitches, the bot's routes, the lamp switch) is pointed at that copy.
 class GarageTractor : public Behaviour {
 public:
     std::vector<GameObject*> vehicles;  // templates, by tractor index (the garage's list)
@@ -24,6 +25,7 @@ public:
     OrbitCampossition* orbitPivot = nullptr;
     std::vector<Joint*> hitches;     // trolley couplings, connected to the copy's body
     std::vector<BotRoute*> routes;   // the bot's routes, driven with the copy
+    HeadLights* lamps = nullptr;     // the driving screen's lamp switch, given the copy's head lamps
 
     static void describe(auto& d) {
         FIELD(d, vehicles);
@@ -33,6 +35,7 @@ public:
         FIELD(d, orbitPivot);
         FIELD(d, hitches);
         FIELD(d, routes);
+        FIELD(d, lamps);
     }
 
     void awake() override;

@@ -57,6 +57,21 @@ class ShopPath : public testing::TestWithParam<PathCase> {};
 
 }  // namespace
 
+// Taps the map's lamp switch twice from its starting state and checks the copy's head lamps and the
+// switch's two faces after each tap.
+static std::string lampSteps(bool litAtStart) {
+    const std::string lamps = "Tractor744/Lamps/HeadLightsall";
+    const std::string on = "Canvas/DriveScreen/LampsOn";
+    const std::string off = "Canvas/DriveScreen/LampsOff";
+    auto state = [&](bool lit) {
+        const std::string l = lit ? "true" : "false", u = lit ? "false" : "true";
+        return "expect-active " + lamps + " " + l + "\nexpect-active " + off + " " + l + "\nexpect-active " + on +
+               " " + u + "\n";
+    };
+    auto tap = [&](bool lit) { return "tap " + (lit ? off : on) + "\nwait-frames 1\n"; };
+    return state(litAtStart) + tap(litAtStart) + state(!litAtStart) + tap(!litAtStart) + state(litAtStart);
+}
+
 TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
     const PathCase& c = GetParam();
     const std::string L = kList, G = kGarage;
@@ -132,6 +147,8 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
         "wait-frames 2\n"
         "expect-active Canvas/DriveScreen/HornBlast true\n"
         "release Canvas/DriveScreen/Horn\n"
+        // The lamps start dark by day and lit by night; LAMPS swaps them and its own two faces.
+        + lampSteps(c.night) +
         "tap Canvas/CameraButtons/FollowCam\n"
         "wait-frames 1\n"
         "expect-active Cameras/DriverCamera true\n"

@@ -40,6 +40,9 @@ def _lamp_meshes(material, places, size):
     return [mesh("Lamp%d" % i, "box", p, size, material, shadows=False) for i, p in enumerate(places)]
 
 
+HEAD_LAMPS = "Lamps/HeadLightsall"   # the rig's head lamp group
+
+
 def controller_rig():
     m = MODEL
     rz = tractor.REAR_Z - 0.7
@@ -70,8 +73,11 @@ def controller_rig():
             "Light", type="Point", color="#ff2a14", intensity=0.0, range=6.0, shadows=False)]),
         obj("ReverseLight", pos=[0, 1.4, rz - 0.2], rot=[15, 180, 0], comps=[comp(
             "Light", type="Spot", color="#f4f6ff", intensity=0.0, range=16.0, spotAngle=80.0, shadows=False)]),
-        obj("HeadLight", pos=[0, 1.55, 2.15], rot=[7, 0, 0], comps=[comp(
-            "Light", type="Spot", color="#fff1d6", intensity=1.4, range=34.0, spotAngle=70.0, shadows=False)]),
+        # Switched from the driving screen's LAMPS pair; dark until switched on (the night map starts lit).
+        obj(HEAD_LAMPS.split("/")[1], active=False, children=[
+            obj("HeadLight", pos=[0, 1.55, 2.15], rot=[7, 0, 0], comps=[comp(
+                "Light", type="Spot", color="#fff1d6", intensity=1.4, range=34.0, spotAngle=70.0, shadows=False)]),
+        ]),
     ])
     sounds = obj("Sounds", children=[
         obj("BackingUp", comps=[comp("AudioSource", clip="reversebeep", loop=True, volume=0.55,
@@ -118,6 +124,8 @@ ARROWS = "ArrowKeys"
 LEFT = "ArrowKeys/SteerLeft"
 RIGHT = "ArrowKeys/SteerRight"
 SPEED = "Speed"
+LAMPS_ON = "LampsOn"     # shown while the lamps are off: a tap lights them
+LAMPS_OFF = "LampsOff"   # shown while they are lit
 
 
 def drive_screen():
@@ -156,12 +164,18 @@ def drive_screen():
         button("Horn", "br", (-390, 100), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N",
                click=False, extra=[relay(down=[bind(me, "VehicleHorn", "HornOn"), bind(me, "HornTractor", "onpressed")],
                                          up=[bind(me, "VehicleHorn", "HornOff"), bind(me, "HornTractor", "notpressed")])]),
+        button(LAMPS_ON, "tl", (70, -62), (100, 96), icon_sprite="Lamp", icon_color="#b9c0c8", text="LAMPS",
+               text_size=16, key="L", on_click=[bind(me, "HeadLights", "HeadlightsMainON")]),
+        button(LAMPS_OFF, "tl", (70, -62), (100, 96), color="#6b5a1ee6", icon_sprite="Lamp", icon_color="#ffd54a",
+               text="LAMPS", text_size=16, key="L", active=False, on_click=[bind(me, "HeadLights", "HeadlightsMainOFF")]),
         obj("HornBlast", active=False, comps=[rect("br", (-390, 100), (150, 136)), image("#ffd54a80", "Ring", raycast=False)]),
     ]
     comps = [ui.stretch(), comp(
         "InputSystem", reverseImage=ref(REVERSE_FACE, "Image"), reverseOffSprite="ArrowUp",
         reverseOnSprite="ArrowDown", steeringWheel=ref(WHEEL_GROUP, "SteeringWheel"), sWheel=ref(WHEEL_GROUP),
-        arrowKeys=ref(ARROWS), accelSensibility=10.0, accelSmooth=0.5)] + voice.horn_behaviours("HornBlast")
+        arrowKeys=ref(ARROWS), accelSensibility=10.0, accelSmooth=0.5),
+        # The lamps it switches are the placed rig's: the scene (or the tractor it brings in) names them.
+        comp("HeadLights", MainHeadLightsON=ref(LAMPS_ON), MainHeadLightsOFF=ref(LAMPS_OFF))] + voice.horn_behaviours("HornBlast")
     return obj("DriveScreen", comps=comps, children=children)
 
 
@@ -184,6 +198,7 @@ def screen_overrides(screen_path, rig_path, flow_path):
             "pointerDown": [bind(me, "InputSystem", "Throttle"), bind(rig_path, "TractorSound", "OnRacePressed")],
             "pointerUp": [bind(me, "InputSystem", "ThrottleRelease"), bind(rig_path, "TractorSound", "NotRacePressed")]}}},
         "Home": {"components": {"Button": {"onClick": [bind(flow_path, "AdsScript", "Home")]}}},
+        "": {"components": {"HeadLights": {"HeadLightsall": ref(rig_path + "/" + HEAD_LAMPS)}}},
     }
 
 

@@ -75,9 +75,9 @@ def template_prefab(k):
     return rig
 
 
-def template(k, comps=None, children=None):
+def template(k, comps=None, children=None, overrides=None):
     """Garage tractor k placed as a template, with what the scene adds to it."""
-    return instance(prefab_name(k), name=template_name(k), comps=comps, children=children)
+    return instance(prefab_name(k), name=template_name(k), comps=comps, children=children, overrides=overrides)
 
 
 def tractor_label(k):

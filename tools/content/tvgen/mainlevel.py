@@ -211,7 +211,8 @@ def templates(night):
         me = "Templates/" + garage.template_name(k)
         guard = comp("OffMapGuard", watched=[ref(me)], floorHeight=-FLOOR_DROP, gameovercanvas=ref(GAMEOVER),
                      canvasdrive=ref(SCREEN))
-        out.append(garage.template(k, comps=[fail, guard], children=[kit.guide_arrow()]))
+        lit = {controller.HEAD_LAMPS: {"active": True}} if night else None
+        out.append(garage.template(k, comps=[fail, guard], children=[kit.guide_arrow()], overrides=lit))
     return obj("Templates", active=False, children=out)
 
 
@@ -276,8 +277,12 @@ def build(night=False):
         "OrbitPivot/Camera-4-Orbit": {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz)),
                                       "components": {"OrbitCamera": {"viewArea": ref("Canvas/OrbitView")}}},
     }))
-    screen = instance("drive_screen", name="DriveScreen", overrides={"Home": {"components": {"Button": {
-        "onClick": [bind("Flow", "HomeButtons", "Homepressed")]}}}})
+    screen_o = {"Home": {"components": {"Button": {"onClick": [bind("Flow", "HomeButtons", "Homepressed")]}}}}
+    if night:
+        # Night starts with the lamps lit, so the switch starts on its lit face.
+        screen_o[controller.LAMPS_ON] = {"active": False}
+        screen_o[controller.LAMPS_OFF] = {"active": True}
+    screen = instance("drive_screen", name="DriveScreen", overrides=screen_o)
     view = obj("OrbitView", comps=[ui.stretch(), ui.image("#00000000", "Rect"), comp("DragOrbitCamera"),
                                    relay(down=[bind("Canvas/OrbitView", "DragOrbitCamera", "EnableDrag", True)],
                                          up=[bind("Canvas/OrbitView", "DragOrbitCamera", "EnableDrag", False)])])
@@ -295,6 +300,7 @@ def build(night=False):
         comp("GarageTractor", vehicles=[ref("Templates/" + garage.template_name(k)) for k in range(len(garage.GARAGE))],
              point=ref("StartPoint"), followCamera=ref(CAMERAS + "/FollowCamera"),
              driverCamera=ref(CAMERAS + "/DriverCamera"), orbitPivot=ref(CAMERAS + "/OrbitPivot"),
+             lamps=ref(SCREEN, "HeadLights"),
              hitches=[ref("Tasks/Task%d/Trolley" % i, "SpringJoint") for i, t in enumerate(TASKS) if t.trolley_kind],
              routes=[ref("Tasks/Task%d/Route" % i) for i in range(n)]),
         comp("MainLevelTasks", tasks=[ref("Tasks/Task%d" % i) for i in range(n)],
