@@ -259,3 +259,37 @@ TEST_P(TaskWin, BotFinishesTheTaskTheListChose) {
 
 INSTANTIATE_TEST_SUITE_P(AllTasks, TaskWin, testing::ValuesIn(kTasks),
                          [](const testing::TestParamInfo<TaskCase>& i) { return "Task" + std::to_string(i.param.task); });
+
+// The bot drives out of the yard on the pedal, which burns fuel, and back into the pump's bay, which
+// fills the tank again; the gauge on the driving screen shows both.
+TEST(FuelRun, DrivingEmptiesTheTankAndThePumpFillsItAgain) {
+    const std::string script =
+        "wait-frames 2\n"
+        "dump Canvas/Fuel\n"
+        "bot-drive FuelRun/Route\n"
+        "wait-frames 120\n"
+        "dump Canvas/Fuel\n"
+        "wait-frames 400\n"
+        "dump Canvas/Fuel\n"
+        "dump Tractor744\n";
+    GameRun run("fuel");
+    auto r = run.play("MainLevel", script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<std::string> gauge = textsOf(r.out, "Canvas/Fuel");
+    ASSERT_EQ(gauge.size(), 3u) << r.out;
+    EXPECT_EQ(gauge[0], "FUEL 100%");
+    ASSERT_EQ(gauge[1].rfind("FUEL ", 0), 0u) << gauge[1];
+    EXPECT_LT(std::stoi(gauge[1].substr(5)), 100) << "the drive out burns fuel";
+    EXPECT_EQ(gauge[2], "FUEL 100%") << "standing in the bay fills the tank";
+    // The bot stopped in the bay (5 m by 6 m round the pump at x 14, z -8).
+    const size_t at = r.out.find("\"path\":\"Tractor744\"");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const size_t pos = r.out.find("\"position\":[", at);
+    ASSERT_NE(pos, std::string::npos) << r.out;
+    std::istringstream xyz(r.out.substr(pos + 12, 80));
+    double x = 0, y = 0, z = 0;
+    char comma = 0;
+    xyz >> x >> comma >> y >> comma >> z;
+    EXPECT_NEAR(x, 14.0, 2.5);
+    EXPECT_NEAR(z, -8.0, 3.0);
+}

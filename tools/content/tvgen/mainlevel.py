@@ -127,6 +127,10 @@ GAMEOVER = "Canvas/GameOver"
 CAMERAS = "Cameras"
 
 
+# Up the yard, round to the right and down into the pump's bay.
+PUMP_RUN = [(0.0, 14.0, 1), (5.0, 23.0, 1), (13.0, 22.0, 1), (14.0, 8.0, 1), (14.0, -8.0, 1)]
+
+
 def bot_route(points, trailer=None, speed=7.0):
     """The bot's drive for a task, through the driving screen; its vehicle is the copy, set at wake."""
     s = SCREEN + "/"
@@ -256,6 +260,8 @@ def build(night=False):
         mesh("Top", "box", [3.4, 2.1, 0], [0.8, 0.3, 1.0], "White"),
         mesh("Hose", "box", [3.0, 1.2, 0.3], [0.12, 1.0, 0.12], "Rubber"),
     ]))
+    # A drive out of the yard and back into the pump's bay, for the bot.
+    objects.append(obj("FuelRun", children=[bot_route(PUMP_RUN, speed=5.0)]))
     # The garage tractors' paint before any is stored; each copy's loader puts on its own.
     objects.append(obj("Paints", comps=[garage.paint_library()]))
     objects.append(obj("Tasks", children=[task_object(i, t) for i, t in enumerate(TASKS)]))
@@ -302,7 +308,7 @@ def build(night=False):
              driverCamera=ref(CAMERAS + "/DriverCamera"), orbitPivot=ref(CAMERAS + "/OrbitPivot"),
              lamps=ref(SCREEN, "HeadLights"),
              hitches=[ref("Tasks/Task%d/Trolley" % i, "SpringJoint") for i, t in enumerate(TASKS) if t.trolley_kind],
-             routes=[ref("Tasks/Task%d/Route" % i) for i in range(n)]),
+             routes=[ref("Tasks/Task%d/Route" % i) for i in range(n)] + [ref("FuelRun/Route")]),
         comp("MainLevelTasks", tasks=[ref("Tasks/Task%d" % i) for i in range(n)],
              goals=[ref("Tasks/Task%d/%s" % (i, goal_name(t))) for i, t in enumerate(TASKS)],
              rewards=[t.reward for t in TASKS], titles=[t.title for t in TASKS],
