@@ -155,7 +155,7 @@ TEST_F(LoaderTest, EventBindingsCallTheirHandlersWithTheirArguments) {
     auto* b = componentAt<Brakes>(s, "Tractor");
     ASSERT_TRUE(button && b);
     ASSERT_EQ(button->onClick.size(), 6u);
-    for (const EventBinding& e : button->onClick) EXPECT_EQ(e.target, b);
+    for (const EventBinding& e : button->onClick) EXPECT_EQ(e.target(), b);
     EXPECT_FALSE(button->onClick[1].dynamic);
     EXPECT_TRUE(button->onClick[2].dynamic);  // no "arg" and a handler that takes one
 

@@ -58,7 +58,7 @@ Recorder* UiFixture::recorder() { return scene->createObject("Recorder")->addCom
 
 EventBinding UiFixture::bind(Recorder* r, const char* handler, HandlerArg arg, bool dynamic) {
     EventBinding b;
-    b.target = r;
+    b.setTarget(r);
     b.handler = recorderType->findHandler(handler);
     EXPECT_NE(b.handler, nullptr) << handler;
     b.arg = std::move(arg);

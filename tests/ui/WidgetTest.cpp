@@ -120,7 +120,7 @@ TEST_F(ButtonFixture, ClickHandlerThatHidesItsOwnButtonIsSafe) {
     swap->other = partner;
     const TypeInfo& t = engine.types().add<Swap>("Swap");
     EventBinding b;
-    b.target = swap;
+    b.setTarget(swap);
     b.handler = t.findHandler("swapped");
     button->onClick.insert(button->onClick.begin(), b);
 
@@ -133,6 +133,27 @@ TEST_F(ButtonFixture, ClickHandlerThatHidesItsOwnButtonIsSafe) {
     EXPECT_EQ(rec->calls, std::vector<std::string>{"clicked"});
     frame();
     EXPECT_EQ(rec->calls, std::vector<std::string>{"clicked"});
+}
+
+TEST_F(ButtonFixture, BindingsToDestroyedBehavioursReadEmptyAndTapsSkipThem) {
+    // One target destroyed itself, one inside a destroyed subtree; the bindings after them still run.
+    Recorder* gone = recorder();
+    GameObject* holder = scene->createObject("Holder");
+    Recorder* buried = scene->createObject("Buried", holder)->addComponent<Recorder>();
+    button->onClick.insert(button->onClick.begin(), {bind(gone, "clicked"), bind(buried, "released")});
+    scene->destroy(&gone->gameObject());
+    scene->destroy(holder);
+    frame();  // both freed at the end of this frame
+    EXPECT_EQ(button->onClick[0].target(), nullptr);
+    EXPECT_EQ(button->onClick[1].target(), nullptr);
+    EXPECT_EQ(button->onClick[2].target(), rec);
+
+    for (int64_t finger : {1, 2}) {
+        fingerDown(finger, {600, 350});
+        fingerUp(finger, {600, 350});
+        frame();
+    }
+    EXPECT_EQ(rec->calls, (std::vector<std::string>{"clicked", "clicked"}));
 }
 
 TEST_F(UiFixture, TwoFingersHoldTwoAxisButtonsAtOnce) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/Reflect.h"
 
@@ -31,6 +32,8 @@ public:
     bool isActiveAndEnabled() const;
     // Unique, stable within a scene; gives events their order.
     uint32_t id() const { return id_; }
+    // Expires when the component is deleted; what holds a plain pointer to it checks this first.
+    std::weak_ptr<const bool> liveness() const { return alive_; }
 
     // Called once, when the object first becomes active in the hierarchy.
     virtual void awake() {}
@@ -54,6 +57,7 @@ private:
     bool awoken_ = false;
     bool live_ = false;  // onEnable delivered and not yet onDisable
     bool queuedStart_ = false;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace tv

@@ -46,13 +46,24 @@ const char* argKindName(ArgKind k) {
     return "?";
 }
 
+EventBinding::EventBinding(Component* target, const HandlerInfo* handler, HandlerArg arg, bool dynamic)
+    : handler(handler), arg(std::move(arg)), dynamic(dynamic) {
+    setTarget(target);
+}
+
+void EventBinding::setTarget(Component* c) {
+    target_ = c;
+    alive_ = c ? c->liveness() : std::weak_ptr<const bool>{};
+}
+
 void EventBinding::invoke() const {
-    if (target && handler) handler->invoke(*handler, *target, arg);
+    if (Component* t = target(); t && handler) handler->invoke(*handler, *t, arg);
 }
 
 void EventBinding::invokeWith(const HandlerArg& widgetValue) const {
-    if (!target || !handler) return;
-    handler->invoke(*handler, *target, dynamic ? widgetValue : arg);
+    Component* t = target();
+    if (!t || !handler) return;
+    handler->invoke(*handler, *t, dynamic ? widgetValue : arg);
 }
 
 void invokeAll(const EventList& events) {
@@ -227,7 +238,7 @@ void FieldTraits<EventList>::toJson(const FieldInfo&, const EventList& v, Json& 
     j = Json::array();
     for (const EventBinding& e : v) {
         Json b;
-        b["target"] = w && e.target ? w->component(e.target) : Json(nullptr);
+        b["target"] = w && e.target() ? w->component(e.target()) : Json(nullptr);
         b["handler"] = e.handler ? Json(e.handler->name) : Json(nullptr);
         j.push_back(std::move(b));
     }
@@ -244,7 +255,7 @@ LoadResult FieldTraits<EventList>::fromJson(const FieldInfo& f, EventList& v, co
 }
 void FieldTraits<EventList>::copy(const FieldInfo&, EventList& d, const EventList& s, const RefRemap& m) {
     d = s;
-    for (EventBinding& e : d) e.target = m.map(e.target);
+    for (EventBinding& e : d) e.setTarget(m.map(e.target()));
 }
 
 // ---- TypeInfo ----

@@ -72,15 +72,26 @@ struct HandlerInfo {
 };
 
 // A UI event bound to a handler, resolved once at load so a tap is a plain call.
+// The target is held with its liveness token, so a binding whose component has been deleted reads
+// as empty and invoking it does nothing.
 struct EventBinding {
-    Component* target = nullptr;
     const HandlerInfo* handler = nullptr;
     HandlerArg arg;
     // No argument in the scene and a handler that takes one: the widget's own value is passed.
     bool dynamic = false;
 
+    EventBinding() = default;
+    EventBinding(Component* target, const HandlerInfo* handler, HandlerArg arg = {}, bool dynamic = false);
+
     void invoke() const;
     void invokeWith(const HandlerArg& widgetValue) const;
+    // nullptr once the target is gone.
+    Component* target() const { return alive_.expired() ? nullptr : target_; }
+    void setTarget(Component* c);
+
+private:
+    Component* target_ = nullptr;
+    std::weak_ptr<const bool> alive_;
 };
 using EventList = std::vector<EventBinding>;
 void invokeAll(const EventList& events);

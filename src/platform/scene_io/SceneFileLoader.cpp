@@ -665,7 +665,7 @@ struct SceneFileLoader::Build : RefResolver {
         if (!c) return LoadResult::fail(LoadCode::WrongComponentType, "event target '" + path + "' has no " + typeName);
         const HandlerInfo* h = type->findHandler(handlerName);
         if (!h) return LoadResult::fail(LoadCode::UnknownHandler, typeName + " has no handler '" + handlerName + "'");
-        out.target = c;
+        out.setTarget(c);
         out.handler = h;
         if (!arg || arg->is_null()) {
             out.dynamic = h->arg != ArgKind::None;
