@@ -8,11 +8,11 @@ struct DisplayOptions {
     bool fog = true;
     // Metres; lowers the quality level's draw distance (0 keeps it).
     float viewDistance = 0;
-    // A soft glow around bright parts of the picture (from quality level kBloomMinQuality up).
+    // The player's glow choice; carried here for the renderer, which draws no glow yet.
     bool bloom = false;
     // A warmer, livelier colour grade.
     bool colourGrade = false;
-    // A frame counter at the bottom of the screen.
+    // A frame counter at the top of the screen.
     bool showFrameRate = false;
 };
 
