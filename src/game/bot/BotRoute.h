@@ -78,6 +78,10 @@ public:
 
     // Gear of leg i (the last entry repeats; 1 with none).
     int gearOfLeg(size_t i) const;
+    // The point the bots steer at on leg `leg` (from `from`, the leg's start on the ground): the
+    // projection of `at` on the leg moved lookAhead along the route, continuing into later legs that
+    // keep the same direction of travel.
+    Vec2 aimPoint(size_t leg, Vec2 from, Vec2 at) const;
 };
 
 }  // namespace tv

@@ -249,28 +249,7 @@ void PanelBot::drive() {
         return;
     }
 
-    // Aim point: the projection on this leg moved lookAhead along it, continuing into later legs
-    // that keep the same direction of travel.
-    float along = std::clamp(glm::dot(refPos - from, segDir), 0.f, glm::length(target - from));
-    float ahead = r.lookAhead;
-    Vec2 a = from, b = target;
-    size_t k = leg_;
-    float pos1 = along + ahead;
-    Vec2 aim = b;
-    while (true) {
-        const float len = glm::length(b - a);
-        if (pos1 <= len) {
-            aim = a + unit(b - a) * pos1;
-            break;
-        }
-        pos1 -= len;
-        if (k + 1 >= legs || (r.gearOfLeg(k + 1) < 0) != wantReverse) {
-            aim = b + unit(b - a) * pos1;
-            break;
-        }
-        a = b;
-        b = flat(r.waypoints[++k]);
-    }
+    const Vec2 aim = r.aimPoint(leg_, from, refPos);
 
     float steer = 0.f;
     if (!wantReverse) {

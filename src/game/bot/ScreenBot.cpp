@@ -191,24 +191,7 @@ void ScreenBot::drive() {
         ++leg_;
         return;
     }
-    // Aim lookAhead metres along the route from the nearest point on this leg, into later legs of
-    // the same direction.
-    float ahead = std::clamp(glm::dot(pos - from, segDir), 0.f, glm::length(target - from)) + r.lookAhead;
-    Vec2 a = from, b = target, aim = target;
-    for (size_t k = leg_;;) {
-        const float len = glm::length(b - a);
-        if (ahead <= len) {
-            aim = a + unit(b - a) * ahead;
-            break;
-        }
-        ahead -= len;
-        if (k + 1 >= legs || (r.gearOfLeg(k + 1) < 0) != wantReverse) {
-            aim = b + unit(b - a) * ahead;
-            break;
-        }
-        a = b;
-        b = flat(r.waypoints[++k]);
-    }
+    const Vec2 aim = r.aimPoint(leg_, from, pos);
     steer(wantReverse ? -angleBetween(-fwd, aim - pos) / 25.f : angleBetween(fwd, aim - pos) / 25.f);
 
     const bool stopAhead = leg_ + 1 >= legs || ((r.gearOfLeg(leg_ + 1) < 0) != wantReverse);
