@@ -3,6 +3,7 @@
 // the world that owns them. Included only by the module's .cpp files (and its benchmark).
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,12 @@ inline Pose compose(const Pose& parent, const Pose& child) {
     return {parent.p + parent.q * (parent.s * child.p), parent.q * child.q, parent.s * child.s};
 }
 inline Pose localPose(const Transform& t) { return {t.localPosition(), t.localRotation(), t.localScale()}; }
+inline btTransform toTransform(const Pose& p) { return btTransform(toBt(p.q), toBt(p.p)); }
+
+template <class T>
+void eraseValue(std::vector<T>& v, const T& x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
 
 // The transforms walked from a component's object up to its body's object (or the root), so a
 // step can check in a few pointer compares that nothing on the way was re-parented.
@@ -199,6 +206,13 @@ struct BodyRec {
 
     btTransform originTransform() const;  // body frame in the world, from the Bullet pose
 };
+
+// The body a Bullet object stands for: its own, or the one a collider object belongs to.
+inline BodyRec* bodyOfObject(const btCollisionObject* o) {
+    if (o->getUserIndex() == kKindBody) return static_cast<BodyRec*>(o->getUserPointer());
+    if (o->getUserIndex() == kKindCollider) return static_cast<ColliderRec*>(o->getUserPointer())->body;
+    return nullptr;
+}
 
 // A velocity-level copy of a body that the wheel solver works on.
 struct SolverBody {
