@@ -45,6 +45,18 @@ const Material& defaultMaterial() {
 
 }  // namespace
 
+int lampsReaching(const std::vector<LightItem>& lights, Vec3 center, Vec3 extents, int out[kLampsPerDraw]) {
+    int n = 0;
+    const int count = std::min(int(lights.size()), FrameView::kMaxLights);
+    for (int i = 0; i < count && n < kLampsPerDraw; ++i) {
+        // A lamp reaches the box when its range sphere touches it.
+        const LightItem& l = lights[size_t(i)];
+        Vec3 d = glm::max(glm::abs(l.position - center) - extents, Vec3(0));
+        if (glm::dot(d, d) < l.range * l.range) out[n++] = i;
+    }
+    return n;
+}
+
 RenderSystem::RenderSystem(Scene& scene) : scene_(scene) {
     cameras_.reserve(8);
     drawOrder_.reserve(8);
@@ -221,6 +233,7 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
         if (dist - radius > drawDistance) continue;
         if (v.sunShadows && item.castShadows && dist - radius < shadowDistance) v.shadowCasters.push_back(item);
         if (!frustum.visible(item.bounds.center, item.bounds.extents)) continue;
+        item.lampCount = lampsReaching(v.lights, item.bounds.center, item.bounds.extents, item.lamps);
         (item.material->transparent() ? v.transparent : v.opaque).push_back(item);
     }
     std::sort(v.opaque.begin(), v.opaque.end(),

@@ -15,6 +15,9 @@ class Mesh;
 class Material;
 class TerrainRenderData;
 
+// At most this many point and spot lamps light one draw.
+inline constexpr int kLampsPerDraw = 4;
+
 struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
@@ -22,6 +25,9 @@ struct DrawItem {
     Bounds bounds;          // world space
     float viewDistance = 0; // from the camera, for sorting
     bool castShadows = true;
+    // The lamps (FrameView::lights) that reach this draw, chosen by the render system.
+    int lampCount = 0;
+    int lamps[kLampsPerDraw] = {};
 };
 
 struct LightItem {
@@ -69,6 +75,11 @@ struct FrameView {
     std::vector<TerrainItem> terrains;
     static constexpr int kMaxLights = 8;
 };
+
+// The lamps of `lights` whose range reaches a world box, at most kLampsPerDraw in the
+// list's order (nearest the camera first), as indices into it. The render system chooses them for
+// draw items; a backend that splits a draw (terrain chunks) chooses them for each piece.
+int lampsReaching(const std::vector<LightItem>& lights, Vec3 center, Vec3 extents, int out[kLampsPerDraw]);
 
 struct RenderStats {
     int drawCalls = 0;

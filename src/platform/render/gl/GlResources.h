@@ -1,0 +1,75 @@
+#pragma once
+// What the GL backend keeps on the GPU for the scene: meshes and terrain chunks uploaded from the
+// assets (held by the assets themselves), and the geometry every frame shares.
+#include <memory>
+#include <vector>
+
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TerrainRenderer.h"
+#include "platform/render/gl/GlApi.h"
+
+namespace tv::gl {
+
+// Outlives the renderer inside GPU resources held by assets: they free their GL objects only
+// while the device that made them is alive (assets may be destroyed after the window).
+struct Device {
+    Api api;
+    bool alive = true;
+};
+
+struct GlMesh final : GpuResource {
+    std::shared_ptr<Device> dev;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
+    uint32_t version = 0;
+    ~GlMesh() override;
+};
+
+struct GlTerrain final : GpuResource {
+    std::shared_ptr<Device> dev;
+    struct Chunk {
+        GLuint vao = 0, vbo = 0;
+        float minY = 0, maxY = 0;
+    };
+    std::vector<Chunk> chunks;
+    ~GlTerrain() override;
+};
+
+class Resources {
+public:
+    static constexpr int kLods = 4;  // terrain cells of 1, 2, 4 and 8 samples
+
+    explicit Resources(std::shared_ptr<Device> dev) : dev_(std::move(dev)), gl_(dev_->api) {}
+    ~Resources();
+    void init();
+
+    // The mesh's buffers, uploaded again when its data changed.
+    GlMesh* upload(const Mesh& mesh);
+    // The terrain's chunk buffers, with the chunks its edits touched sent again.
+    GlTerrain* syncTerrain(const TerrainItem& item, RenderStats& stats);
+
+    GLuint lodIndices(int lod) const { return lodIbo_[lod]; }
+    GLsizei lodIndexCount(int lod) const { return lodCount_[lod]; }
+    GLuint domeVao() const { return domeVao_; }
+    GLsizei domeIndexCount() const { return domeCount_; }
+    GLuint sunVao() const { return sunVao_; }
+    // A one-texel depth map that shadows nothing, so the shadow sampler always has a texture.
+    GLuint noShadow() const { return dummyShadow_; }
+
+private:
+    void buildTerrainIndices();
+    void buildSky();
+
+    std::shared_ptr<Device> dev_;
+    Api& gl_;
+    GLuint domeVao_ = 0, domeVbo_ = 0, domeIbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
+    GLsizei domeCount_ = 0;
+    GLuint lodIbo_[kLods] = {};
+    GLsizei lodCount_[kLods] = {};
+    GLuint dummyShadow_ = 0;
+    std::vector<TerrainVertex> chunkScratch_;
+};
+
+}  // namespace tv::gl

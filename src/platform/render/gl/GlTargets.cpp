@@ -1,0 +1,173 @@
+#include "platform/render/gl/GlTargets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace tv::gl {
+
+Targets::~Targets() {
+    if (!gl_.DeleteFramebuffers) return;
+    free(scene_);
+    free(screen_);
+    free(resolve_);
+    if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) gl_.DeleteTextures(1, &shadowTex_);
+}
+
+void Targets::init() {
+    GLint fbo = 0;
+    gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    window_ = GLuint(fbo);
+}
+
+void Targets::free(Target& t) {
+    if (t.fbo) gl_.DeleteFramebuffers(1, &t.fbo);
+    if (t.color) gl_.DeleteRenderbuffers(1, &t.color);
+    if (t.depth) gl_.DeleteRenderbuffers(1, &t.depth);
+    t = {};
+}
+
+void Targets::ensure(Target& t, int w, int h, int samples, bool depth) {
+    if (t.fbo && t.w == w && t.h == h && t.samples == samples && t.hasDepth == depth) return;
+    free(t);
+    t.w = w;
+    t.h = h;
+    t.samples = samples;
+    t.hasDepth = depth;
+    gl_.GenFramebuffers(1, &t.fbo);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl_.GenRenderbuffers(1, &t.color);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, t.color);
+    if (samples > 0) gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    else gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    if (depth) {
+        gl_.GenRenderbuffers(1, &t.depth);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        if (samples > 0) gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        else gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        logWarning("renderer: offscreen target " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+}
+
+void Targets::ensureShadowMap(int size) {
+    if (size == shadowSize_ && shadowTex_) return;
+    if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) gl_.DeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = size;
+    if (size <= 0) return;
+    gl_.GenTextures(1, &shadowTex_);
+    gl_.BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of the compare softens every tap's edge (four texels each). Nearest saves a
+    // CPU rasteriser only about a sixth of the shadows' cost and leaves stair-stepped edges.
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl_.GenFramebuffers(1, &shadowFbo_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    gl_.DrawBuffers(1, &none);
+    gl_.ReadBuffer(GL_NONE);
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        logWarning("renderer: shadow map target is incomplete; shadows off");
+        gl_.DeleteFramebuffers(1, &shadowFbo_);
+        gl_.DeleteTextures(1, &shadowTex_);
+        shadowFbo_ = shadowTex_ = 0;
+        shadowSize_ = 0;
+    }
+}
+
+void Targets::begin(int sw, int sh, int dw, int dh, float renderScale, int samples, bool keepLast, int shadowMapSize) {
+    screenW_ = std::max(1, sw);
+    screenH_ = std::max(1, sh);
+    drawW_ = std::max(1, dw);
+    drawH_ = std::max(1, dh);
+    sceneW_ = std::max(1, int(std::lround(float(screenW_) * renderScale)));
+    sceneH_ = std::max(1, int(std::lround(float(screenH_) * renderScale)));
+    samples_ = samples;
+
+    screenOffscreen_ = keepLast || screenW_ != drawW_ || screenH_ != drawH_;
+    direct_ = !screenOffscreen_ && samples == 0 && sceneW_ == screenW_ && sceneH_ == screenH_;
+    if (screenOffscreen_) ensure(screen_, screenW_, screenH_, 0, false);
+    else if (screen_.fbo) free(screen_);
+    if (!direct_) ensure(scene_, sceneW_, sceneH_, samples, true);
+    else if (scene_.fbo) free(scene_);
+    ensureShadowMap(shadowMapSize);
+    haveFrame_ = false;
+}
+
+void Targets::blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear) {
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
+    gl_.BlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
+}
+
+void Targets::resolveScene() {
+    const GLuint screenFbo = this->screenFbo();
+    if (!direct_) {
+        bool sameSize = sceneW_ == screenW_ && sceneH_ == screenH_;
+        // A multisampled image resolves only at its own size and into its own format, which the
+        // window's (a browser canvas without alpha, say) need not be; resolve, then copy.
+        if (scene_.samples > 0 && (!sameSize || screenFbo == window_)) {
+            ensure(resolve_, sceneW_, sceneH_, 0, false);
+            blit(scene_.fbo, sceneW_, sceneH_, resolve_.fbo, sceneW_, sceneH_, false);
+            blit(resolve_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, true);
+        } else {
+            blit(scene_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, !sameSize);
+        }
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+    gl_.Viewport(0, 0, screenW_, screenH_);
+}
+
+void Targets::present() {
+    if (screenOffscreen_) {
+        blit(screen_.fbo, screenW_, screenH_, window_, drawW_, drawH_, screenW_ != drawW_ || screenH_ != drawH_);
+        haveFrame_ = true;
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, window_);
+}
+
+bool Targets::read(Image& out) {
+    GLuint src;
+    int w, h;
+    if (screenOffscreen_ && haveFrame_) {
+        src = screen_.fbo;
+        w = screenW_;
+        h = screenH_;
+    } else {
+        src = window_;
+        w = drawW_;
+        h = drawH_;
+    }
+    if (w <= 0 || h <= 0) return false;
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    if (src == 0) gl_.ReadBuffer(GL_BACK);
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+    gl_.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, window_);
+    if (gl_.GetError() != GL_NO_ERROR) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(raw.size());
+    const size_t rowBytes = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.rgba[size_t(y) * rowBytes], &raw[size_t(h - 1 - y) * rowBytes], rowBytes);
+    return true;
+}
+
+}  // namespace tv::gl

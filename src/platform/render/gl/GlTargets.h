@@ -1,0 +1,62 @@
+#pragma once
+// Where a GL frame is drawn: straight into the window when nothing asks otherwise, or into an
+// offscreen scene target (render scale, multisampling) and screen target (a kept last frame, a
+// drawable of another size), copied onwards at the end. The sun's shadow map, and reading the
+// finished frame back.
+#include "platform/render/Renderer.h"
+#include "platform/render/gl/GlApi.h"
+
+namespace tv::gl {
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0, samples = 0;
+    bool hasDepth = false;
+};
+
+class Targets {
+public:
+    explicit Targets(Api& gl) : gl_(gl) {}
+    ~Targets();
+    // The window's own framebuffer is not always 0 (some platforms hand out an object).
+    void init();
+
+    // Lays the frame out and makes the targets it needs.
+    void begin(int screenW, int screenH, int drawW, int drawH, float renderScale, int samples, bool keepLast,
+               int shadowMapSize);
+    // The 3D view's framebuffer and size.
+    GLuint sceneFbo() const { return direct_ ? window_ : scene_.fbo; }
+    int sceneWidth() const { return sceneW_; }
+    int sceneHeight() const { return sceneH_; }
+    int samples() const { return samples_; }
+    // Copies the 3D view to the screen target and binds it for the 2D pass.
+    void resolveScene();
+    // The screen target to the window, then the window bound again.
+    void present();
+    // The finished frame: the kept last frame if there is one, else the window's back buffer.
+    bool read(Image& out);
+
+    GLuint shadowFbo() const { return shadowFbo_; }
+    GLuint shadowMap() const { return shadowTex_; }
+    int shadowSize() const { return shadowSize_; }
+
+private:
+    void ensure(Target& t, int w, int h, int samples, bool depth);
+    void free(Target& t);
+    void ensureShadowMap(int size);
+    void blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear);
+    GLuint screenFbo() const { return screenOffscreen_ ? screen_.fbo : window_; }
+
+    Api& gl_;
+    GLuint window_ = 0;
+    Target scene_, screen_, resolve_;
+    GLuint shadowTex_ = 0, shadowFbo_ = 0;
+    int shadowSize_ = 0;
+    int samples_ = 0;
+    int screenW_ = 0, screenH_ = 0, drawW_ = 0, drawH_ = 0, sceneW_ = 0, sceneH_ = 0;
+    bool direct_ = true;            // the 3D view draws straight into the window
+    bool screenOffscreen_ = false;  // 2D draws into screen_, then it is blitted to the window
+    bool haveFrame_ = false;        // screen_ holds a finished frame
+};
+
+}  // namespace tv::gl
