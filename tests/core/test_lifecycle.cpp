@@ -214,3 +214,85 @@ TEST(EngineServices, ASecondServiceOfATypeReplacesTheFirstInTheFrame) {
     EXPECT_EQ(second, 1);
     EXPECT_EQ(e.service<CountingService>()->frames, &second);
 }
+
+namespace {
+// Each Probe<N> is its own service type; it logs its hooks and its destruction.
+template <int N>
+struct Probe : EngineService {
+    std::vector<std::string>* log;
+    explicit Probe(std::vector<std::string>* l) : log(l) {}
+    ~Probe() override { log->push_back("~" + std::to_string(N)); }
+    void beginFrame() override { log->push_back("begin" + std::to_string(N)); }
+    void sceneChanged(Scene&) override { log->push_back("scene" + std::to_string(N)); }
+};
+
+// On a scene change it adds eight services (more than the list had room for); at the start of a
+// frame it takes the next service out, and at the end of the frame itself.
+struct Churner : EngineService {
+    Engine& e;
+    std::vector<std::string>* log;
+    Churner(Engine& engine, std::vector<std::string>* l) : e(engine), log(l) {}
+    ~Churner() override { log->push_back("~churner"); }
+    void sceneChanged(Scene&) override {
+        [this]<int... N>(std::integer_sequence<int, N...>) {
+            (e.addService(std::make_unique<Probe<10 + N>>(log)), ...);
+        }(std::make_integer_sequence<int, 8>{});
+    }
+    void beginFrame() override { e.removeService<Probe<1>>(); }
+    void endFrame() override {
+        e.removeService<Churner>();
+        log->push_back("churner still here");  // the pass keeps it alive until it is over
+    }
+};
+
+size_t count(const std::vector<std::string>& log, const std::string& entry) {
+    return size_t(std::count(log.begin(), log.end(), entry));
+}
+}  // namespace
+
+TEST(EngineServices, ServicesAddedOrRemovedDuringAPassJoinOrLeaveSafely) {
+    std::vector<std::string> log;
+    Engine e;
+    e.addService(std::make_unique<Churner>(e, &log));
+    e.addService(std::make_unique<Probe<1>>(&log));
+    e.newScene("First");
+    // The eight that joined during the scene-change pass are not part of that pass.
+    EXPECT_EQ(count(log, "scene10"), 0u);
+    EXPECT_EQ(count(log, "scene1"), 1u);
+    ASSERT_NE(e.service<Probe<10>>(), nullptr);
+    ASSERT_NE(e.service<Probe<17>>(), nullptr);
+    log.clear();
+
+    e.frame(1.0 / 60);
+    EXPECT_EQ(count(log, "begin1"), 0u) << "taken out earlier in the same pass";
+    EXPECT_EQ(count(log, "~1"), 1u);
+    EXPECT_EQ(count(log, "begin10"), 1u);
+    EXPECT_EQ(count(log, "begin17"), 1u);
+    EXPECT_EQ(count(log, "churner still here"), 1u);
+    EXPECT_EQ(count(log, "~churner"), 1u);
+    EXPECT_EQ(e.service<Churner>(), nullptr);
+    EXPECT_EQ(e.service<Probe<1>>(), nullptr);
+
+    log.clear();
+    e.newScene("Second");
+    EXPECT_EQ(count(log, "scene10"), 1u);
+    EXPECT_EQ(log.size(), 8u) << "only the eight that joined are left";
+}
+
+TEST(EngineServices, EachServiceRunsInItsDeclaredPlaceWhenEverItWasAdded) {
+    std::vector<std::string> log;
+    Engine e;
+    e.addService(std::make_unique<Probe<1>>(&log));                         // the game's
+    e.addService(std::make_unique<Probe<2>>(&log), ServiceOrder::Input);    // used first later on
+    e.addService(std::make_unique<Probe<3>>(&log), ServiceOrder::Store);
+    e.addService(std::make_unique<Probe<4>>(&log), ServiceOrder::Input);
+    e.frame(1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin3", "begin2", "begin4", "begin1"}));
+    log.clear();
+    {
+        Engine scoped;
+        scoped.addService(std::make_unique<Probe<1>>(&log));
+        scoped.addService(std::make_unique<Probe<2>>(&log), ServiceOrder::Store);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"~2", "~1"})) << "freed in reverse order of arrival: later ones may use earlier ones";
+}

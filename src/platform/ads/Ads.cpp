@@ -82,7 +82,7 @@ AdService::~AdService() {
 
 AdService& AdService::of(Engine& engine) {
     if (AdService* a = engine.service<AdService>()) return *a;
-    AdService& a = engine.addService(std::make_unique<AdService>(engine));
+    AdService& a = engine.addService(std::make_unique<AdService>(engine), ServiceOrder::Ads);
     if (engine.scene()) a.sceneChanged(*engine.scene());
     return a;
 }

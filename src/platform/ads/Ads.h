@@ -94,7 +94,8 @@ class AdService : public EngineService, public OverlayDrawer, public UiPointerFi
 public:
     explicit AdService(Engine& engine, AdMode mode = AdMode::Fill);
     ~AdService() override;
-    // The engine's advert service, added (in fill mode) on first use.
+    // The engine's advert service. The set-up installs it; a bare engine (a test's) gets one, in
+    // fill mode, on first use.
     static AdService& of(Engine& engine);
 
     void setMode(AdMode m) { mode_ = m; }

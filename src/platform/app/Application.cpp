@@ -54,9 +54,9 @@ Application* Application::install(Engine& engine, const AppOptions& o, std::stri
     }
     // Headless game runs have no one to look at a frame, so they build none.
     if (!renderer) renderer = std::make_unique<NullRenderer>(false);
-    auto& render = engine.addService(std::make_unique<RenderService>(std::move(renderer), false));
+    auto& render = engine.addService(std::make_unique<RenderService>(std::move(renderer), false), ServiceOrder::Display);
     std::unique_ptr<Application> app(new Application(engine, render, std::move(window), o));
-    return &engine.addService(std::move(app));
+    return &engine.addService(std::move(app), ServiceOrder::Display);
 }
 
 Application::Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const AppOptions& o)

@@ -16,13 +16,80 @@ Engine::Engine(EngineDesc desc) : desc_(std::move(desc)) {
 Engine::~Engine() {
     scene_.reset();
     // Services go in reverse order of arrival: later ones may use earlier ones.
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
+    std::vector<ServiceSlot> slots = serviceOrder_;
+    slots.insert(slots.end(), joining_.begin(), joining_.end());
+    std::sort(slots.begin(), slots.end(), [](const ServiceSlot& a, const ServiceSlot& b) { return a.arrival > b.arrival; });
+    for (const ServiceSlot& slot : slots)
         for (auto& [k, v] : services_)
-            if (v.get() == *it) {
+            if (v && v.get() == slot.service) {
                 v.reset();
                 break;
             }
     services_.clear();
+    retired_.clear();
+}
+
+// ---- services -------------------------------------------------------------------------------------
+
+void Engine::placeService(const ServiceSlot& slot) {
+    auto at = std::upper_bound(serviceOrder_.begin(), serviceOrder_.end(), slot.order,
+                               [](ServiceOrder o, const ServiceSlot& s) { return o < s.order; });
+    serviceOrder_.insert(at, slot);
+}
+
+void Engine::addServiceAs(std::type_index type, std::unique_ptr<EngineService> s, ServiceOrder order) {
+    std::unique_ptr<EngineService>& owner = services_[type];
+    if (owner) {
+        // In the old one's place; it may be the caller, so it lives until the pass is over.
+        for (std::vector<ServiceSlot>* list : {&serviceOrder_, &joining_})
+            for (ServiceSlot& slot : *list)
+                if (slot.service == owner.get()) slot.service = s.get();
+        retired_.push_back(std::move(owner));
+        owner = std::move(s);
+        if (servicePasses_ == 0) retired_.clear();
+        return;
+    }
+    ServiceSlot slot{s.get(), order, arrivals_++};
+    owner = std::move(s);
+    if (servicePasses_ > 0) joining_.push_back(slot);
+    else placeService(slot);
+}
+
+bool Engine::removeServiceAs(std::type_index type) {
+    auto it = services_.find(type);
+    if (it == services_.end()) return false;
+    for (std::vector<ServiceSlot>* list : {&serviceOrder_, &joining_})
+        for (ServiceSlot& slot : *list)
+            if (slot.service == it->second.get()) slot.service = nullptr;
+    retired_.push_back(std::move(it->second));
+    services_.erase(it);
+    if (servicePasses_ == 0) settleServices();
+    return true;
+}
+
+template <class F>
+void Engine::eachService(F hook) {
+    struct Pass {
+        Engine& e;
+        explicit Pass(Engine& engine) : e(engine) { ++e.servicePasses_; }
+        ~Pass() {
+            if (--e.servicePasses_ == 0) e.settleServices();
+        }
+    } pass(*this);
+    // By index, and only as far as the list reached when the pass began.
+    for (size_t i = 0, n = serviceOrder_.size(); i < n; ++i)
+        if (EngineService* s = serviceOrder_[i].service) hook(*s);
+}
+
+void Engine::settleServices() {
+    std::erase_if(serviceOrder_, [](const ServiceSlot& s) { return s.service == nullptr; });
+    std::vector<ServiceSlot> joining;
+    joining.swap(joining_);
+    for (const ServiceSlot& slot : joining)
+        if (slot.service) placeService(slot);
+    // Freed last: a service's destructor may still look another up.
+    std::vector<std::unique_ptr<EngineService>> retired;
+    retired.swap(retired_);
 }
 
 std::string Engine::activeSceneName() const { return scene_ ? scene_->name() : std::string(); }
@@ -37,7 +104,8 @@ Scene& Engine::setScene(std::unique_ptr<Scene> scene) {
     scene_ = std::move(scene);
     owed_ = 0;
     scene_->activate();
-    for (EngineService* s : serviceOrder_) s->sceneChanged(*scene_);
+    Scene& active = *scene_;
+    eachService([&active](EngineService& s) { s.sceneChanged(active); });
     return *scene_;
 }
 
@@ -96,7 +164,7 @@ void Engine::frame(double dt) {
     t.time += scaled;
 
     // 1. Platform events into input state.
-    for (EngineService* s : serviceOrder_) s->beginFrame();
+    eachService([](EngineService& s) { s.beginFrame(); });
     Scene* sc = scene_.get();
     if (sc) {
         // 2. UI dispatch.
@@ -126,7 +194,7 @@ void Engine::frame(double dt) {
     } else {
         t.deltaTime = scaled;
     }
-    for (EngineService* s : serviceOrder_) s->endFrame();
+    eachService([](EngineService& s) { s.endFrame(); });
     if (sc) {
         // 8. End-of-frame routines; 9. deferred destroys.
         sc->resumeRoutines(WaitKind::EndOfFrame);

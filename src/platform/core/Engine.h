@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,20 @@ struct EngineDesc {
     bool developmentBuild = false;
     std::string contentDir{};  // where scenes/, prefabs/ and build.json live
     std::string dataDir{};     // where the store lives
+};
+
+// Where a service stands in every pass over the services (frame start, frame end, scene change):
+// the order of this list, then within one place the order they were added in. The set-up creates
+// each service explicitly in this order; one added later (a test's bare engine) still takes its
+// place instead of whatever place its first use happened to give it.
+enum class ServiceOrder : uint8_t {
+    Store,    // durable state the others read as they start
+    Display,  // the render service, then the window that pumps this frame's events
+    Input,    // applies the events the window pumped in the same frame
+    Audio,
+    Ads,
+    Overlay,  // drawn over everything else
+    Game,     // the game's own services
 };
 
 // Engine-wide machinery that outlives scenes (input, audio device, window, store).
@@ -65,18 +80,19 @@ public:
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
     // Adding a second service of a type replaces the first, in its place in the frame order.
+    // Safe during a pass over the services (a service's own hook adding one): a new one joins
+    // from the next pass, a replaced one is freed when the pass ends.
     template <class T>
-    T& addService(std::unique_ptr<T> s) {
+    T& addService(std::unique_ptr<T> s, ServiceOrder order = ServiceOrder::Game) {
         T& ref = *s;
-        auto& slot = services_[typeid(T)];
-        if (slot) {
-            for (EngineService*& p : serviceOrder_)
-                if (p == slot.get()) p = s.get();
-        } else {
-            serviceOrder_.push_back(s.get());
-        }
-        slot = std::move(s);
+        addServiceAs(typeid(T), std::move(s), order);
         return ref;
+    }
+    // Takes the service of type T out of the frame; it is freed at once, or when the pass over
+    // the services that asked for it ends. False when there is none.
+    template <class T>
+    bool removeService() {
+        return removeServiceAs(typeid(T));
     }
 
     // ---- scenes ----
@@ -116,8 +132,26 @@ private:
     AssetRegistry assets_;
     Time time_;
     double owed_ = 0;
+    struct ServiceSlot {
+        EngineService* service;  // null once removed during a pass
+        ServiceOrder order;
+        uint64_t arrival;
+    };
+    void addServiceAs(std::type_index type, std::unique_ptr<EngineService> s, ServiceOrder order);
+    bool removeServiceAs(std::type_index type);
+    void placeService(const ServiceSlot& slot);
+    // Calls `hook` on every service in frame order. Services added meanwhile wait in joining_,
+    // removed ones in retired_, so the list walked never moves under the walk.
+    template <class F>
+    void eachService(F hook);
+    void settleServices();
+
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
-    std::vector<EngineService*> serviceOrder_;
+    std::vector<ServiceSlot> serviceOrder_;
+    std::vector<ServiceSlot> joining_;
+    std::vector<std::unique_ptr<EngineService>> retired_;
+    uint64_t arrivals_ = 0;
+    int servicePasses_ = 0;
     std::unique_ptr<Scene> scene_;
     SceneLoader loader_;
     std::vector<SceneEntry> table_;

@@ -30,7 +30,7 @@ Input::Input() {
 
 Input& Input::of(Engine& engine) {
     if (Input* in = engine.service<Input>()) return *in;
-    Input& in = engine.addService(std::make_unique<Input>());
+    Input& in = engine.addService(std::make_unique<Input>(), ServiceOrder::Input);
     if (engine.scene()) in.sceneChanged(*engine.scene());
     return in;
 }

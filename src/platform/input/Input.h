@@ -25,7 +25,7 @@ std::optional<EngineAxis> engineAxisFromName(std::string_view name);
 class Input : public EngineService {
 public:
     Input();
-    // The engine's Input, added on first use.
+    // The engine's Input. The set-up installs it; a bare engine (a test's) gets one on first use.
     static Input& of(Engine& engine);
 
     void pushEvent(const InputEvent& e);

@@ -16,7 +16,7 @@ namespace tv {
 //   - a palette name of the game's look ("Grass", "Soil", "Road", "Bark", "Leaves", "Lamp", ...,
 //     see materialPalette());
 //   - any other name: the material starts mid-grey and a MaterialLibrary in the scene gives it
-//     its colours when it wakes (tractor paints, level-specific colours).
+//     its colours when it wakes (paint choices, level-specific colours).
 class Material : public Asset {
 public:
     Material() = default;

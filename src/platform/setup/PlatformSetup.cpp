@@ -47,7 +47,7 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
                 ": " + storeError;
         return false;
     }
-    KeyValueStore& kept = engine.addService(std::move(store));
+    KeyValueStore& kept = engine.addService(std::move(store), ServiceOrder::Store);
 
     // The window pumps its events into input, so it comes first in the frame.
     AppOptions app;
@@ -67,13 +67,14 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
     Application* application = Application::install(engine, app, error);
     if (!application) return false;
     application->renderService().setSafeInsets(options.safeInsets);
-    Input& input = Input::of(engine);
+    Input& input = engine.addService(std::make_unique<Input>(), ServiceOrder::Input);
     input.setMouseActsAsTouch(options.mouseAsTouch);
     application->setEventSink([&input](const InputEvent& e) { input.pushEvent(e); });
 
-    engine.addService(std::make_unique<AudioDevice>(engine));
-    if (auto mode = adModeFromName(options.ads)) AdService::of(engine).setMode(*mode);
-    engine.addService(std::make_unique<StoreNotice>(kept, application->renderService()));
+    engine.addService(std::make_unique<AudioDevice>(engine), ServiceOrder::Audio);
+    AdService& ads = engine.addService(std::make_unique<AdService>(engine), ServiceOrder::Ads);
+    if (auto mode = adModeFromName(options.ads)) ads.setMode(*mode);
+    engine.addService(std::make_unique<StoreNotice>(kept, application->renderService()), ServiceOrder::Overlay);
     return true;
 }
 

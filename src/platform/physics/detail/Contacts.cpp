@@ -114,7 +114,7 @@ void WorldImpl::dispatch(const std::vector<ContactEvent>& list) {
 
 void WorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     // A body high above the terrain still overlaps the height field's tall box, and the narrow
-    // phase would test every triangle under it (a tractor's chassis rides on its wheel rays, well
+    // phase would test every triangle under it (a vehicle's chassis rides on its wheel rays, well
     // clear of the ground). Skip the pair while the body's box is above the highest sample.
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
