@@ -268,10 +268,17 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc > 1 && std::string(argv[1]) == "hitched") {
-        // For profiling the carried implement alone.
-        Bench b(1, false, true);
-        print("physics.hitched1", b.run().median, "us");
+    if (argc > 1 && (std::string(argv[1]) == "hitched" || std::string(argv[1]) == "alone")) {
+        // For profiling one tractor in the field, with its implement or without: `hitched [runs]`,
+        // a fresh scene per run (a long drive wanders off the field and gets cheaper).
+        const bool with = std::string(argv[1]) == "hitched";
+        const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+        double sum = 0;
+        for (int r = 0; r < runs; ++r) {
+            Bench b(1, false, with, 48);
+            sum += b.run().median;
+        }
+        print(with ? "physics.hitched1" : "physics.alone1", sum / runs, "us");
         return 0;
     }
     double ours20 = 0;

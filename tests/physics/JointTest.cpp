@@ -1,4 +1,7 @@
 // Hinge joints attached at run time and spring joints whose collision is switched.
+#include <cmath>
+#include <string>
+
 #include "PhysicsFixture.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/SpringJoint.h"
@@ -102,3 +105,79 @@ TEST_F(JointTest, HingeWithoutAnchorsFromThePosesSnapsTheImplementIn) {
     EXPECT_NEAR(anchorWorld.z, -2.0f, 0.02f);
     EXPECT_NEAR(anchorWorld.x, 0.f, 0.02f);
 }
+
+// Two hinges between the same two bodies: coaxial ones share one constraint, so the test is that
+// the pair still holds exactly what both hinges together hold, and goes on holding when one leaves.
+struct PairCase {
+    const char* name;
+    Vec3 secondAxis;       // the first hinge's axis is x
+    bool firstLimited;     // ±60° on the first
+    float secondLimit;     // ± this on the second, degrees (0: none)
+    float maxSwing;        // with both: the most it may swing under gravity, degrees
+    float maxSwingAlone;   // with the second disabled: 0 to skip, else at least this much
+};
+
+class HingePairTest : public PhysicsFixture, public testing::WithParamInterface<PairCase> {};
+
+TEST_P(HingePairTest, TheBodyHoldsByBothHingesAndByTheOneLeft) {
+    const PairCase& c = GetParam();
+    GameObject* frame = box("Frame", Vec3(0, 2, 0), Vec3(3, 0.2f, 0.2f), 100);
+    frame->getComponent<Rigidbody>()->isKinematic = true;
+    // A leaf reaching 1 m out from the pins: gravity swings it down about x.
+    GameObject* leaf = box("Leaf", Vec3(0, 2, 1), Vec3(2, 0.1f, 1.6f), 50);
+    auto* lrb = leaf->getComponent<Rigidbody>();
+    lrb->sleepThreshold = 0;
+    auto* first = leaf->addComponent<HingeJoint>();
+    first->anchor = Vec3(-0.8f, 0, -1);
+    first->axis = Vec3(1, 0, 0);
+    first->useLimits = c.firstLimited;
+    first->minLimit = -60;
+    first->maxLimit = 60;
+    GameObject* pin = scene->createObject("Pin", leaf);
+    pin->transform().setLocalPosition(Vec3(0.8f, 0, -1));
+    auto* second = pin->addComponent<HingeJoint>();
+    second->axis = c.secondAxis;
+    second->useLimits = c.secondLimit > 0;
+    second->minLimit = -c.secondLimit;
+    second->maxLimit = c.secondLimit;
+    first->connectedBody = second->connectedBody = frame->getComponent<Rigidbody>();
+    steps(1);
+    ASSERT_TRUE(first->isConnected());
+    ASSERT_TRUE(second->isConnected());
+
+    auto swing = [&] {
+        const Vec3 out = lrb->rotation() * Vec3(0, 0, 1);
+        return std::atan2(-out.y, out.z) * kRad2Deg;  // downwards about x
+    };
+    seconds(2);
+    EXPECT_LT(swing(), c.maxSwing) << c.name;
+    EXPECT_LT(first->anchorError(), 0.02f) << c.name;
+    EXPECT_LT(second->anchorError(), 0.02f) << c.name;
+    EXPECT_NEAR(first->angle(), second->angle(), 0.5f) << "coaxial hinges turn together: " << c.name;
+    if (c.maxSwingAlone > 0) {
+        second->setEnabled(false);
+        seconds(2);
+        EXPECT_GT(swing(), c.maxSwingAlone) << "the first hinge alone lets it swing on: " << c.name;
+        EXPECT_LT(first->anchorError(), 0.02f) << c.name;
+    }
+    // And the other way round: the first gone, the second holds on its own.
+    second->setEnabled(true);
+    first->setEnabled(false);
+    seconds(2);
+    EXPECT_TRUE(second->isConnected()) << c.name;
+    EXPECT_LT(second->anchorError(), 0.02f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, HingePairTest,
+    testing::Values(
+        // Crossed axes together hold the leaf rigid; folding them into one would let it swing.
+        PairCase{"crossed", Vec3(0, 1, 0), false, 0, 1, 0},
+        // Coaxial: the tighter range rules, on either hinge.
+        PairCase{"second limits", Vec3(1, 0, 0), false, 10, 12, 45},
+        PairCase{"first limits", Vec3(1, 0, 0), true, 10, 12, 55}),
+    [](const testing::TestParamInfo<PairCase>& i) {
+        std::string s = i.param.name;
+        for (char& ch : s) ch = ch == ' ' ? '_' : ch;
+        return s;
+    });

@@ -21,12 +21,17 @@ void Joint::onDestroy() {
     if (world_) world_->remove(*this);
 }
 
-bool Joint::isConnected() const { return rec_ && rec_->constraint; }
+bool Joint::isConnected() const { return rec_ && rec_->joined(); }
 
-Vec3 Joint::currentForce() const { return rec_ && rec_->constraint ? toTv(rec_->feedback.m_appliedForceBodyA) : Vec3(0); }
+Vec3 Joint::currentForce() const {
+    if (!rec_ || !rec_->joined()) return Vec3(0);
+    // Folded hinges and their carrier share one constraint, and its load evenly.
+    const JointRec& c = rec_->carrier ? *rec_->carrier : *rec_;
+    return toTv(c.feedback.m_appliedForceBodyA) / float(c.folded.size() + 1);
+}
 
 float Joint::anchorError() const {
-    if (!rec_ || !rec_->constraint) return 0;
+    if (!rec_ || !rec_->joined()) return 0;
     btVector3 a = rec_->a->body->getWorldTransform() * rec_->frameA.getOrigin();
     btVector3 b = rec_->b ? rec_->b->body->getWorldTransform() * rec_->frameB.getOrigin() : rec_->frameB.getOrigin();
     float d = float((a - b).length());
@@ -36,8 +41,7 @@ float Joint::anchorError() const {
 
 float HingeJoint::angle() const {
     const JointRec* r = rec_internal();
-    if (!r || !r->constraint) return 0;
-    return float(static_cast<btHingeConstraint*>(r->constraint)->getHingeAngle()) * kRad2Deg;
+    return r ? float(hingeAngle(*r)) * kRad2Deg : 0.f;
 }
 
 float SpringJoint::restLength() const {

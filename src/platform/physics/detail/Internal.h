@@ -162,6 +162,15 @@ struct JointRec {
     Vec3 ownerPos{0};                   // the object's origin in the owner's frame, m
     Quat ownerRot{1, 0, 0, 0};          // the object's rotation in the owner's frame
     Vec3 ownerScale{1};                 // the object's scale over the owner's
+    // Coaxial hinges between the same two bodies (an implement's left and right pins) constrain
+    // exactly what one of them does, so the later ones fold into the first, their carrier: one
+    // Bullet constraint, pivot midway between the pins, limits the overlap of all their ranges.
+    // A folded hinge keeps its own frames (for its angle and anchor error) and no constraint.
+    JointRec* carrier = nullptr;       // on a folded hinge
+    std::vector<JointRec*> folded;     // on a carrier
+    float foldOffset = 0;              // carrier's angle when this one folded in, rad
+
+    bool joined() const { return constraint || carrier; }
 };
 
 struct BodyRec {
@@ -206,6 +215,9 @@ struct BodyRec {
 
     btTransform originTransform() const;  // body frame in the world, from the Bullet pose
 };
+
+// A hinge's angle from its pose at joining, rad (a folded hinge's from its own frames).
+btScalar hingeAngle(const JointRec& jr);
 
 // The body a Bullet object stands for: its own, or the one a collider object belongs to.
 inline BodyRec* bodyOfObject(const btCollisionObject* o) {
@@ -288,6 +300,10 @@ struct WorldImpl {
     void buildConstraint(JointRec& jr);
     BodyRec* jointBody(JointRec& jr);
     void cleanPair(btCollisionObject* a, btCollisionObject* b);
+    JointRec* coaxialCarrier(const JointRec& jr, const BodyRec* a, const BodyRec* b, const btTransform& frameA) const;
+    void unfold(JointRec& jr);
+    void fitCarrier(JointRec& carrier);
+    void applyHingeLimits(JointRec& carrier);
     btCollisionShape* makeShape(ColliderRec& cr, Vec3 scale);
 
     // The step.

@@ -11,7 +11,19 @@
 namespace tv::detail {
 
 void WorldImpl::removeConstraint(JointRec& jr) {
+    if (jr.carrier) {
+        unfold(jr);
+        return;
+    }
     if (!jr.constraint) return;
+    // Hinges folded into this one are built afresh at the next sync (the first of them becomes
+    // the carrier of the others).
+    for (JointRec* f : jr.folded) {
+        f->carrier = nullptr;
+        f->a = f->b = nullptr;
+        f->dirty = true;
+    }
+    jr.folded.clear();
     world.removeConstraint(jr.constraint);
     delete jr.constraint;
     jr.constraint = nullptr;
@@ -19,6 +31,100 @@ void WorldImpl::removeConstraint(JointRec& jr) {
     if (jr.b) eraseValue(jr.b->joints, &jr);
     jr.a = jr.b = nullptr;
     jr.dirty = true;
+}
+
+void WorldImpl::unfold(JointRec& jr) {
+    JointRec& c = *jr.carrier;
+    eraseValue(c.folded, &jr);
+    jr.carrier = nullptr;
+    jr.a = jr.b = nullptr;
+    jr.dirty = true;
+    fitCarrier(c);
+}
+
+JointRec* WorldImpl::coaxialCarrier(const JointRec& jr, const BodyRec* a, const BodyRec* b,
+                                    const btTransform& frameA) const {
+    const Joint& j = *jr.j;
+    if (!jr.hinge || !b || !j.autoConfigureConnectedAnchor) return nullptr;
+    const btVector3 axis = frameA.getBasis().getColumn(2);
+    for (JointRec* p : a->joints) {
+        if (!p->hinge || !p->constraint || p->a != a || p->b != b) continue;
+        if (p->builtCollision != j.enableCollision || p->builtIterations != j.solverIterations) continue;
+        const btVector3 pAxis = p->frameA.getBasis().getColumn(2);
+        if (axis.dot(pAxis) < 0.99999f) continue;  // the same direction too: their angles agree
+        const btVector3 off = frameA.getOrigin() - p->frameA.getOrigin();
+        if ((off - pAxis * off.dot(pAxis)).length() > 0.005f) continue;  // not on the carrier's axis
+        // Folding must not leave the pair without any angle both allow.
+        const btScalar now = hingeAngle(*p);
+        if (jr.hinge->useLimits) {
+            btScalar lo = jr.hinge->minLimit * kDeg2Rad + now, hi = jr.hinge->maxLimit * kDeg2Rad + now;
+            if (p->hinge->useLimits) {
+                lo = std::max(lo, btScalar(p->hinge->minLimit * kDeg2Rad));
+                hi = std::min(hi, btScalar(p->hinge->maxLimit * kDeg2Rad));
+            }
+            if (lo > hi) continue;
+        }
+        return p;
+    }
+    return nullptr;
+}
+
+void WorldImpl::applyHingeLimits(JointRec& c) {
+    auto* h = static_cast<btHingeConstraint*>(c.constraint);
+    bool any = c.hinge->useLimits;
+    btScalar lo = c.hinge->minLimit * kDeg2Rad, hi = c.hinge->maxLimit * kDeg2Rad;
+    if (!any) lo = -SIMD_INFINITY, hi = SIMD_INFINITY;
+    for (const JointRec* f : c.folded) {
+        if (!f->hinge->useLimits) continue;
+        any = true;
+        lo = std::max(lo, btScalar(f->hinge->minLimit * kDeg2Rad + f->foldOffset));
+        hi = std::min(hi, btScalar(f->hinge->maxLimit * kDeg2Rad + f->foldOffset));
+    }
+    if (!any) {
+        h->setLimit(1, -1);
+        return;
+    }
+    if (lo > hi) lo = hi = (lo + hi) / 2;  // limits changed since folding: hold the middle
+    h->setLimit(lo, hi);
+}
+
+void WorldImpl::fitCarrier(JointRec& c) {
+    if (!c.constraint) return;
+    // One pivot midway between the pins on the body's axis, and on the connected body midway
+    // between the places the pins joined, its axis through them: each pin's error is then only
+    // how far the pins' spacing differs between the two bodies, and no pin carries the others'.
+    const btVector3 zA = c.frameA.getBasis().getColumn(2);
+    btVector3 mA = c.frameA.getOrigin(), mB = c.frameB.getOrigin();
+    for (const JointRec* f : c.folded) {
+        mA += f->frameA.getOrigin();
+        mB += f->frameB.getOrigin();
+    }
+    const btScalar n = btScalar(c.folded.size() + 1);
+    mA /= n;
+    mB /= n;
+    btVector3 dirB = c.frameB.getOrigin() - mB;
+    dirB *= (c.frameA.getOrigin() - mA).dot(zA);
+    for (const JointRec* f : c.folded) dirB += (f->frameB.getOrigin() - mB) * (f->frameA.getOrigin() - mA).dot(zA);
+    btMatrix3x3 basisB = c.frameB.getBasis();
+    const btVector3 zB = basisB.getColumn(2);
+    if (dirB.length2() > 1e-12 && dirB.normalized().dot(zB) > 0.99) {
+        // The smallest turn of the carrier's frame that lays its axis through the joined places.
+        const btVector3 to = dirB.normalized();
+        const btQuaternion turn = shortestArcQuat(zB, to);
+        basisB = btMatrix3x3(turn) * basisB;
+    }
+    static_cast<btHingeConstraint*>(c.constraint)->setFrames(btTransform(c.frameA.getBasis(), mA), btTransform(basisB, mB));
+    applyHingeLimits(c);
+}
+
+btScalar hingeAngle(const JointRec& jr) {
+    if (!jr.joined() || !jr.hinge) return 0;
+    const btTransform& ta = jr.a->body->getWorldTransform();
+    const btTransform tb = jr.b ? jr.b->body->getWorldTransform() : btTransform::getIdentity();
+    const btVector3 ref0 = ta.getBasis() * jr.frameA.getBasis().getColumn(0);
+    const btVector3 ref1 = ta.getBasis() * jr.frameA.getBasis().getColumn(1);
+    const btVector3 swing = tb.getBasis() * jr.frameB.getBasis().getColumn(1);
+    return btAtan2(swing.dot(ref0), swing.dot(ref1));
 }
 
 void WorldImpl::cleanPair(btCollisionObject* a, btCollisionObject* b) {
@@ -29,6 +135,19 @@ void WorldImpl::cleanPair(btCollisionObject* a, btCollisionObject* b) {
 }
 
 namespace {
+// The settings a joint was built with, to see when it must be built again.
+void noteBuilt(JointRec& jr) {
+    const Joint& j = *jr.j;
+    jr.builtConnected = j.connectedBody;
+    jr.builtCollision = j.enableCollision;
+    jr.builtAnchor = j.anchor;
+    jr.builtConnectedAnchor = j.connectedAnchor;
+    jr.builtAuto = j.autoConfigureConnectedAnchor;
+    jr.builtAxis = jr.hinge ? jr.hinge->axis : Vec3(0);
+    jr.builtIterations = j.solverIterations;
+    jr.dirty = false;
+}
+
 btMatrix3x3 basisWithZ(const btVector3& zIn) {
     btVector3 z = zIn.length2() > 1e-12 ? zIn.normalized() : btVector3(0, 0, 1);
     btVector3 x, y;
@@ -112,6 +231,21 @@ void WorldImpl::buildConstraint(JointRec& jr) {
         btTransform frameA(basisWithZ(axisBody), toBt(anchorBody - a->com));
         btTransform frameB = comB.inverse() * comA * frameA;
         if (!j.autoConfigureConnectedAnchor) frameB.setOrigin(comB.inverse() * targetWorld);
+        if (JointRec* c = coaxialCarrier(jr, a, b, frameA)) {
+            jr.frameA = frameA;
+            jr.frameB = frameB;
+            jr.foldOffset = float(hingeAngle(*c));
+            jr.carrier = c;
+            c->folded.push_back(&jr);
+            jr.a = a;
+            jr.b = b;
+            jr.feedback = btJointFeedback();
+            noteBuilt(jr);
+            fitCarrier(*c);
+            ra.activate(true);
+            b->body->activate(true);
+            return;
+        }
         btHingeConstraint* h = b ? new btHingeConstraint(ra, *b->body, frameA, frameB)
                                  : new btHingeConstraint(ra, frameA);
         if (jr.hinge->useLimits)
@@ -141,7 +275,6 @@ void WorldImpl::buildConstraint(JointRec& jr) {
         jr.constraint = s;
     }
     jr.constraint->setOverrideNumSolverIterations(j.solverIterations > 0 ? j.solverIterations : -1);
-    jr.builtIterations = j.solverIterations;
     jr.feedback = btJointFeedback();
     jr.constraint->setJointFeedback(&jr.feedback);
     jr.constraint->enableFeedback(true);
@@ -151,19 +284,22 @@ void WorldImpl::buildConstraint(JointRec& jr) {
     jr.b = b;
     a->joints.push_back(&jr);
     if (b) b->joints.push_back(&jr);
-    jr.builtConnected = j.connectedBody;
-    jr.builtCollision = j.enableCollision;
-    jr.builtAnchor = j.anchor;
-    jr.builtConnectedAnchor = j.connectedAnchor;
-    jr.builtAuto = j.autoConfigureConnectedAnchor;
-    jr.builtAxis = jr.hinge ? jr.hinge->axis : Vec3(0);
-    jr.dirty = false;
+    noteBuilt(jr);
     ra.activate(true);
     if (b) b->body->activate(true);
 }
 
 void WorldImpl::syncJoint(JointRec& jr) {
     Joint& j = *jr.j;
+    if (jr.carrier) {
+        BodyRec* a = jointBody(jr);
+        bool stale = a != jr.a || j.connectedBody != jr.builtConnected || j.anchor != jr.builtAnchor ||
+                     j.connectedAnchor != jr.builtConnectedAnchor || j.autoConfigureConnectedAnchor != jr.builtAuto ||
+                     jr.hinge->axis != jr.builtAxis || (jr.b && !jr.b->inWorld) ||
+                     j.solverIterations != jr.builtIterations || j.enableCollision != jr.builtCollision;
+        if (!stale) return;  // its carrier holds it, with its limits
+        unfold(jr);
+    }
     if (jr.constraint) {
         BodyRec* a = jointBody(jr);
         bool stale = a != jr.a || j.connectedBody != jr.builtConnected || j.anchor != jr.builtAnchor ||
@@ -187,10 +323,9 @@ void WorldImpl::syncJoint(JointRec& jr) {
         buildConstraint(jr);
         if (!jr.constraint) return;
     }
+    if (jr.carrier) return;
     if (jr.hinge) {
-        auto* h = static_cast<btHingeConstraint*>(jr.constraint);
-        if (jr.hinge->useLimits) h->setLimit(jr.hinge->minLimit * kDeg2Rad, jr.hinge->maxLimit * kDeg2Rad);
-        else h->setLimit(1, -1);
+        applyHingeLimits(jr);
     } else {
         auto* s = static_cast<btGeneric6DofSpring2Constraint*>(jr.constraint);
         for (int i = 0; i < 3; ++i) {
