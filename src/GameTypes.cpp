@@ -7,9 +7,11 @@
 #include "game/GameFlowTypes.h"
 #include "game/SettingsEffects.h"
 #include "game/TractorChoice.h"
+#include "game/audio/GameSounds.h"
 #include "game/bot/BotTypes.h"
 #include "game/bot/PanelBot.h"
 #include "implements/ImplementTypes.h"
+#include "platform/audio/RegisterAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "tractors/TractorTypes.h"
@@ -26,6 +28,8 @@ void registerGameTypes(TypeRegistry& registry) {
     registerBotTypes(registry);
     registerCareerTypes(registry);
 }
+
+void registerGameAssets(Engine& engine) { registerAudioClips(engine.assets(), gameSounds()); }
 
 void installGameServices(Engine& engine) {
     engine.addService<Autopilot>(std::make_unique<PanelBot>(engine));

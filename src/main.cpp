@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     tv::registerPlatformAssets(engine);
+    tv::registerGameAssets(engine);
 
     if (opt.types) {
         std::cout << engine.types().referenceCard();

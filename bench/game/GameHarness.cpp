@@ -37,6 +37,7 @@ Game::Game(const GameOptions& o) {
     registerPlatformTypes(engine_->types());
     registerGameTypes(engine_->types());
     registerPlatformAssets(*engine_);
+    registerGameAssets(*engine_);
     if (!installContent(*engine_, TV_CONTENT_DIR, error_)) return;
     PlatformOptions p;
     p.headless = o.headless;

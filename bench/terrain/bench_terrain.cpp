@@ -123,6 +123,7 @@ void loadBench() {
     registerPlatformTypes(engine.types());
     registerGameTypes(engine.types());
     registerPlatformAssets(engine);
+    registerGameAssets(engine);
     DirectoryContent content(TV_CONTENT_DIR);
     auto once = [&] {
         std::vector<LoadError> errors;
@@ -152,6 +153,7 @@ int uploadBench() {
     registerPlatformTypes(engine.types());
     registerGameTypes(engine.types());
     registerPlatformAssets(engine);
+    registerGameAssets(engine);
     AppOptions o;
     o.headless = false;
     o.windowed = true;

@@ -9,7 +9,8 @@
 #include "AudioTestUtil.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipSynth.h"
+#include "platform/audio/ClipBook.h"
+#include "platform/audio/synth/Dsp.h"
 #include "platform/audio/RegisterAudio.h"
 #include "platform/core/Scene.h"
 #include "platform/scene_io/ContentSource.h"
@@ -20,6 +21,24 @@ using namespace tv;
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+
+// Named clips for scene files: loops of a few tones and a 1.2 s one-shot.
+std::shared_ptr<const ClipBook> testClips() {
+    auto book = std::make_shared<ClipBook>();
+    auto tone = [](double hz, double seconds) {
+        return [hz, seconds] {
+            dsp::Buffer b(dsp::samplesFor(seconds, ClipBook::kSampleRate));
+            for (size_t i = 0; i < b.size(); ++i) b[i] = 0.5 * std::sin(2 * dsp::kPi * hz * double(i) / ClipBook::kSampleRate);
+            return b;
+        };
+    };
+    book->add("hum3", tone(150, 1.0), true);
+    book->add("hum5", tone(250, 1.0), true);
+    book->add("hum6", tone(300, 1.0), true);
+    book->add("bang", tone(80, 0.8));
+    book->add("chime", tone(600, 1.2));
+    return book;
+}
 
 struct NullAudioTest : testing::Test {
     Engine engine;  // headless by default
@@ -225,23 +244,23 @@ TEST(AudioWithoutDevice, SourcesKeepTheirTimingWithNoAudioService) {
 TEST(AudioScene, SourcesInASceneFileNameSynthesisedClips) {
     Engine engine;  // headless by default
     registerAudioTypes(engine.types());
-    registerAudioClips(engine.assets());
+    registerAudioClips(engine.assets(), testClips());
     engine.addService(std::make_unique<AudioDevice>(engine));
     MemoryContent content;
     SceneFileLoader loader(engine, content);
     std::vector<LoadError> errors;
     auto scene = loader.loadText(R"({"name": "S", "objects": [
-        {"name": "Tractor", "components": [
-            {"type": "AudioSource", "fields": {"clip": "engine3", "loop": true, "volume": 0.7, "pitch": 0.9}},
-            {"type": "AudioSource", "fields": {"clip": "crash", "playOnAwake": false, "spatial": true}}]},
+        {"name": "Machine", "components": [
+            {"type": "AudioSource", "fields": {"clip": "hum3", "loop": true, "volume": 0.7, "pitch": 0.9}},
+            {"type": "AudioSource", "fields": {"clip": "bang", "playOnAwake": false, "spatial": true}}]},
         {"name": "Camera", "components": [{"type": "AudioListener"}]}]})",
                                  "inline.json", "S", -1, errors);
     ASSERT_TRUE(scene) << (errors.empty() ? "" : errors[0].text());
     Scene& live = engine.setScene(std::move(scene));
-    auto sources = live.find("Tractor")->getComponents<AudioSource>();
+    auto sources = live.find("Machine")->getComponents<AudioSource>();
     ASSERT_EQ(sources.size(), 2u);
     ASSERT_TRUE(sources[0]->clip);
-    EXPECT_EQ(sources[0]->clip->assetName(), "engine3");
+    EXPECT_EQ(sources[0]->clip->assetName(), "hum3");
     EXPECT_TRUE(sources[0]->loop);
     EXPECT_FLOAT_EQ(sources[0]->volume, 0.7f);
     EXPECT_TRUE(sources[0]->isPlaying());
@@ -252,7 +271,7 @@ TEST(AudioScene, SourcesInASceneFileNameSynthesisedClips) {
 
     errors.clear();
     auto bad = loader.loadText(R"({"name": "B", "objects": [
-        {"name": "T", "components": [{"type": "AudioSource", "fields": {"clip": "engine99"}}]}]})",
+        {"name": "T", "components": [{"type": "AudioSource", "fields": {"clip": "hum99"}}]}]})",
                                "bad.json", "B", -1, errors);
     EXPECT_FALSE(bad);
     ASSERT_FALSE(errors.empty());
@@ -262,21 +281,21 @@ TEST(AudioScene, SourcesInASceneFileNameSynthesisedClips) {
 TEST(LazyClips, NamedClipsAreMadeOnlyWhenTheirSamplesMatter) {
     Engine engine;  // headless by default: the silent backend
     registerAudioTypes(engine.types());
-    registerAudioClips(engine.assets());
+    registerAudioClips(engine.assets(), testClips());
     engine.addService(std::make_unique<AudioDevice>(engine));
     MemoryContent content;
     SceneFileLoader loader(engine, content);
     std::vector<LoadError> errors;
     auto scene = loader.loadText(R"({"name": "S", "objects": [
-        {"name": "Tractor", "components": [
-            {"type": "AudioSource", "fields": {"clip": "engine5", "loop": true}},
-            {"type": "AudioSource", "fields": {"clip": "horn3", "playOnAwake": false}}]},
+        {"name": "Machine", "components": [
+            {"type": "AudioSource", "fields": {"clip": "hum5", "loop": true}},
+            {"type": "AudioSource", "fields": {"clip": "chime", "playOnAwake": false}}]},
         {"name": "Hidden", "active": false, "components": [
-            {"type": "AudioSource", "fields": {"clip": "engine6", "loop": true}}]}]})",
+            {"type": "AudioSource", "fields": {"clip": "hum6", "loop": true}}]}]})",
                                  "inline.json", "S", -1, errors);
     ASSERT_TRUE(scene) << (errors.empty() ? "" : errors[0].text());
     Scene& live = engine.setScene(std::move(scene));
-    auto sources = live.find("Tractor")->getComponents<AudioSource>();
+    auto sources = live.find("Machine")->getComponents<AudioSource>();
     AudioClip* hidden = nullptr;
     live.forEachObject([&](GameObject& o) {
         if (o.name() == "Hidden") hidden = o.getComponent<AudioSource>()->clip;
@@ -290,8 +309,8 @@ TEST(LazyClips, NamedClipsAreMadeOnlyWhenTheirSamplesMatter) {
     EXPECT_FALSE(sources[1]->clip->ready());
     EXPECT_FALSE(hidden->ready());
 
-    // A one-shot's length is its timing, so playing it makes it, with the synthesiser's samples.
-    const auto reference = ClipSynth::make("horn3");
+    // A one-shot's length is its timing, so playing it makes it, with the recipe's samples.
+    const auto reference = testClips()->make("chime");
     sources[1]->play();
     EXPECT_TRUE(sources[1]->clip->ready());
     EXPECT_EQ(sources[1]->clip->samples(), reference->samples());

@@ -138,6 +138,7 @@ TEST(SceneTableContent, BuildJsonMatchesTheGameScenes) {
     registerPlatformTypes(engine.types());
     registerGameTypes(engine.types());
     registerPlatformAssets(engine);
+    registerGameAssets(engine);
     SceneFileLoader loader(engine, content);
     for (const SceneEntry& e : table) {
         errors.clear();

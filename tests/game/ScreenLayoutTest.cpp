@@ -68,6 +68,7 @@ protected:
         registerPlatformTypes(engine_.types());
         registerGameTypes(engine_.types());
         registerPlatformAssets(engine_);
+        registerGameAssets(engine_);
         std::vector<LoadError> errors;
         EXPECT_TRUE(readSceneTable(content_, table_, errors));
     }

@@ -33,6 +33,7 @@ TEST_P(RutLevelTest, DrivingPressesAndPaintsRutsOnlyOnSoftGround) {
     registerPlatformTypes(engine.types());
     registerGameTypes(engine.types());
     registerPlatformAssets(engine);
+    registerGameAssets(engine);
     DirectoryContent content(TV_CONTENT_DIR);
     SceneFileLoader loader(engine, content);
     std::vector<LoadError> errors;

@@ -14,7 +14,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipSynth.h"
+#include "game/audio/GameSounds.h"
+#include "platform/audio/ClipBook.h"
 #include "tractors/TractorSound.h"
 
 using namespace tv;
@@ -30,7 +31,7 @@ double dbfs(double v) { return 20 * std::log10(std::max(v, 1e-12)); }
 const AudioClip& clip(const std::string& name) {
     static std::map<std::string, std::shared_ptr<AudioClip>> made;
     auto& c = made[name];
-    if (!c) c = ClipSynth::make(name);
+    if (!c) c = gameSounds()->make(name);
     return *c;
 }
 
@@ -141,10 +142,10 @@ TEST_F(EngineHeardTest, HeldPedalRaisesTheEngineNoteAndReleaseLowersIt) {
 // -24 dBFS RMS. A loop heard twice over is as smooth across its joins as within itself.
 TEST_F(EngineHeardTest, LevelsLeaveHeadroomAndLoopsHaveNoSeam) {
     std::vector<std::string> names;
-    for (const std::string& n : ClipSynth::names()) names.push_back(n);
+    for (const std::string& n : gameSounds()->names()) names.push_back(n);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const bool loop = ClipSynth::isLoop(name);
+        const bool loop = gameSounds()->loops(name);
         const bool isEngine = name.rfind("engine", 0) == 0;
         AudioSource* src = source(name, 1, loop);
         if (isEngine) src->pitch = 1.4f;

@@ -36,7 +36,6 @@ void registerPlatformTypes(TypeRegistry& registry) {
 void registerPlatformAssets(Engine& engine) {
     registerRenderAssets(engine.assets());
     registerTerrainMapFiles(engine.assets());
-    registerAudioClips(engine.assets());
 }
 
 bool installPlatformServices(Engine& engine, const PlatformOptions& options, std::string& error) {

@@ -29,7 +29,7 @@ struct PlatformOptions {
 // Every engine component type a scene may name.
 void registerPlatformTypes(TypeRegistry& registry);
 
-// Assets made by our own code (primitive meshes, synthesised clips) that scenes name.
+// Assets made by the engine's own code (primitive meshes, terrain maps) that scenes name.
 void registerPlatformAssets(Engine& engine);
 
 // Store, input, audio, window and adverts for this run. False with `error` set when something

@@ -1,5 +1,5 @@
 #pragma once
-// Small signal-processing kit for the clip recipes. Everything here is plain arithmetic on a
+// Small signal-processing kit for clip recipes (see ClipBook). Everything here is plain arithmetic on a
 // seeded generator, so a recipe gives the same samples on every run of one build.
 #include <algorithm>
 #include <cmath>
@@ -139,6 +139,44 @@ void addEvent(Buffer& b, double start, size_t length, bool wrap, F value) {
         }
         b[size_t(pos)] += value(double(i) - frac);
     }
+}
+
+inline size_t samplesFor(double seconds, double rate) { return size_t(std::lround(seconds * rate)); }
+
+// Raised-cosine fade in and out over the ends of a one-shot, so it starts and stops without a click.
+inline void fadeEnds(Buffer& b, double inSeconds, double outSeconds, double rate) {
+    size_t in = std::min(b.size(), samplesFor(inSeconds, rate)), out = std::min(b.size(), samplesFor(outSeconds, rate));
+    for (size_t i = 0; i < in; ++i) b[i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(in));
+    for (size_t i = 0; i < out; ++i) b[b.size() - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(out));
+}
+
+// Adds, from `at` seconds, a decaying sine whose frequency falls from f0 + sweep to f0: a thump.
+inline void addThump(Buffer& b, double at, double f0, double sweep, double sweepTau, double tau, double gain, double rate) {
+    double phase = 0;
+    addEvent(b, at * rate, size_t(8 * tau * rate), false, [&](double i) {
+        const double t = std::max(0.0, i) / rate;
+        const double f = f0 + sweep * std::exp(-t / sweepTau);
+        phase += 2 * kPi * f / rate;
+        return gain * std::sin(phase) * std::exp(-t / tau);
+    });
+}
+
+// Adds, from `at` seconds, a decaying burst of noise through a band-pass filter.
+inline void addNoiseBurst(Buffer& b, Rng& rng, double at, double fc, double q, double tau, double gain, double rate) {
+    Buffer burst(size_t(8 * tau * rate));
+    for (size_t i = 0; i < burst.size(); ++i) burst[i] = rng.bipolar() * std::exp(-double(i) / (tau * rate));
+    filter(burst, Biquad::bandpass(fc, q, rate));
+    normalisePeak(burst, 1.0);
+    const size_t s = size_t(at * rate);
+    for (size_t i = 0; i < burst.size() && s + i < b.size(); ++i) b[s + i] += gain * burst[i];
+}
+
+// Adds, from `at` seconds, a decaying sine: the ring of struck metal.
+inline void addRing(Buffer& b, double at, double f, double tau, double gain, double rate) {
+    addEvent(b, at * rate, size_t(6 * tau * rate), false, [&](double i) {
+        const double t = std::max(0.0, i) / rate;
+        return gain * std::sin(2 * kPi * f * t) * std::exp(-t / tau);
+    });
 }
 
 // One period of a band-limited waveform, read with linear interpolation.

@@ -1,9 +1,10 @@
-#include "platform/audio/ClipSynth.h"
+#include "game/audio/GameSounds.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <string>
 
+#include "platform/audio/ClipBook.h"
 #include "platform/audio/synth/Dsp.h"
 
 namespace tv {
@@ -12,22 +13,17 @@ using namespace dsp;
 
 namespace {
 
-constexpr double R = ClipSynth::kSampleRate;
+constexpr double R = ClipBook::kSampleRate;
 
-std::shared_ptr<AudioClip> toClip(const Buffer& b) {
-    std::vector<float> f(b.size());
-    for (size_t i = 0; i < b.size(); ++i) f[i] = float(b[i]);
-    return AudioClip::fromFloats(ClipSynth::kSampleRate, f);
+size_t samplesFor(double seconds) { return dsp::samplesFor(seconds, R); }
+void fadeEnds(Buffer& b, double inSeconds, double outSeconds) { dsp::fadeEnds(b, inSeconds, outSeconds, R); }
+void addThump(Buffer& b, double at, double f0, double sweep, double sweepTau, double tau, double gain) {
+    dsp::addThump(b, at, f0, sweep, sweepTau, tau, gain, R);
 }
-
-size_t samplesFor(double seconds) { return size_t(std::lround(seconds * R)); }
-
-// Raised-cosine fade in and out over the ends of a one-shot, so it starts and stops without a click.
-void fadeEnds(Buffer& b, double inSeconds, double outSeconds) {
-    size_t in = std::min(b.size(), samplesFor(inSeconds)), out = std::min(b.size(), samplesFor(outSeconds));
-    for (size_t i = 0; i < in; ++i) b[i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(in));
-    for (size_t i = 0; i < out; ++i) b[b.size() - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(out));
+void addNoiseBurst(Buffer& b, Rng& rng, double at, double fc, double q, double tau, double gain) {
+    dsp::addNoiseBurst(b, rng, at, fc, q, tau, gain, R);
 }
+void addRing(Buffer& b, double at, double f, double tau, double gain) { dsp::addRing(b, at, f, tau, gain, R); }
 
 // ---- engines --------------------------------------------------------------------------------
 //
@@ -256,35 +252,6 @@ Buffer airbrake() {
     return out;
 }
 
-// Adds a decaying sine whose frequency falls from f0 + sweep to f0.
-void addThump(Buffer& b, double at, double f0, double sweep, double sweepTau, double tau, double gain) {
-    double phase = 0;
-    addEvent(b, at * R, size_t(8 * tau * R), false, [&](double i) {
-        const double t = std::max(0.0, i) / R;
-        const double f = f0 + sweep * std::exp(-t / sweepTau);
-        phase += 2 * kPi * f / R;
-        return gain * std::sin(phase) * std::exp(-t / tau);
-    });
-}
-
-// Adds a burst of noise through a band-pass filter.
-void addNoiseBurst(Buffer& b, Rng& rng, double at, double fc, double q, double tau, double gain) {
-    Buffer burst(size_t(8 * tau * R));
-    for (size_t i = 0; i < burst.size(); ++i) burst[i] = rng.bipolar() * std::exp(-double(i) / (tau * R));
-    filter(burst, Biquad::bandpass(fc, q, R));
-    normalisePeak(burst, 1.0);
-    const size_t s = size_t(at * R);
-    for (size_t i = 0; i < burst.size() && s + i < b.size(); ++i) b[s + i] += gain * burst[i];
-}
-
-// Adds decaying sines: the ring of struck metal.
-void addRing(Buffer& b, double at, double f, double tau, double gain) {
-    addEvent(b, at * R, size_t(6 * tau * R), false, [&](double i) {
-        const double t = std::max(0.0, i) / R;
-        return gain * std::sin(2 * kPi * f * t) * std::exp(-t / tau);
-    });
-}
-
 // Dog teeth meeting: a low clunk with a metallic edge, then the click of engagement.
 Buffer gearshift() {
     Rng rng(0x6EA25ull);
@@ -398,48 +365,26 @@ Buffer ambience() {
     return out;
 }
 
-// "engine7" -> 7 when the name is prefix + a number in [1, max]; 0 otherwise.
-int numbered(std::string_view name, std::string_view prefix, int max) {
-    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
-    std::string_view digits = name.substr(prefix.size());
-    if (digits[0] == '0') return 0;
-    int v = 0;
-    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (ec != std::errc() || p != digits.data() + digits.size() || v < 1 || v > max) return 0;
-    return v;
-}
-
 constexpr int kEngineCount = 19;
 constexpr int kHornCount = int(kHorns.size());
 
 }  // namespace
 
-std::shared_ptr<AudioClip> ClipSynth::make(std::string_view name) {
-    if (name == "engine") name = "engine1";
-    if (name == "horn") name = "horn1";
-    if (int i = numbered(name, "engine", kEngineCount)) return toClip(engineLoop(i));
-    if (int i = numbered(name, "horn", kHornCount)) return toClip(horn(i));
-    if (name == "airbrake") return toClip(airbrake());
-    if (name == "gearshift") return toClip(gearshift());
-    if (name == "crash") return toClip(crash());
-    if (name == "reversebeep") return toClip(reverseBeep());
-    if (name == "ambience") return toClip(ambience());
-    return nullptr;
-}
-
-const std::vector<std::string>& ClipSynth::names() {
-    static const std::vector<std::string> all = [] {
-        std::vector<std::string> v;
-        for (int i = 1; i <= kEngineCount; ++i) v.push_back("engine" + std::to_string(i));
-        for (int i = 1; i <= kHornCount; ++i) v.push_back("horn" + std::to_string(i));
-        for (const char* s : {"airbrake", "gearshift", "crash", "reversebeep", "ambience"}) v.emplace_back(s);
-        return v;
+std::shared_ptr<const ClipBook> gameSounds() {
+    static const std::shared_ptr<const ClipBook> book = [] {
+        auto b = std::make_shared<ClipBook>();
+        for (int i = 1; i <= kEngineCount; ++i) b->add("engine" + std::to_string(i), [i] { return engineLoop(i); }, true);
+        for (int i = 1; i <= kHornCount; ++i) b->add("horn" + std::to_string(i), [i] { return horn(i); });
+        b->add("airbrake", airbrake);
+        b->add("gearshift", gearshift);
+        b->add("crash", crash);
+        b->add("reversebeep", reverseBeep, true);
+        b->add("ambience", ambience, true);
+        b->alias("engine", "engine1");
+        b->alias("horn", "horn1");
+        return b;
     }();
-    return all;
-}
-
-bool ClipSynth::isLoop(std::string_view name) {
-    return name == "engine" || numbered(name, "engine", kEngineCount) || name == "reversebeep" || name == "ambience";
+    return book;
 }
 
 }  // namespace tv

@@ -5,8 +5,9 @@
 #include <map>
 
 #include "AudioTestUtil.h"
-#include "platform/audio/ClipSynth.h"
-#include "platform/audio/RegisterAudio.h"
+#include "GameTypes.h"
+#include "game/audio/GameSounds.h"
+#include "platform/audio/ClipBook.h"
 #include "platform/audio/synth/Dsp.h"
 #include "platform/core/Engine.h"
 
@@ -14,11 +15,13 @@ using namespace tv;
 
 namespace {
 
+const ClipBook& book() { return *gameSounds(); }
+
 // Recipes are slow in a sanitised debug build; each test reads the same clips.
 const AudioClip& clipNamed(const std::string& name) {
     static std::map<std::string, std::shared_ptr<AudioClip>> made;
     auto& c = made[name];
-    if (!c) c = ClipSynth::make(name);
+    if (!c) c = book().make(name);
     return *c;
 }
 
@@ -39,13 +42,13 @@ std::vector<int> absSteps(const AudioClip& c) {
 
 }  // namespace
 
-TEST(ClipSynth, EveryRecipeIsDeterministicAndWellFormed) {
-    ASSERT_EQ(ClipSynth::names().size(), 19u + 4u + 5u);
-    for (const std::string& name : ClipSynth::names()) {
+TEST(GameSounds, EveryRecipeIsDeterministicAndWellFormed) {
+    ASSERT_EQ(book().names().size(), 19u + 4u + 5u);
+    for (const std::string& name : book().names()) {
         SCOPED_TRACE(name);
-        auto a = ClipSynth::make(name);
+        auto a = book().make(name);
         ASSERT_TRUE(a);
-        EXPECT_EQ(a->sampleRate(), ClipSynth::kSampleRate);
+        EXPECT_EQ(a->sampleRate(), ClipBook::kSampleRate);
         EXPECT_GE(a->length(), 0.3);
         EXPECT_LE(a->length(), 9.0);
         int peak = 0;
@@ -59,20 +62,21 @@ TEST(ClipSynth, EveryRecipeIsDeterministicAndWellFormed) {
     }
 }
 
-TEST(ClipSynth, NamesOutsideTheListGiveNothing) {
+TEST(GameSounds, NamesOutsideTheListGiveNothing) {
     for (const char* bad : {"", "engine0", "engine20", "engine01", "engine1x", "engine-1", "horn0", "horn5", "Horn1",
                             "crash ", "sine"})
-        EXPECT_EQ(ClipSynth::make(bad), nullptr) << bad;
-    EXPECT_EQ(ClipSynth::make("engine")->samples(), clipNamed("engine1").samples());
-    EXPECT_EQ(ClipSynth::make("horn")->samples(), clipNamed("horn1").samples());
+        EXPECT_EQ(book().make(bad), nullptr) << bad;
+    EXPECT_EQ(book().make("engine")->samples(), clipNamed("engine1").samples());
+    EXPECT_EQ(book().make("horn")->samples(), clipNamed("horn1").samples());
+    EXPECT_TRUE(book().loops("engine"));
 }
 
-TEST(ClipSynth, LoopsJoinWithoutAClickAndOneShotsStartAndEndQuiet) {
-    for (const std::string& name : ClipSynth::names()) {
+TEST(GameSounds, LoopsJoinWithoutAClickAndOneShotsStartAndEndQuiet) {
+    for (const std::string& name : book().names()) {
         SCOPED_TRACE(name);
         const AudioClip* c = &clipNamed(name);
         const auto& s = c->samples();
-        if (ClipSynth::isLoop(name)) {
+        if (book().loops(name)) {
             // The step from the last sample back to the first is no bigger than the clip's own
             // ordinary steps.
             std::vector<int> d = absSteps(*c);
@@ -86,7 +90,7 @@ TEST(ClipSynth, LoopsJoinWithoutAClickAndOneShotsStartAndEndQuiet) {
     }
 }
 
-TEST(ClipSynth, VariantsAllSoundDifferent) {
+TEST(GameSounds, VariantsAllSoundDifferent) {
     // Nineteen tractors need nineteen engines, and the horn number picks a different horn.
     std::vector<std::string> names;
     std::vector<dsp::Buffer> e;
@@ -105,7 +109,7 @@ TEST(ClipSynth, VariantsAllSoundDifferent) {
         }
 }
 
-TEST(ClipSynth, EachSoundHasItsCharacter) {
+TEST(GameSounds, EachSoundHasItsCharacter) {
     struct Case {
         const char* name;
         double lo, hi, minShare;
@@ -133,14 +137,14 @@ TEST(ClipSynth, EachSoundHasItsCharacter) {
     }
 }
 
-TEST(ClipSynth, ReverseBeepIsHalfOnHalfOff) {
+TEST(GameSounds, ReverseBeepIsHalfOnHalfOff) {
     const AudioClip* c = &clipNamed("reversebeep");
     EXPECT_NEAR(c->length(), 1.0, 1e-3);
     EXPECT_GT(dsp::rms(toBuffer(*c, 0.05, 0.45)), 0.3);
     EXPECT_LT(dsp::rms(toBuffer(*c, 0.55, 0.95)), 1e-4);
 }
 
-TEST(ClipSynth, OneShotsDieAway) {
+TEST(GameSounds, OneShotsDieAway) {
     for (const char* name : {"airbrake", "gearshift", "crash"}) {
         const AudioClip* c = &clipNamed(name);
         double early = dsp::rms(toBuffer(*c, 0, c->length() * 0.2));
@@ -149,12 +153,14 @@ TEST(ClipSynth, OneShotsDieAway) {
     }
 }
 
-TEST(ClipSynth, ProviderHandsOutEachClipOnceByName) {
+TEST(GameSounds, ScenesFindEachByNameOnce) {
     Engine engine;
-    registerAudioClips(engine.assets());
+    registerGameAssets(engine);
     AudioClip* a = engine.assets().find<AudioClip>("horn2");
     ASSERT_TRUE(a);
     EXPECT_EQ(a->assetName(), "horn2");
+    EXPECT_FALSE(a->ready()) << "named is not yet made";
     EXPECT_EQ(engine.assets().find<AudioClip>("horn2"), a);
+    EXPECT_EQ(a->samples(), clipNamed("horn2").samples());
     EXPECT_EQ(engine.assets().find<AudioClip>("no such clip"), nullptr);
 }
