@@ -77,8 +77,7 @@ void VehicleSelect::BuyVehicle() {
     }
     store.setOn(StoreKey::Truck, true, ID);
     store.setInt(StoreKey::Coins, coins - Values[size_t(ID)]);
-    show(Lock, false);
-    show(Buy, false);
+    showOwned(true);
     setText(TotalScore, coins - Values[size_t(ID)]);
 }
 
@@ -110,9 +109,15 @@ void VehicleSelect::placeCopy() {
 
 void VehicleSelect::showOwnership() {
     KeyValueStore* kv = GameStore::of(engine());
-    const bool owned = kv && GameStore(*kv).isOn(StoreKey::Truck, ID);
+    showOwned(kv && GameStore(*kv).isOn(StoreKey::Truck, ID));
+}
+
+void VehicleSelect::showOwned(bool owned) {
     show(Lock, !owned);
     show(Buy, !owned);
+    for (Selectable* s : ownedOnly)
+        if (s) s->interactable = owned;
+    for (GameObject* o : lockedMarks) show(o, !owned);
 }
 
 int VehicleSelect::price() const { return size_t(ID) < Values.size() ? Values[size_t(ID)] : 0; }

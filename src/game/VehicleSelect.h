@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 namespace tv {
@@ -25,6 +26,11 @@ public:
     GameObject* Loading = nullptr;
     std::string LevelNameDay = "MainLevel";
     std::string LevelNameNight = "MainLevel";
+    // Buttons that do something only for an owned tractor (DRIVE, UPGRADES and its steps): greyed
+    // and deaf while the tractor on the stand is not owned, so a locked tractor never offers a
+    // green DRIVE that does nothing.
+    std::vector<Selectable*> ownedOnly;
+    std::vector<GameObject*> lockedMarks;  // shown with Lock and Buy: what says why DRIVE is grey
 
     static void describe(auto& d) {
         FIELD(d, vehicles);
@@ -38,6 +44,8 @@ public:
         FIELD(d, Loading);
         FIELD(d, LevelNameDay);
         FIELD(d, LevelNameNight);
+        FIELD(d, ownedOnly);
+        FIELD(d, lockedMarks);
         HANDLER(d, NextVehicle);
         HANDLER(d, PrevVehicle);
         HANDLER(d, BuyVehicle);
@@ -59,6 +67,7 @@ private:
     void page(int step);
     void placeCopy();
     void showOwnership();
+    void showOwned(bool owned);
     int price() const;
 };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 
 namespace tv {
@@ -6,14 +8,20 @@ namespace tv {
 class GameObject;
 
 // Opens the steering choice by itself until the player has made one, so a first run starts there;
-// a menu button opens it again later.
+// a menu button opens it again later, with the layout in use marked.
 class ControlChoicePrompt : public Behaviour {
 public:
     GameObject* page = nullptr;
+    // marks[i] is shown on the page while the stored choice is choices[i], the others hidden.
+    std::vector<GameObject*> marks;
+    std::vector<int> choices;
 
     static void describe(Describe<ControlChoicePrompt>& d);
     void start() override;
     void Open();
+
+private:
+    void markChoice();
 };
 
 }  // namespace tv

@@ -24,6 +24,7 @@ void InputSystem::describe(Describe<InputSystem>& d) {
     FIELD(d, steeringWheel);
     FIELD(d, sWheel);
     FIELD(d, arrowKeys);
+    FIELD(d, tiltHint);
     FIELD(d, accelSensibility);
     FIELD(d, accelSmooth);
     HANDLER(d, Throttle);
@@ -39,6 +40,8 @@ void InputSystem::start() { startRoutine(SetUp()); }
 Routine InputSystem::SetUp() {
     int layout = 0;
     if (KeyValueStore* kv = GameStore::of(engine())) layout = GameStore(*kv).getInt(StoreKey::ControlType);
+    // With nothing else where the left thumb goes, the tilt layout says how to steer.
+    if (tiltHint) tiltHint->setActive(layout == kTiltLayout);
     if (layout == kWheelLayout) {
         if (sWheel) sWheel->setActive(true);
         if (arrowKeys) arrowKeys->setActive(false);

@@ -24,6 +24,7 @@ public:
     SteeringWheel* steeringWheel = nullptr;
     GameObject* sWheel = nullptr;
     GameObject* arrowKeys = nullptr;
+    GameObject* tiltHint = nullptr;  // shown in the tilt layout only: the screen says how to steer
     float accelSensibility = 10;
     float accelSmooth = 0.5f;  // s
 

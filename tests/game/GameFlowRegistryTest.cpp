@@ -54,7 +54,7 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
          {"SelectLevel", "SetNightMode"}},
         {"VehicleSelect",
          {"vehicles", "point", "Values", "Lock", "Shop", "Buy", "TotalScore", "VehicleValue", "Loading",
-          "LevelNameDay", "LevelNameNight"},
+          "LevelNameDay", "LevelNameNight", "ownedOnly", "lockedMarks"},
          {"NextVehicle", "PrevVehicle", "BuyVehicle", "SelectVehicle"}},
         {"ColorPicker", {"Colors"}, {"SetColor"}},
         {"ColorLoader", {"Colors", "mat", "CarID"}, {}},

@@ -293,3 +293,95 @@ TEST(FuelRun, DrivingEmptiesTheTankAndThePumpFillsItAgain) {
     EXPECT_NEAR(x, 14.0, 2.5);
     EXPECT_NEAR(z, -8.0, 3.0);
 }
+
+// A tractor not owned offers no DRIVE: the button is greyed with its padlock and "BUY IT FIRST",
+// and neither a tap nor Enter leaves the garage. Buying it (short of coins: the shop panel; with
+// them: BUY) turns DRIVE back on, and DRIVE then goes to the map.
+TEST(GarageStand, ALockedTractorCannotDriveOffUntilItIsBought) {
+    const std::string G = kGarage;
+    const std::string script =
+        "wait-frames 2\n"
+        "tap " + std::string(kList) + "Levels/Level0\n"
+        "wait-frames 1\n"
+        "tap " + G + "Next\n"
+        "wait-frames 1\n"
+        "expect-key TruckID 1\n"
+        "expect-active " + G + "Drive/Locked true\n"
+        "expect-active " + G + "Drive/BuyFirst true\n"
+        "dump " + G + "Drive\n"
+        "tap " + G + "Drive\n"
+        "key-down Return\nwait-frames 1\nkey-up Return\n"
+        "wait-frames 3\n"
+        "expect-scene Garage\n"
+        // UPGRADES is greyed too; then BUY with 1400 coins for a 1200 tractor.
+        "tap " + G + "UpgradeButton\n"
+        "wait-frames 1\n"
+        "expect-active " + G + "Upgrades false\n"
+        "tap " + G + "Buy\n"
+        "wait-frames 1\n"
+        "expect-key Truck1 3\n"
+        "expect-key Coins 200\n"
+        "expect-active " + G + "Drive/Locked false\n"
+        "expect-active " + G + "Drive/BuyFirst false\n"
+        "dump " + G + "Drive\n"
+        // Paging back and forth keeps it owned; the next one is locked again.
+        "tap " + G + "Next\n"
+        "wait-frames 1\n"
+        "expect-active " + G + "Drive/Locked true\n"
+        "tap " + G + "Buy\n"
+        "wait-frames 1\n"
+        "expect-active Canvas/Shop true\n"
+        "expect-key Coins 200\n"
+        "tap Canvas/Shop/Card/Close\n"
+        "tap " + G + "Prev\n"
+        "wait-frames 1\n"
+        "expect-active " + G + "Drive/Locked false\n"
+        "tap " + G + "Drive\n"
+        "wait-frames 3\n"
+        "expect-scene MainLevel\n"
+        "expect-key TruckID 1\n";
+    GameRun run("locked_tractor");
+    auto r = run.play("Garage", script);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // The DRIVE button's own state, before and after buying.
+    std::vector<bool> interactable;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"path\":\"" + G + "Drive\"") == std::string::npos) continue;
+        const size_t b = line.find("\"Button\":");
+        ASSERT_NE(b, std::string::npos) << line;
+        const size_t at = line.find("\"interactable\":", b);
+        ASSERT_NE(at, std::string::npos) << line;
+        interactable.push_back(line.compare(at + 15, 4, "true") == 0);
+    }
+    EXPECT_EQ(interactable, (std::vector<bool>{false, true})) << r.out;
+}
+
+// On the list a bought task shows no price any more (the UNLOCKED line under it shows instead); one
+// for sale shows its price with the padlock.
+TEST(GarageList, ABoughtTaskShowsUnlockedInsteadOfItsPrice) {
+    const std::string L = kList;
+    const std::string script =
+        "wait-frames 2\n"
+        "expect-active " + L + "Levels/Level0/Lock/Price false\n"
+        "expect-active " + L + "Levels/Level1/Lock/Price true\n"
+        "tap " + L + "Levels/Level1\n"
+        "wait-frames 1\n"
+        "expect-key Level1 3\n"
+        "expect-active " + L + "Levels/Level1/Lock/Price false\n"
+        "expect-active " + L + "Levels/Level2/Lock/Price true\n";
+    GameRun run("bought_task");
+    auto r = run.play("Garage", script);
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+// A bare bot-drive on the map drives the task the list chose, not the errand to the pump.
+TEST(MapBot, WithoutAPathTheBotDrivesTheChosenTask) {
+    GameRun run("map_bare_bot");
+    auto r = run.play("MainLevel",
+                      "wait-frames 2\n"
+                      "expect-active Tasks/Task0 true\n"
+                      "bot-drive\n"
+                      "wait-until Canvas/MissionComplete true 25\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+}

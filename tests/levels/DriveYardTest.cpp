@@ -49,6 +49,8 @@ TEST_P(YardDrive, ChoiceOnFirstRunThenTheBotDrivesTheLapAndBacksUp) {
     std::string script =
         "wait-frames 2\n"
         "expect-active Canvas/ControlChoice true\n"
+        // Nothing chosen yet, so nothing is marked (the wheel is only the default).
+        "expect-active Canvas/ControlChoice/Wheel/Chosen false\n"
         "tap Canvas/ControlChoice/" + std::string(l.choice) + "\n"
         "wait-frames 2\n"
         "expect-active Canvas/ControlChoice false\n"
@@ -59,8 +61,11 @@ TEST_P(YardDrive, ChoiceOnFirstRunThenTheBotDrivesTheLapAndBacksUp) {
     if (*l.shownGroup) {
         script += "expect-active " + screen + l.shownGroup + " true\n";
         script += "expect-active " + screen + l.hiddenGroup + " false\n";
+        script += "expect-active " + screen + "TiltHint false\n";
     } else {
         script += "expect-active " + screen + "SteeringWheel false\nexpect-active " + screen + "ArrowKeys false\n";
+        // Nothing to touch: the screen says to tilt instead.
+        script += "expect-active " + screen + "TiltHint true\n";
     }
     // The horn while standing: its rings show while held, the air brake follows on release.
     script +=
@@ -79,7 +84,19 @@ TEST_P(YardDrive, ChoiceOnFirstRunThenTheBotDrivesTheLapAndBacksUp) {
         // Back at home the choice is not asked again.
         "load-scene Home\n"
         "wait-frames 2\n"
-        "expect-active Canvas/ControlChoice false\n";
+        "expect-active Canvas/ControlChoice false\n"
+        // STEERING opens it again with the layout in use marked, and BACK leaves it as it is.
+        "tap Canvas/Steering\n"
+        "wait-frames 1\n"
+        "expect-active Canvas/ControlChoice true\n";
+    for (const Layout& other : kLayouts)
+        script += "expect-active Canvas/ControlChoice/" + std::string(other.choice) + "/Chosen " +
+                  (other.stored == l.stored ? "true" : "false") + "\n";
+    script +=
+        "tap Canvas/ControlChoice/Back\n"
+        "wait-frames 1\n"
+        "expect-active Canvas/ControlChoice false\n"
+        "expect-key Controll " + std::to_string(l.stored) + "\n";
     GameRun run(std::string("yard_") + l.choice);
     auto r = run.play("Home", script);
     ASSERT_EQ(r.code, 0) << r.out;

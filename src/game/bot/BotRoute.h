@@ -49,6 +49,9 @@ public:
     // the waypoint alone). Backing onto an implement ends when its hitch reveals its buttons.
     std::vector<GameObject*> endWhenShown;
     float tapWait = 8.f;  // s a tap waits for its button before it is skipped
+    // Driven only when a script names it (an errand beside the scene's own route), never picked
+    // by a bare `bot-drive`.
+    bool namedOnly = false;
 
     static void describe(auto& d) {
         FIELD(d, vehicle);
@@ -74,6 +77,7 @@ public:
         FIELD(d, taps);
         FIELD(d, endWhenShown);
         FIELD(d, tapWait);
+        FIELD(d, namedOnly);
     }
 
     // Gear of leg i (the last entry repeats; 1 with none).

@@ -34,8 +34,21 @@ bool PanelBot::start(Scene& scene, GameObject* on, std::string& error) {
         route = on->getComponent<BotRoute>();
         if (!route) error = "'" + on->path() + "' has no BotRoute";
     } else {
-        route = scene.findObjectOfType<BotRoute>();
-        if (!route) error = "the scene has no BotRoute";
+        // The scene's one route for the bot; an errand driven only by name (the map's run to the
+        // pump) does not count. Two or more is a question only the script can answer.
+        std::vector<BotRoute*> routes;
+        scene.forEachObject([&](GameObject& o) {
+            if (auto* r = o.getComponent<BotRoute>(); r && r->isActiveAndEnabled() && !r->namedOnly) routes.push_back(r);
+        });
+        if (routes.size() == 1) {
+            route = routes[0];
+        } else if (routes.empty()) {
+            error = "the scene has no BotRoute to drive without a path";
+        } else {
+            error = "the scene has " + std::to_string(routes.size()) + " routes, name one: bot-drive PATH (";
+            for (size_t i = 0; i < routes.size(); ++i) error += (i ? ", " : "") + routes[i]->gameObject().path();
+            error += ")";
+        }
     }
     return route && start(*route, error);
 }

@@ -124,6 +124,7 @@ ARROWS = "ArrowKeys"
 LEFT = "ArrowKeys/SteerLeft"
 RIGHT = "ArrowKeys/SteerRight"
 SPEED = "Speed"
+TILT_HINT = "TiltHint"
 LAMPS_ON = "LampsOn"     # shown while the lamps are off: a tap lights them
 LAMPS_OFF = "LampsOff"   # shown while they are lit
 
@@ -148,9 +149,19 @@ def drive_screen():
                click=False, extra=[comp("PointerEventRelay", pointerHeld=[call("Steer", True)],
                                         pointerUp=[call("SteerRelease")])]),
     ])
+    # Where the wheel would be: a phone leaning either way, so a player knows to tilt.
+    tilt_hint = obj(TILT_HINT, active=False, comps=[rect("bl", (190, 170), (270, 200))], children=[
+        obj("Backdrop", comps=[ui.stretch(), image("#1b243090", "RoundedRect", raycast=False)]),
+        obj("Phone", rot=[0, 0, -18], comps=[rect("mc", (0, 22), (56, 96)), image(ui.INK, "RoundedRect", raycast=False)],
+            children=[obj("Screen", comps=[rect("mc", (0, 0), (44, 74)), image("#2f6d9e", "Rect", raycast=False)])]),
+        ui.icon("Left", "TurnLeft", ui.INK, (46, 46), (-88, 30)),
+        ui.icon("Right", "TurnRight", ui.INK, (46, 46), (88, 30)),
+        ui.label("Label", "TILT TO STEER", 22, ui.INK, "bc", (0, 26), (260, 30)),
+    ])
     children = [
         wheel_group,
         arrows,
+        tilt_hint,
         button("Throttle", "br", (-95, 150), (120, 230), color=ui.GO, sprite="Pedal", text="GO", text_size=28,
                text_pos=(0, -70), key="W", click=False,
                extra=[relay(down=[call("Throttle")], up=[call("ThrottleRelease")])]),
@@ -173,7 +184,7 @@ def drive_screen():
     comps = [ui.stretch(), comp(
         "InputSystem", reverseImage=ref(REVERSE_FACE, "Image"), reverseOffSprite="ArrowUp",
         reverseOnSprite="ArrowDown", steeringWheel=ref(WHEEL_GROUP, "SteeringWheel"), sWheel=ref(WHEEL_GROUP),
-        arrowKeys=ref(ARROWS), accelSensibility=10.0, accelSmooth=0.5),
+        arrowKeys=ref(ARROWS), tiltHint=ref(TILT_HINT), accelSensibility=10.0, accelSmooth=0.5),
         # The lamps it switches are the placed rig's: the scene (or the tractor it brings in) names them.
         comp("HeadLights", MainHeadLightsON=ref(LAMPS_ON), MainHeadLightsOFF=ref(LAMPS_OFF))] + voice.horn_behaviours("HornBlast")
     return obj("DriveScreen", comps=comps, children=children)
@@ -267,10 +278,21 @@ def control_choice_page(name, owner, page_path):
             text_pos=(0, -70), key=CHOICE_KEYS[n],
             on_click=[bind(owner, "ControllSelection", "SelectControl", value),
                       bind(owner, "ControllSelection", "SetFalse", ref(page_path))],
-            children=_choice_icons(n) + [ui.label("Hint", hint, 16, "#ffffffc0", "mc", (0, -128), (280, 24))]))
+            children=_choice_icons(n) + [
+                ui.label("Hint", hint, 16, "#ffffffc0", "mc", (0, -128), (280, 24)),
+                # The layout in use, marked when the page is opened again.
+                obj("Chosen", active=False, children=[
+                    obj("Glow", comps=[ui.stretch(), image("#f2b63250", "RoundedRect", raycast=False)]),
+                    obj("Tick", comps=[rect("tl", (22, -22), (34, 34)), image(ui.ACCENT, "Check", raycast=False)]),
+                    ui.label("InUse", "IN USE", 16, ui.ACCENT, "tc", (0, -12), (120, 20), pivot=(0.5, 1)),
+                ])]))
     return obj(name, active=False, comps=[ui.stretch()], children=[
         obj("Shade", comps=[ui.stretch(), image("#0d131cd0", "Rect")]),
         ui.label("Title", "HOW DO YOU WANT TO STEER?", 40, ui.ACCENT, "tc", (0, -90), (900, 56), pivot=(0.5, 1)),
+        # Leaves the layout as it is (the wheel until one is chosen).
+        button("Back", "tl", (90, -70), (140, 88), text="BACK", text_size=24, key="Escape",
+               icon_sprite="ArrowLeft", icon_size=(30, 30),
+               on_click=[bind(owner, "ControllSelection", "SetFalse", ref(page_path))]),
     ] + buttons)
 
 
@@ -282,4 +304,6 @@ def controls_button(name, anchor, pos, owner):
 
 def control_choice_behaviours(page_path):
     """What the menu object carries for the page."""
-    return [comp("ControllSelection"), comp("ControlChoicePrompt", page=ref(page_path))]
+    return [comp("ControllSelection"), comp(
+        "ControlChoicePrompt", page=ref(page_path), marks=[ref(page_path + "/" + n + "/Chosen") for n, *_ in CHOICES],
+        choices=[v for _, _, v, _ in CHOICES])]

@@ -84,6 +84,14 @@ def tractor_label(k):
     return "TRACTOR %d  (%s)" % (k + 1, MODELS[GARAGE[k][0]].look["label"])
 
 
+# The tint of a button that cannot act now: the green and the dark blue both turn a dim grey.
+GREYED = "#ff61dbb0"
+DIMMED = "#b4b4b480"  # the same for a button that is dark already
+
+# Buttons that act only for an owned tractor.
+OWNED_ONLY = ["Drive", "UpgradeButton", "Upgrades/Engine/Buy", "Upgrades/Speed/Buy", "Upgrades/Fuel/Buy"]
+
+
 # ---- the garage building ----
 
 def building():
@@ -121,8 +129,8 @@ def building():
 
 # ---- the level list ----
 
-def lock_icon():
-    return obj("Lock", comps=[rect("tr", (-26, -28), (34, 40))], children=[
+def lock_icon(name="Lock", anchor="tr", pos=(-26, -28)):
+    return obj(name, comps=[rect(anchor, pos, (34, 40))], children=[
         obj("Shackle", comps=[rect("mc", (0, 9), (24, 24)), image("#e8e2d0", "Ring", raycast=False)]),
         obj("Body", comps=[rect("mc", (0, -6), (30, 22)), image("#e8e2d0", "RoundedRect", raycast=False)]),
     ])
@@ -144,10 +152,16 @@ def level_list(tasks):
             on_click=[bind("Menu", "LevelSelect", "SelectLevel", i)], children=[
                 label("Number", str(i + 1), 34, ui.ACCENT, "tl", (16, -10), (60, 44), "MiddleLeft", pivot=(0, 1)),
                 label("Title", t.title, 21, ui.INK, "mc", (0, 22), (226, 30)),
-                label("Price", price, 20, "#ffd98a", "mc", (0, -14), (226, 26)),
+                label("Owned", "UNLOCKED", 18, "#8fd694", "mc", (0, -14), (226, 26)),
                 label("BestTime", "Best Time 00:00", 17, "#c8d8e8", "mc", (0, -44), (226, 24)),
                 label("Reward", "reward %d" % t.reward, 15, "#a8b0a0", "mc", (0, -70), (226, 20)),
-                lock_icon(),
+                # The price goes with the padlock: a bought task shows no price. Its plate hides
+                # the UNLOCKED line under it while the task is still for sale.
+                obj("Lock", comps=[ui.stretch()], children=[
+                    lock_icon("Padlock"),
+                    obj("Tag", comps=[rect("mc", (0, -14), (150, 28)), image("#263445", "RoundedRect", raycast=False)]),
+                    label("Price", price, 20, "#ffd98a", "mc", (0, -14), (226, 26)),
+                ]),
             ]))
     night = obj("NightMode", comps=[rect("tr", (-330, -70), (200, 80)), image(ui.BUTTON, "RoundedRect"),
                                     comp("Toggle", graphic=ref(LIST + "/NightMode/On"),
@@ -194,7 +208,7 @@ def upgrade_row(name, title, y, handler):
         label("Level", "0 /%d" % MAX_UPGRADE, 22, ui.ACCENT, "ml", (16, -18), (150, 30), "MiddleLeft", pivot=(0, 0.5)),
         label("Price", "", 22, "#ffd98a", "mc", (20, 0), (140, 30)),
         button("Buy", "mr", (-56, 0), (96, 66), color=ui.GO, text="+", text_size=40, text_pos=(0, 2),
-               on_click=[bind("Menu", "UpgradeSystem", handler)]),
+               extra_button=dict(disabledColor=GREYED), on_click=[bind("Menu", "UpgradeSystem", handler)]),
     ])
 
 
@@ -242,10 +256,14 @@ def garage_panel():
         button("Buy", "bl", (150, 120), (250, 80), color=ui.ACCENT, text="BUY", text_size=30, text_color="#1b2430",
                key="B", on_click=[bind("Menu", "VehicleSelect", "BuyVehicle")]),
         button("UpgradeButton", "br", (-340, 140), (200, 90), text="UPGRADES", text_size=24, key="U",
+               extra_button=dict(disabledColor=DIMMED),
                on_click=[refresh, bind("Menu", "UpgradeSystem", "ToggleUpgradeMenu", ref(UPGRADES))]),
         button("Drive", "br", (-120, 140), (200, 120), color=ui.GO, text="DRIVE", text_size=36, key="Return",
-               icon_sprite="ArrowRight", icon_size=(40, 40),
-               on_click=[bind("Menu", "VehicleSelect", "SelectVehicle")]),
+               icon_sprite="ArrowRight", icon_size=(40, 40), extra_button=dict(disabledColor=GREYED),
+               on_click=[bind("Menu", "VehicleSelect", "SelectVehicle")],
+               # A tractor not owned: the padlock on the greyed button, and what to do about it.
+               children=[lock_icon("Locked", "tl", (28, -30)),
+                         label("BuyFirst", "BUY IT FIRST", 16, "#ffd98a", "bc", (0, -22), (200, 22), active=False)]),
         label("PaintCaption", "PAINT", 18, "#c8c2b0", "bc", (0, 96), (300, 24)),
         obj("Paints", comps=[ui.stretch()], children=paints),
         upgrade_panel(),
@@ -269,7 +287,9 @@ def scene(tasks):
              point=ref("Stand"), Values=[p for _, p in GARAGE], Lock=ref(CARS + "/PriceTag/Lock"),
              Shop=ref(SHOP), Buy=ref(CARS + "/Buy"), TotalScore=ref(CARS + "/Balance/Coins"),
              VehicleValue=ref(CARS + "/PriceTag/Value"), Loading=ref(CARS + "/Loading"),
-             LevelNameDay=DAY_SCENE, LevelNameNight=NIGHT_SCENE),
+             LevelNameDay=DAY_SCENE, LevelNameNight=NIGHT_SCENE,
+             ownedOnly=[ref(CARS + "/" + b, "Button") for b in OWNED_ONLY],
+             lockedMarks=[ref(CARS + "/Drive/Locked"), ref(CARS + "/Drive/BuyFirst")]),
         comp("ColorPicker", Colors=color_values()),
         # One balance on the garage panel: buying a tractor or a step both show there.
         comp("UpgradeSystem", maxUpgradeLevel=MAX_UPGRADE, ScoreTXT=ref(CARS + "/Balance/Coins"),

@@ -135,7 +135,7 @@ def trolley_levels():
               ("tree_pine", -14.0, 20.0), ("tree_round", 8.0, 40.0), ("tree_round", -18.0, 60.0),
               ("tree_pine", 22.0, 66.0), ("hay_bale", -12.0, 88.0, 20.0), ("bush", 26.0, 90.0)]
     levels.append(Level(
-        17, "Trolley6", "P", "Level 6  Dusk delivery", "Bring the load to the barn before dark. Mind the fences.",
+        17, "Trolley6", "P", "Level 6  Dusk delivery", "Bring the load to the barn as the sun sets. Mind the fences.",
         start=(0.0, -44.0, 0.0), route=[(0.0, -22.0, 3), (16.0, 0.0, 2), (16.0, 22.0, 2), (-4.0, 46.0, 2),
                                         (-4.0, 66.0, 2), (10.0, 86.0, 2), (10.0, 108.0, 2)],
         goal=dict(kind="trolley", x=10.0, z=101.0, w=9.0, l=10.0), time="dusk",

@@ -131,7 +131,7 @@ CAMERAS = "Cameras"
 PUMP_RUN = [(0.0, 14.0, 1), (5.0, 23.0, 1), (13.0, 22.0, 1), (14.0, 8.0, 1), (14.0, -8.0, 1)]
 
 
-def bot_route(points, trailer=None, speed=7.0):
+def bot_route(points, trailer=None, speed=7.0, named_only=False):
     """The bot's drive for a task, through the driving screen; its vehicle is the copy, set at wake."""
     s = SCREEN + "/"
     f = dict(accelerator=ref(s + controller.THROTTLE), reverseAccelerator=ref(s + controller.THROTTLE),
@@ -141,6 +141,8 @@ def bot_route(points, trailer=None, speed=7.0):
              arriveRadius=3.0, lookAhead=7.0, forwardSpeed=speed, reverseSpeed=2.0)
     if trailer:
         f["trailer"] = ref(trailer)
+    if named_only:
+        f["namedOnly"] = True
     return obj("Route", comps=[comp("BotRoute", **f)])
 
 
@@ -261,7 +263,8 @@ def build(night=False):
         mesh("Hose", "box", [3.0, 1.2, 0.3], [0.12, 1.0, 0.12], "Rubber"),
     ]))
     # A drive out of the yard and back into the pump's bay, for the bot.
-    objects.append(obj("FuelRun", children=[bot_route(PUMP_RUN, speed=5.0)]))
+    # Named by the script that wants it: a bare bot-drive drives the chosen task.
+    objects.append(obj("FuelRun", children=[bot_route(PUMP_RUN, speed=5.0, named_only=True)]))
     # The garage tractors' paint before any is stored; each copy's loader puts on its own.
     objects.append(obj("Paints", comps=[garage.paint_library()]))
     objects.append(obj("Tasks", children=[task_object(i, t) for i, t in enumerate(TASKS)]))

@@ -54,11 +54,11 @@ def panel(name, children, active=True, comps=None):
 
 def button(name, anchor, pos, size, color=BUTTON, sprite="RoundedRect", text=None, text_size=24,
            text_color=INK, icon_sprite=None, icon_color=INK, icon_size=None, key=None, on_click=None,
-           extra=None, children=None, active=None, click=True, text_pos=None):
+           extra=None, children=None, active=None, click=True, text_pos=None, extra_button=None):
     """A pressable rounded button with an optional icon and a short label under or on it."""
     comps = [rect(anchor, pos, size), image(color, sprite)]
     if click:
-        comps.append(comp("Button", onClick=on_click or [], pressedColor="#b8b8b8"))
+        comps.append(comp("Button", onClick=on_click or [], pressedColor="#b8b8b8", **(extra_button or {})))
     comps += extra or []
     if key:
         comps.append(comp("KeyBinding", key=key))
