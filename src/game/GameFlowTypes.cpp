@@ -18,6 +18,7 @@
 #include "game/LevelRecord.h"
 #include "game/PauseMenu.h"
 #include "game/RouteArrow.h"
+#include "game/Recovery.h"
 #include "game/Speedometer.h"
 #include "game/TractorChoice.h"
 #include "game/Settings.h"
@@ -56,6 +57,7 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     registry.add<TractorChoice>("TractorChoice");
     registry.add<LevelRecord>("LevelRecord");
     registry.add<LevelProgress>("LevelProgress");
+    registry.add<Recovery>("Recovery");
 }
 
 }  // namespace tv

@@ -71,6 +71,7 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
         {"TractorChoice", {"selection", "marks"}, {"Choose"}},
         {"LevelRecord", {"drivePanel", "missionComplete"}, {}},
         {"LevelProgress", {"levels", "ticks", "bestTimes"}, {}},
+        {"Recovery", {"vehicle", "carried", "couplings", "spacing", "backDistance", "lift", "uprightAngle"}, {"Recover"}},
         {"RouteArrow", {"vehicle", "target", "waypoints", "reachRadius", "showWith"}, {}},
         {"PauseMenu",
          {"pausePanel", "settingsPanel", "confirmHome", "help", "drivePanel"},

@@ -125,8 +125,15 @@ LEFT = "ArrowKeys/SteerLeft"
 RIGHT = "ArrowKeys/SteerRight"
 SPEED = "Speed"
 TILT_HINT = "TiltHint"
+RECOVER = "Recover"
 LAMPS_ON = "LampsOn"     # shown while the lamps are off: a tap lights them
 LAMPS_OFF = "LampsOff"   # shown while they are lit
+
+
+def recover_button():
+    """The controller's tractor back on its wheels; it is the scene's "Player", found at start."""
+    return button(RECOVER, "tl", (180, -62), (100, 96), icon_sprite="ArrowUp", icon_size=(36, 36), text="RECOVER",
+                  text_size=15, key="V", extra=[comp("Recovery")], on_click=[bind(RECOVER, "Recovery", "Recover")])
 
 
 def drive_screen():
@@ -179,6 +186,7 @@ def drive_screen():
                text_size=16, key="L", on_click=[bind(me, "HeadLights", "HeadlightsMainON")]),
         button(LAMPS_OFF, "tl", (70, -62), (100, 96), color="#6b5a1ee6", icon_sprite="Lamp", icon_color="#ffd54a",
                text="LAMPS", text_size=16, key="L", active=False, on_click=[bind(me, "HeadLights", "HeadlightsMainOFF")]),
+        recover_button(),
         obj("HornBlast", active=False, comps=[rect("br", (-390, 100), (150, 136)), image("#ffd54a80", "Ring", raycast=False)]),
     ]
     comps = [ui.stretch(), comp(

@@ -94,6 +94,7 @@ def level_kit():
     overrides[DRIVE + "/Speedometer"] = {"components": {"Speedometer": {
         "vehicle": ref(TRACTOR), "readout": ref(DRIVE + "/Speedometer/Readout", "Text")}}}
     overrides[ARROW] = {"components": {"RouteArrow": {"vehicle": ref(TRACTOR), "showWith": ref(DRIVE)}}}
+    overrides[d + panels.RECOVER] = {"components": {"Recovery": {"vehicle": ref(TRACTOR)}}}
     overrides[ORBIT_PIVOT] = {"components": {"OrbitCampossition": {"target": ref(TRACTOR)}}}
     overrides[ORBIT] = {"components": {"OrbitCamera": {"viewArea": ref(d + panels.ORBIT_VIEW)}}}
     overrides[DRIVER] = {"components": {"DriverCamera": {"target": ref(TRACTOR + "/DriverView")}}}

@@ -298,6 +298,16 @@ def build(L):
         route.update(field.bot_taps(L.implement[0], L.route))
         route["lookAhead"] = 4.0
     o[kit.BOT] = {"components": {"BotRoute": route}}
+    # RECOVER brings back what is coupled: the trolley from the start, the implement once hitched.
+    carried = []
+    if L.trolley_kind:
+        carried.append(("Trolley", ref("Trolley", "SpringJoint")))
+    if L.implement:
+        body = L.implement[0].capitalize() + "/Body"
+        carried.append((body, ref(body, "HingeJoint")))
+    if carried:
+        o[kit.DRIVE + "/" + panels.RECOVER] = {"components": {"Recovery": {
+            "carried": [ref(p) for p, _ in carried], "couplings": [c for _, c in carried]}}}
     for path, v in field_overrides.items():
         merge(o, path[len("Kit/"):], v)
     if L.night_lamps:
@@ -312,7 +322,7 @@ def build(L):
             steerLeft=ref(d + panels.STEER_LEFT), steerRight=ref(d + panels.STEER_RIGHT),
             leverForward=ref(d + panels.LEVER_FWD), leverReverse=ref(d + panels.LEVER_REV),
             gearButtons=[ref(d + x) for x in panels.GEAR], waypoints=[vec(x, 0.0, z) for x, z, _ in L.crash],
-            gears=[g_ for _, _, g_ in L.crash])])]
+            gears=[g_ for _, _, g_ in L.crash], namedOnly=True)])]
     objects.append(instance("level_kit", overrides=o))
     if children:
         objects += children

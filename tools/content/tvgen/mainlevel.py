@@ -291,6 +291,10 @@ def build(night=False):
         # Night starts with the lamps lit, so the switch starts on its lit face.
         screen_o[controller.LAMPS_ON] = {"active": False}
         screen_o[controller.LAMPS_OFF] = {"active": True}
+    # RECOVER brings the task's trolley back with the tractor (the others are hidden with their task).
+    towed = ["Tasks/Task%d/Trolley" % i for i, t in enumerate(TASKS) if t.trolley_kind]
+    screen_o[controller.RECOVER] = {"components": {"Recovery": {
+        "carried": [ref(p) for p in towed], "couplings": [ref(p, "SpringJoint") for p in towed]}}}
     screen = instance("drive_screen", name="DriveScreen", overrides=screen_o)
     view = obj("OrbitView", comps=[ui.stretch(), ui.image("#00000000", "Rect"), comp("DragOrbitCamera"),
                                    relay(down=[bind("Canvas/OrbitView", "DragOrbitCamera", "EnableDrag", True)],

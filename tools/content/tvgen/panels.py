@@ -39,6 +39,15 @@ ORBIT_RIGHT = "OrbitRight"
 ORBIT_VIEW = "OrbitView"
 HOME = "Top/Home"
 PAUSE = "Top/Pause"
+RECOVER = "Top/Recover"
+RECOVER_SELF = RECOVER  # the button's own path inside the drive panel
+
+
+def recover_button(anchor="tl", pos=(400, -62)):
+    """Back on the wheels where the tractor last drove safely; the scene names what comes along."""
+    return button("Recover", anchor, pos, (100, 96), icon_sprite="ArrowUp", icon_size=(36, 36), text="RECOVER",
+                  text_size=15, key="V", extra=[comp("Recovery")],
+                  on_click=[bind(RECOVER_SELF, "Recovery", "Recover")])
 
 
 def _dot(name, color, pos, active):
@@ -93,6 +102,7 @@ def drive_panel():
         button("Home", "tr", (-70, -62), (100, 96), text="HOME", text_size=20, key="Escape"),
         button("Pause", "tr", (-430, -62), (100, 96), icon_sprite="Pause", icon_size=(44, 44), text="PAUSE",
                text_size=16, key="P"),
+        recover_button(),
     ])
 
     # The open view under every button: a finger that goes down here, and only here, may turn the
@@ -333,7 +343,7 @@ def confirm_home(flow):
 HELP_LEFT = ("DRIVING", [
     ("W / Up", "accelerator"), ("S / Down", "back up"), ("A D / arrows", "steer"), ("Space", "brake pedal"),
     ("Z / X", "left / right brake"), ("R", "forward / reverse lever"), ("1 2 3 4", "gears: 8 15 22 30 km/h"),
-    ("T", "hand throttle")])
+    ("T", "hand throttle"), ("V", "recover: back on the wheels")])
 HELP_RIGHT = ("PANELS", [
     ("L  K  B", "lamps, beam, tail lamps"), ("C", "follow, driver, orbit view"), ("N", "horn"),
     ("1 - 9, Enter", "pick a tractor, start"), ("Enter", "next; retry after a crash"), ("R", "retry a won level"),
