@@ -3,7 +3,7 @@ with its stand, the garage list's tractors, paint and upgrades, driving off to t
 import copy
 
 from .core import obj, comp, mesh, ref, bind, instance
-from . import ui, tractor, controller
+from . import ui, tractor, controller, pictures
 from .ui import button, label, rect, image
 from .models import MODELS
 from .menus import LINKS
@@ -151,6 +151,8 @@ def level_list(tasks):
             "Level%d" % i, "mc", (-500 + 250 * col, 120 - 210 * row), (236, 190), color="#263445ee",
             on_click=[bind("Menu", "LevelSelect", "SelectLevel", i)], children=[
                 label("Number", str(i + 1), 34, ui.ACCENT, "tl", (16, -10), (60, 44), "MiddleLeft", pivot=(0, 1)),
+                # Park it, or tow the trolley: what the task has the tractor do.
+                pictures.work_picture("Picture", t.kind, MODELS[0].look, "mc", (0, 60), 96, mono=ui.INK),
                 label("Title", t.title, 21, ui.INK, "mc", (0, 22), (226, 30)),
                 label("Owned", "UNLOCKED", 18, "#8fd694", "mc", (0, -14), (226, 26)),
                 label("BestTime", "Best Time 00:00", 17, "#c8d8e8", "mc", (0, -44), (226, 24)),

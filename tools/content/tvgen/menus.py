@@ -1,6 +1,6 @@
 """The home menu (build index 0) and the level list (build index 1)."""
 from .core import obj, comp, mesh, ref, bind, instance
-from . import ui, tractor, controller, settings
+from . import ui, tractor, controller, settings, pictures
 from .ui import button, label, rect, image
 from .models import MODELS
 from .level import ENVIRONMENTS, look_rotation
@@ -104,6 +104,7 @@ SERIES = [
                     (14, "CultivatorLevelthree", "3", "Terraces"), (15, "CultivatorLevelfour", "4", "Channels"),
                     (16, "CultivatorLevelfive", "5", "Big field")]),
 ]
+SERIES_WORK = {"TROLLEY": "trolley", "ROTAVATOR": "rotavator", "CULTIVATOR": "cultivator"}
 SERIES_COLOURS = {"TROLLEY": "#2f6d9e", "ROTAVATOR": "#c0641e", "CULTIVATOR": "#3a7d3c"}
 
 
@@ -139,10 +140,13 @@ def level_list():
                 text_size=20, text_pos=(18, -16), key=key,
                 on_click=[bind("Menu", "LoadingShowing", "OnLevelsPressed"), bind("Menu", "HomeButtons", handler)],
                 children=[label("Number", number, 34, ui.INK, "ml", (30, 8), (56, 44)),
+                          # What the series has the tractor do, beside the number.
+                          pictures.work_picture("Picture", SERIES_WORK[series], MODELS[0].look, "mc", (-2, 12), 88,
+                                                mono=ui.INK),
                           # Progress: a tick once finished, and the best time.
                           obj("Tick", active=False, comps=[rect("bl", (20, 18), (24, 24)),
                                                            image(ui.ACCENT, "Check", raycast=False)]),
-                          label("Best", "", 15, "#ffe9a8", "tc", (14, -14), (130, 18))]))
+                          label("Best", "", 15, "#ffe9a8", "mr", (-10, 14), (74, 18), "MiddleRight", pivot=(1, 0.5))]))
             progress.append((index, "Canvas/%s/%s" % (series.capitalize(), level_button_name(series, number))))
         columns.append(obj(series.capitalize(), comps=[ui.stretch()], children=[
             label("Header", series, 28, ui.INK, "mc", (x0[series] if series != "TROLLEY" else x0[series] + 10, 262),

@@ -4,7 +4,7 @@ the cameras, the flow behaviours), which the level kit writes as overrides."""
 from .core import obj, comp, bind, ref
 from .models import MODELS
 from .tractor import GEARS
-from . import ui, field
+from . import ui, field, pictures
 from .ui import button, label, panel, icon, rect, image, axis_button, relay
 
 # ---------------------------------------------------------------------------------------------
@@ -231,8 +231,8 @@ def selection_panel():
         buttons.append(button(
             "Model%d" % (m.index + 1), "bl", (66 + 116 * col, 170 - 100 * row), (108, 90), text=L["label"],
             text_size=24, text_pos=(0, -22), key=str(m.index + 1) if m.index < 9 else None, children=[
-                obj("Swatch", comps=[rect("mc", (0, 14), (80, 34)), image(L["body"], "RoundedRect", raycast=False)]),
-                obj("Trim", comps=[rect("mc", (0, 5), (80, 6)), image(L["trim"], "Rect", raycast=False)]),
+                # The model itself, small, in its own livery and build (cab, bonnet, weights).
+                pictures.tractor_picture("Picture", L, "mc", (4, 16), 96),
                 # Shown on the chosen model.
                 obj("Chosen", active=(m.index == 0), children=[
                     obj("Glow", comps=[ui.stretch(), image("#f2b63250", "RoundedRect", raycast=False)]),
