@@ -196,6 +196,43 @@ TEST(EngineScenes, UnknownSceneIsRefusedAndCurrentStays) {
     EXPECT_EQ(e.activeSceneName(), "Home");
 }
 
+TEST(EngineScenes, ASceneWhoseContentIsNotHereWaitsWhileTheCurrentOneRuns) {
+    Engine e;
+    e.setSceneTable({{0, "Home", "scenes/home.json"}, {2, "Level", "scenes/level.json"}});
+    e.setSceneLoader([](Engine& en, const SceneEntry& entry, LoadResult&) -> std::unique_ptr<Scene> {
+        return std::make_unique<Scene>(en, entry.name, entry.buildIndex);
+    });
+    bool levelHere = false;
+    std::vector<std::string> asked;
+    e.setSceneReady([&](const SceneEntry& entry) {
+        asked.push_back(entry.name);
+        return entry.name != "Level" || levelHere;
+    });
+    e.newScene("Menu");
+    ASSERT_TRUE(e.loadScene("Level"));
+    for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
+    EXPECT_EQ(e.activeSceneName(), "Menu");
+    EXPECT_TRUE(e.loadPending());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Level", "Level", "Level"})) << "asked again each frame";
+    levelHere = true;
+    e.frame(1.0 / 60);
+    EXPECT_EQ(e.activeSceneName(), "Level");
+    EXPECT_FALSE(e.loadPending());
+
+    // Asking for another scene while one waits replaces the wait (going back from a failed fetch).
+    levelHere = false;
+    e.newScene("Menu");
+    ASSERT_TRUE(e.loadScene("Level"));
+    e.frame(1.0 / 60);
+    ASSERT_TRUE(e.loadScene("Home"));
+    e.frame(1.0 / 60);
+    EXPECT_EQ(e.activeSceneName(), "Home");
+    EXPECT_FALSE(e.loadPending());
+    levelHere = true;
+    e.frame(1.0 / 60);
+    EXPECT_EQ(e.activeSceneName(), "Home") << "the replaced wait must not load later";
+}
+
 namespace {
 struct CountingService : EngineService {
     int* frames;

@@ -128,6 +128,10 @@ Script::Status Script::step(Engine& engine, std::ostream& out, std::ostream& err
     if (waitFrames_ > 0) {
         if (--waitFrames_ > 0) return Status::Running;
     }
+    if (waitLoad_) {
+        if (engine.loadPending()) return Status::Running;
+        waitLoad_ = false;
+    }
     if (waitUntil_ >= 0) {
         if (engine.time().time + Time::kEpsilon < waitUntil_) return Status::Running;
         waitUntil_ = -1;
@@ -147,7 +151,7 @@ Script::Status Script::step(Engine& engine, std::ostream& out, std::ostream& err
         const ScriptLine& line = lines_[next_++];
         Status st = run(line, engine, out, err);
         if (st != Status::Running) return st;
-        if (waitFrames_ > 0 || waitUntil_ >= 0 || cond_ != Cond::None) return Status::Running;
+        if (waitFrames_ > 0 || waitLoad_ || waitUntil_ >= 0 || cond_ != Cond::None) return Status::Running;
     }
     return Status::Done;
 }
@@ -213,6 +217,7 @@ Script::Status Script::run(const ScriptLine& line, Engine& engine, std::ostream&
         bool ok = parseNumber(w[1], num) ? engine.loadScene(int(num)) : engine.loadScene(w[1]);
         if (!ok) return bad("no scene '" + w[1] + "' in the scene table");
         waitFrames_ = 1;
+        waitLoad_ = true;
         return Status::Running;
     }
     if (cmd == "expect-scene") {

@@ -45,7 +45,7 @@ public:
     // BadInput = a path, component or handler that does not exist. The message goes to `out`/`err`.
     Status step(Engine& engine, std::ostream& out, std::ostream& err);
     bool finished() const {
-        return next_ >= lines_.size() && waitFrames_ == 0 && waitUntil_ < 0 && cond_ == Cond::None;
+        return next_ >= lines_.size() && waitFrames_ == 0 && !waitLoad_ && waitUntil_ < 0 && cond_ == Cond::None;
     }
     const std::vector<ScriptLine>& lines() const { return lines_; }
     // Lines not yet run, counting a wait for a state that has not yet held; and the number of
@@ -66,6 +66,7 @@ private:
     ScriptHooks hooks_;
     size_t next_ = 0;
     long waitFrames_ = 0;
+    bool waitLoad_ = false;  // a load-scene waits until the scene has replaced the current one
     double waitUntil_ = -1;
     Cond cond_ = Cond::None;
     std::string condPath_;

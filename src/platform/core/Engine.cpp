@@ -200,11 +200,13 @@ void Engine::frame(double dt) {
         sc->resumeRoutines(WaitKind::EndOfFrame);
         sc->flushDestroys();
     }
-    // 9. A scene asked for during the frame replaces this one.
+    // 9. A scene asked for during the frame replaces this one, once its content is here.
     if (pendingLoad_ >= 0) {
         const SceneEntry* e = sceneEntry(pendingLoad_);
-        pendingLoad_ = -1;
-        if (e) loadSceneNow(*e);
+        if (!e || !ready_ || ready_(*e)) {
+            pendingLoad_ = -1;
+            if (e) loadSceneNow(*e);
+        }
     }
 }
 

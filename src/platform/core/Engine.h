@@ -116,6 +116,13 @@ public:
     bool loadScene(std::string_view name);
     // Loads at once; on failure the current scene stays and the error is returned.
     LoadResult loadSceneNow(const SceneEntry& entry);
+    // Says whether a scene's content is here yet. Where content arrives on demand (a browser
+    // fetching a level's files) a scene asked for with loadScene waits, and the current scene
+    // keeps running, until this says yes. Without one every scene is ready.
+    using SceneReady = std::function<bool(const SceneEntry&)>;
+    void setSceneReady(SceneReady ready) { ready_ = std::move(ready); }
+    // A scene asked for with loadScene has not replaced the current one yet.
+    bool loadPending() const { return pendingLoad_ >= 0; }
 
     // ---- frames ----
     // One frame of `dt` seconds of wall time, in the engine's fixed order.
@@ -154,6 +161,7 @@ private:
     int servicePasses_ = 0;
     std::unique_ptr<Scene> scene_;
     SceneLoader loader_;
+    SceneReady ready_;
     std::vector<SceneEntry> table_;
     int pendingLoad_ = -1;  // build index; the table may be replaced meanwhile
     bool quitRequested_ = false;
