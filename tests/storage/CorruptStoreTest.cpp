@@ -117,7 +117,8 @@ const BadFile kBadFiles[] = {
          const auto size = fs::file_size(file);
          ASSERT_GT(size, 8 * 4096u);
          fs::resize_file(file, size / 2);
-     }},
+     },
+     true},
     {"DamagedPages",
      [](const std::string& dir, const std::string& file) {
          // The header and size are intact; the middle of the file is overwritten.
@@ -153,6 +154,80 @@ const BadFile kBadFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, CorruptStore, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A store cut short (a crash or a full disk in the middle of writing it) at several points: the
+// rows on the pages still in the file come along into the fresh store, each with its own value,
+// the more the longer the piece; finished levels and coins sit on the first pages and survive.
+TEST(TruncatedStore, RowsOnThePagesLeftComeAlongWhereverTheFileIsCut) {
+    test::TempDir made;
+    const int fillers = 1500;
+    {
+        auto s = KeyValueStore::open(made.path());
+        ASSERT_TRUE(s);
+        // Progress as the game keeps it, among many other keys.
+        ASSERT_TRUE(s->setInt("Coins", 7310));
+        ASSERT_TRUE(s->setInt("Level3Done", 1));
+        ASSERT_TRUE(s->setFloat("BestTime", 83.25f));
+        for (int i = 0; i < fillers; ++i)
+            ASSERT_TRUE(s->setInt("zz filler row that takes room on the pages " + std::to_string(i), i));
+    }
+    const std::string whole = test::readBytes(made.file(KeyValueStore::kFileName));
+    ASSERT_EQ(whole.size() % 4096, 0u);
+    const size_t pages = whole.size() / 4096;
+    ASSERT_GT(pages, 20u);
+
+    struct Cut {
+        const char* what;
+        size_t size;
+        size_t atLeast;  // keys that must come along
+        bool progress;   // coins, the finished level and the best time among them
+    };
+    const Cut cuts[] = {
+        {"inside the header", 60, 0, false},
+        {"inside the first page", 2000, 0, false},
+        {"inside the table's root page", 4096 + 1000, 0, false},
+        {"just past the root page", 2 * 4096 + 300, 0, false},
+        {"a third of the way", whole.size() / 3 + 1234, fillers / 5, true},
+        {"half way, on a page boundary", (pages / 2) * 4096, fillers / 3, true},
+        {"the last page cut", whole.size() - 100, fillers * 9 / 10, true},
+    };
+    size_t previous = 0;
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        test::TempDir dir;
+        const std::string file = dir.file(KeyValueStore::kFileName);
+        test::writeBytes(file, whole.substr(0, cut.size));
+        std::unique_ptr<KeyValueStore> s;
+        {
+            LogCapture log;
+            s = KeyValueStore::open(dir.path());
+            ASSERT_TRUE(s);
+            ASSERT_EQ(asideFiles(dir.path()).size(), 1u) << log.text();
+            EXPECT_EQ(test::readBytes(asideFiles(dir.path())[0]), whole.substr(0, cut.size));
+        }
+        EXPECT_FALSE(s->savingFailed());
+        const auto kept = s->dump();
+        EXPECT_GE(kept.size(), cut.atLeast);
+        EXPECT_GE(kept.size(), previous) << "a longer piece of the file gave fewer keys";
+        previous = kept.size();
+        for (const auto& [key, value] : kept) {
+            if (key.rfind("zz filler", 0) == 0) {
+                EXPECT_EQ(key.substr(key.rfind(' ') + 1), value) << key;
+            }
+        }
+        if (cut.progress) {
+            EXPECT_EQ(s->getInt("Coins"), 7310);
+            EXPECT_EQ(s->getInt("Level3Done"), 1);
+            EXPECT_EQ(s->getFloat("BestTime"), 83.25f);
+        }
+        // What came along is in the fresh store for good.
+        s.reset();
+        s = KeyValueStore::open(dir.path());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->dump(), kept);
+        EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
+    }
+}
 
 // A store a newer version wrote is read as far as this version can and never moved or changed:
 // the coins stay, and the game runs without saving, saying so once.

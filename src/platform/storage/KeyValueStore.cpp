@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -339,10 +342,255 @@ OpenOutcome KeyValueStore::Db::load(Map& values, bool newer, std::string& skippe
     return out;
 }
 
+// The store's table read straight from the file's pages, for a file SQLite cannot walk at all (cut
+// short by a crash or a full disk: the table's first page refers to pages that are gone). From
+// the table's root down through every page still whole in the file, every row; pages the table
+// no longer uses (free pages, which may hold deleted keys) are never visited. A page with any
+// cell that does not read as a row in its place (bytes past the page, a key that is not text or
+// out of order) is damaged: none of its rows are taken and nothing below it is visited.
+class PageSalvage {
+public:
+    using Map = std::map<std::string, KeyValueStore::Value, std::less<>>;
+
+    explicit PageSalvage(std::string bytes) : b_(std::move(bytes)) {}
+
+    Map run() {
+        if (b_.size() < 100 || b_.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return found_;
+        pageSize_ = be(16, 2) == 1 ? 65536 : uint32_t(be(16, 2));
+        if (pageSize_ < 512 || pageSize_ > 65536 || (pageSize_ & (pageSize_ - 1))) return found_;
+        usable_ = pageSize_ - uint8_t(b_[20]);
+        // Ours, and text as UTF-8 (what every store is written in).
+        if (usable_ < 480 || int32_t(be(68, 4)) != kApplicationId || be(56, 4) != 1) return found_;
+        pages_ = uint32_t(b_.size() / pageSize_);
+        visited_.assign(pages_ + 1, false);
+        uint32_t root = 0;
+        schema(1, 0, root);
+        visited_.assign(pages_ + 1, false);
+        if (root >= 2) table(root, 0, nullptr, nullptr);
+        return found_;
+    }
+
+private:
+    struct Field {
+        bool isNull = false, isInt = false, isFloat = false, isText = false;
+        long long i = 0;
+        double f = 0;
+        std::string text;
+    };
+    using Record = std::vector<Field>;
+    struct Cell {
+        uint32_t child = 0;  // inner pages
+        bool hasRecord = false;
+        Record record;
+    };
+
+    uint64_t be(size_t at, int n) const {
+        uint64_t v = 0;
+        for (int k = 0; k < n; ++k) v = (v << 8) | uint8_t(b_[at + size_t(k)]);
+        return v;
+    }
+    bool whole(uint32_t page) const { return page >= 1 && page <= pages_; }
+    size_t start(uint32_t page) const { return size_t(page - 1) * pageSize_; }
+
+    // A SQLite varint in `p` at `at`, not reading past `end`.
+    static bool varint(const std::string& p, size_t& at, size_t end, uint64_t& v) {
+        v = 0;
+        for (int k = 0; k < 9; ++k) {
+            if (at >= end) return false;
+            const uint8_t c = uint8_t(p[at++]);
+            if (k == 8) {
+                v = (v << 8) | c;
+                return true;
+            }
+            v = (v << 7) | (c & 0x7f);
+            if (!(c & 0x80)) return true;
+        }
+        return true;
+    }
+
+    // A cell's payload: the part on the page, then its overflow pages, all still in the file.
+    bool payload(size_t at, size_t pageEnd, uint64_t size, bool index, std::string& out) const {
+        const uint64_t u = usable_;
+        const uint64_t maxLocal = index ? (u - 12) * 64 / 255 - 23 : u - 35;
+        const uint64_t minLocal = (u - 12) * 32 / 255 - 23;
+        uint64_t local = size;
+        if (size > maxLocal) {
+            const uint64_t k = minLocal + (size - minLocal) % (u - 4);
+            local = k <= maxLocal ? k : minLocal;
+        }
+        if (at + local > pageEnd) return false;
+        out.assign(b_, at, size_t(local));
+        if (local == size) return true;
+        if (at + local + 4 > pageEnd) return false;
+        uint32_t next = uint32_t(be(at + local, 4));
+        for (uint32_t hops = 0; out.size() < size; ++hops) {
+            if (!whole(next) || hops > pages_) return false;
+            const size_t p = start(next);
+            out.append(b_, p + 4, size_t(std::min<uint64_t>(size - out.size(), u - 4)));
+            next = uint32_t(be(p, 4));
+        }
+        return true;
+    }
+
+    static bool record(const std::string& p, Record& r) {
+        r.clear();
+        size_t at = 0;
+        uint64_t headerSize = 0;
+        if (!varint(p, at, p.size(), headerSize) || headerSize > p.size()) return false;
+        size_t body = size_t(headerSize);
+        while (at < size_t(headerSize)) {
+            uint64_t type = 0;
+            if (!varint(p, at, size_t(headerSize), type)) return false;
+            Field f;
+            size_t len = 0;
+            if (type == 0) f.isNull = true;
+            else if (type <= 6) len = type == 5 ? 6 : type == 6 ? 8 : size_t(type);
+            else if (type == 7) len = 8;
+            else if (type == 8 || type == 9) f.isInt = true, f.i = static_cast<long long>(type - 8);
+            else if (type >= 12) len = size_t((type - 12) / 2);
+            else return false;
+            if (len > p.size() - body) return false;
+            if (type >= 1 && type <= 6) {
+                uint64_t v = 0;
+                for (size_t k = 0; k < len; ++k) v = (v << 8) | uint8_t(p[body + k]);
+                const int shift = 64 - int(len) * 8;  // sign-extended from its bytes
+                f.isInt = true;
+                f.i = shift ? static_cast<long long>(v << shift) >> shift : static_cast<long long>(v);
+            } else if (type == 7) {
+                uint64_t v = 0;
+                for (size_t k = 0; k < 8; ++k) v = (v << 8) | uint8_t(p[body + k]);
+                std::memcpy(&f.f, &v, 8);
+                f.isFloat = true;
+            } else if (type >= 13 && type % 2 == 1) {
+                f.isText = true;
+                f.text.assign(p, body, len);
+            }
+            body += len;
+            r.push_back(std::move(f));
+        }
+        return body == p.size();
+    }
+
+    // The cells of one b-tree page; false when it is not one or a cell does not read.
+    bool cells(uint32_t page, std::vector<Cell>& out, uint32_t& right, bool& interior) const {
+        out.clear();
+        const size_t base = start(page);
+        const size_t head = base + (page == 1 ? 100 : 0);
+        const size_t end = base + usable_;
+        const uint8_t type = uint8_t(b_[head]);
+        if (type != 2 && type != 5 && type != 10 && type != 13) return false;
+        interior = type == 2 || type == 5;
+        const bool index = type == 2 || type == 10;
+        const size_t count = size_t(be(head + 3, 2));
+        const size_t pointers = head + (interior ? 12 : 8);
+        if (pointers + 2 * count > end) return false;
+        right = interior ? uint32_t(be(head + 8, 4)) : 0;
+        for (size_t c = 0; c < count; ++c) {
+            size_t at = base + size_t(be(pointers + 2 * c, 2));
+            if (at < pointers + 2 * count || at >= end) return false;
+            Cell cell;
+            if (interior) {
+                if (at + 4 > end) return false;
+                cell.child = uint32_t(be(at, 4));
+                at += 4;
+            }
+            if (index || !interior) {  // a table's inner cells hold only a row number
+                uint64_t size = 0, rowid = 0;
+                std::string bytes;
+                if (!varint(b_, at, end, size) || (!index && !varint(b_, at, end, rowid)) ||
+                    !payload(at, end, size, index, bytes) || !record(bytes, cell.record))
+                    return false;
+                cell.hasRecord = true;
+            }
+            out.push_back(std::move(cell));
+        }
+        return true;
+    }
+
+    // The schema table: where the store's table starts.
+    void schema(uint32_t page, int depth, uint32_t& root) {
+        if (!whole(page) || visited_[page] || depth > 20) return;
+        visited_[page] = true;
+        std::vector<Cell> list;
+        uint32_t right = 0;
+        bool interior = false;
+        if (!cells(page, list, right, interior)) return;
+        for (const Cell& c : list) {
+            if (interior) schema(c.child, depth + 1, root);
+            const Record& r = c.record;
+            if (c.hasRecord && r.size() == 5 && r[0].text == "table" && r[1].text == "kv" && r[3].isInt)
+                root = uint32_t(r[3].i);
+        }
+        if (interior) schema(right, depth + 1, root);
+    }
+
+    static bool validUtf8(const std::string& s) {
+        for (size_t i = 0; i < s.size();) {
+            const uint8_t c = uint8_t(s[i]);
+            const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+            if (n == 0 || i + n > s.size()) return false;
+            for (size_t k = 1; k < n; ++k)
+                if ((uint8_t(s[i + k]) >> 6) != 2) return false;
+            i += n;
+        }
+        return true;
+    }
+
+    // The store's table: its keys in order, each between the keys of the cells above it.
+    void table(uint32_t page, int depth, const std::string* lo, const std::string* hi) {
+        if (!whole(page) || visited_[page] || depth > 20) return;
+        visited_[page] = true;
+        std::vector<Cell> list;
+        uint32_t right = 0;
+        bool interior = false;
+        if (!cells(page, list, right, interior)) return;
+        const std::string* prev = lo;
+        for (const Cell& c : list) {
+            const Record& r = c.record;
+            if (r.size() != 3 || !r[0].isText || !r[1].isInt || !validUtf8(r[0].text)) return;
+            if ((prev && !(*prev < r[0].text)) || (hi && !(r[0].text < *hi))) return;
+            prev = &r[0].text;
+        }
+        prev = lo;
+        for (const Cell& c : list) {
+            if (interior) table(c.child, depth + 1, prev, &c.record[0].text);
+            take(c.record);
+            prev = &c.record[0].text;
+        }
+        if (interior) table(right, depth + 1, prev, hi);
+    }
+
+    void take(const Record& r) {
+        KeyValueStore::Value v;
+        if (r[1].i == kKindInt && r[2].isInt && r[2].i >= std::numeric_limits<std::int32_t>::min() &&
+            r[2].i <= std::numeric_limits<std::int32_t>::max()) {
+            v.i = std::int32_t(r[2].i);
+        } else if (r[1].i == kKindFloat && (r[2].isFloat || r[2].isNull)) {
+            v.isFloat = true;  // SQLite stores NaN as NULL
+            v.f = r[2].isNull ? std::numeric_limits<float>::quiet_NaN() : float(r[2].f);
+        } else {
+            return;  // a kind this version does not know, or damage
+        }
+        found_.insert_or_assign(r[0].text, v);
+    }
+
+    std::string b_;
+    uint32_t pageSize_ = 0, usable_ = 0, pages_ = 0;
+    std::vector<bool> visited_;
+    Map found_;
+};
+
 // Every key that can still be read from a damaged store of ours: the table read from both ends,
-// so rows past a bad page are found from the other side. Opens the file read-only and leaves it.
+// so rows past a bad page are found from the other side, and the file's pages read directly for
+// the rows SQLite cannot reach. What SQLite reads wins (it also sees the write-ahead log). Opens
+// the file read-only and leaves it.
 std::map<std::string, KeyValueStore::Value, std::less<>> salvage(const std::string& file) {
     std::map<std::string, KeyValueStore::Value, std::less<>> found;
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        found = PageSalvage(std::move(bytes)).run();
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
@@ -359,7 +607,7 @@ std::map<std::string, KeyValueStore::Value, std::less<>> salvage(const std::stri
                     std::string key;
                     KeyValueStore::Value v;
                     bool malformed = false;
-                    if (readRow(st, key, v, malformed)) found.emplace(std::move(key), v);
+                    if (readRow(st, key, v, malformed)) found.insert_or_assign(std::move(key), v);
                 }
             }
             sqlite3_finalize(st);
