@@ -39,29 +39,34 @@ link_libraries(tv::gl_headers)
 find_program(TV_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(TV_WEB_SHELL_DIR "${PROJECT_SOURCE_DIR}/tools/web")
 
-# The game page: index.html (ours), the .js loader, the .wasm and the .data package of content and
-# the font, all in one folder any static host can serve.
+# The game page: index.html (ours, with the download sizes written in), the .js loader, the .wasm,
+# the .data package of the core content and the font, and levels/ with one package per level
+# fetched when it is chosen; all in one folder any static host can serve.
 function(tv_web_executable target)
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*")
   set(site "${TV_WEB_SITE_DIR}")
   set(data "${CMAKE_BINARY_DIR}/data")
+  set(manifest "${CMAKE_BINARY_DIR}/packages.js")
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
   target_link_options(${target} PRIVATE
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3 -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=134217728
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM -lidbfs.js -lopenal
+    "SHELL:--pre-js ${manifest}"
     "SHELL:--pre-js ${TV_WEB_SHELL_DIR}/pre.js"
     "SHELL:--preload-file ${data}@/")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${TV_WEB_SHELL_DIR}/pre.js" "${data}/.stamp")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${TV_WEB_SHELL_DIR}/pre.js" "${TV_WEB_SHELL_DIR}/index.html"
+               "${data}/.stamp" "${manifest}")
   add_custom_command(
-    OUTPUT "${data}/.stamp"
+    OUTPUT "${data}/.stamp" "${manifest}"
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${data}"
-    COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/content" "${data}/content"
+    COMMAND ${TV_SYSTEM_PYTHON} "${TV_WEB_SHELL_DIR}/pack_content.py" "${PROJECT_SOURCE_DIR}/content" "${data}/content"
+            "${site}/levels" "${manifest}"
     COMMAND ${TV_SYSTEM_PYTHON} "${TV_WEB_SHELL_DIR}/subset_font.py" "${PROJECT_SOURCE_DIR}" "${data}/content/fonts/DejaVuSans.ttf"
     COMMAND ${CMAKE_COMMAND} -E touch "${data}/.stamp"
-    DEPENDS "${TV_WEB_SHELL_DIR}/subset_font.py" ${content_files}
-    COMMENT "Web data package: content and the font subset")
+    DEPENDS "${TV_WEB_SHELL_DIR}/subset_font.py" "${TV_WEB_SHELL_DIR}/pack_content.py" ${content_files}
+    COMMENT "Web content: the core package, the level packages and the font subset")
   add_custom_target(${target}_data DEPENDS "${data}/.stamp")
   add_dependencies(${target} ${target}_data)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy "${TV_WEB_SHELL_DIR}/index.html" "${site}/index.html")
+    COMMAND ${TV_SYSTEM_PYTHON} "${TV_WEB_SHELL_DIR}/page.py" "${TV_WEB_SHELL_DIR}/index.html" "${site}")
 endfunction()

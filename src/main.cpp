@@ -204,6 +204,7 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
     if (opt.validate) return tv::validateContent(engine, std::cout) ? 0 : 1;
+    tv::installContentOnDemand(engine);
 
     // Everything the command line names is checked before the store is touched.
     const tv::SceneEntry* first = pickScene(engine, opt.scene);

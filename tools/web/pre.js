@@ -23,6 +23,149 @@ Module['arguments'] = Module['arguments'] || [];
   if (!dataDir) Module['arguments'].push('--data-dir', '/data');
 })();
 
+// Downloads. Each goes through tvDownload, so the page's loading bar follows all of them (the
+// game's code, its core content, a level's package) and a stalled one ends as a clear failure.
+var tvStallMs = 30000;
+function tvReason(err) {
+  if (err && err.name === 'AbortError') return 'the download stalled';
+  if (err instanceof TypeError) return 'the network request failed';
+  return err && err.message ? err.message : String(err);
+}
+function tvDownload(url, expected, label) {
+  var report = Module['tvLoadProgress'] || function () {};
+  var controller = typeof AbortController === 'function' ? new AbortController() : null;
+  var stall = 0;
+  function arm() {
+    clearTimeout(stall);
+    if (controller) stall = setTimeout(function () { controller.abort(); }, tvStallMs);
+  }
+  arm();
+  report(url, label, 0, expected || 0);
+  return fetch(url, { credentials: 'same-origin', signal: controller ? controller.signal : undefined })
+    .then(function (res) {
+      if (!res.ok) throw new Error('the server answered ' + res.status + (res.statusText ? ' ' + res.statusText : ''));
+      var total = expected || Number(res.headers.get('content-length')) || 0;
+      var reader = res.body.getReader();
+      var got = 0;
+      // The body read through, counted as it arrives.
+      return new Response(new ReadableStream({
+        pull: function (out) {
+          return reader.read().then(function (r) {
+            if (r.done) {
+              clearTimeout(stall);
+              report(url, label, got, got, true);
+              out.close();
+              return;
+            }
+            got += r.value.byteLength;
+            arm();
+            report(url, label, got, total);
+            out.enqueue(r.value);
+          }, function (err) {
+            clearTimeout(stall);
+            out.error(new Error(tvReason(err)));
+          });
+        },
+      }), { headers: { 'content-type': res.headers.get('content-type') || 'application/octet-stream' } });
+    }, function (err) {
+      clearTimeout(stall);
+      throw new Error(tvReason(err));
+    });
+}
+function tvSize(name) {
+  return (typeof window !== 'undefined' && window.tvSizes && window.tvSizes[name]) || 0;
+}
+
+// The game's code, compiled while it downloads.
+Module['instantiateWasm'] = function (imports, receive) {
+  var url = typeof wasmBinaryFile !== 'undefined' ? wasmBinaryFile : 'tillverra.wasm';
+  tvDownload(url, tvSize('tillverra.wasm'), 'game').then(function (res) {
+    if (typeof WebAssembly.instantiateStreaming === 'function')
+      return WebAssembly.instantiateStreaming(
+        new Response(res.body, { headers: { 'content-type': 'application/wasm' } }), imports);
+    return res.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+  }).then(function (result) {
+    receive(result.instance, result.module);
+  }, function (err) {
+    var message = 'Could not download the game: ' + tvReason(err) + '.';
+    console.error(message);
+    if (Module['tvFail']) Module['tvFail'](message, true);
+  });
+  return {};
+};
+
+// Level packages: a level's scene and the files only it uses arrive when it is chosen. The
+// engine asks tvSceneReady before it loads a scene; until the package is unpacked it waits, the
+// current scene running, and a failed download shows a message with a way on.
+var tvPackageState = {};  // url: 'loading' | 'ready' | 'failed'
+function tvUnpack(bytes) {
+  var magic = 'TVPK1\n';
+  for (var i = 0; i < magic.length; i++)
+    if (bytes[i] !== magic.charCodeAt(i)) throw new Error('it is not a level package');
+  var head = new DataView(bytes.buffer, bytes.byteOffset).getUint32(magic.length, true);
+  var at = magic.length + 4 + head;
+  var index = JSON.parse(new TextDecoder().decode(bytes.subarray(magic.length + 4, at)));
+  var end = at;
+  index.files.forEach(function (f) { end += f.size; });
+  if (end !== bytes.length) throw new Error('it arrived damaged (' + bytes.length + ' bytes, not ' + end + ')');
+  index.files.forEach(function (f) {
+    var path = '/content/' + f.path;
+    FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+    FS.writeFile(path, bytes.subarray(at, at + f.size));
+    at += f.size;
+  });
+}
+function tvFetchPackage(pkg) {
+  return tvDownload(pkg.url, pkg.bytes, pkg.label).then(function (res) {
+    return res.arrayBuffer();
+  }).then(function (buffer) {
+    var bytes = new Uint8Array(buffer);
+    if (pkg.bytes && bytes.length !== pkg.bytes)
+      throw new Error('it arrived cut short (' + bytes.length + ' of ' + pkg.bytes + ' bytes)');
+    return bytes;
+  }, function (err) {
+    throw new Error(tvReason(err));
+  });
+}
+function tvPackageFailed(pkg, err, retry, back) {
+  var message = 'Could not download ' + pkg.label + ': ' + tvReason(err) + '.';
+  console.error('content: ' + message);
+  if (Module['tvLevelFailed']) Module['tvLevelFailed'](message, retry, back);
+}
+Module['tvSceneReady'] = function (file) {
+  var pkg = Module['tvPackages'] && Module['tvPackages'][file];
+  if (!pkg) return 1;
+  var state = tvPackageState[pkg.url];
+  if (state === 'ready') return 1;
+  if (state === undefined) {
+    tvPackageState[pkg.url] = 'loading';
+    tvFetchPackage(pkg).then(function (bytes) {
+      tvUnpack(bytes);
+      tvPackageState[pkg.url] = 'ready';
+      console.log('content: ' + pkg.label + ' arrived');
+    }).catch(function (err) {
+      tvPackageState[pkg.url] = 'failed';
+      tvPackageFailed(pkg, err, function () {
+        delete tvPackageState[pkg.url];  // the engine asks again next frame
+      }, function () {
+        delete tvPackageState[pkg.url];
+        Module['_tv_web_stay']();
+      });
+    });
+  }
+  return 0;
+};
+
+// The scene the address names starts the game, so its package comes before the game starts.
+var tvFirstPackage = null;
+(function () {
+  if (typeof location === 'undefined') return;
+  var scene = new URLSearchParams(location.search).get('scene');
+  var file = scene !== null && Module['tvSceneFiles'] && Module['tvSceneFiles'][scene];
+  var pkg = file && Module['tvPackages'][file];
+  if (pkg) tvFirstPackage = { pkg: pkg, bytes: tvFetchPackage(pkg) };
+})();
+
 // Saves: the store's folder is an IndexedDB-backed folder. It is read in before the game starts
 // and written back after every committed write, when the tab is hidden and when it goes away.
 Module['tvStoreRestored'] = false;
@@ -32,6 +175,19 @@ Module['preRun'].push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   if (tvScriptText !== null) FS.writeFile('/tmp/automation.txt', tvScriptText);
+  if (tvFirstPackage) {
+    var first = tvFirstPackage;
+    addRunDependency('tv-first-level');
+    first.bytes.then(function (bytes) {
+      tvUnpack(bytes);
+      tvPackageState[first.pkg.url] = 'ready';
+      removeRunDependency('tv-first-level');
+    }).catch(function (err) {
+      var message = 'Could not download ' + first.pkg.label + ': ' + tvReason(err) + '.';
+      console.error('content: ' + message);
+      if (Module['tvFail']) Module['tvFail'](message, true);
+    });
+  }
   addRunDependency('tv-store');
   FS.syncfs(true, function (err) {
     if (err) console.warn('store: could not read the saved progress: ' + err);

@@ -1,5 +1,8 @@
 #include "platform/app/MainLoop.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
 #ifdef TV_WEB
 #include <emscripten.h>
 
@@ -32,7 +35,16 @@ void webFrame(void* arg) {
     }, code);
 }
 
+Engine* g_engine = nullptr;
+
 }  // namespace
+
+void installContentOnDemand(Engine& engine) {
+    g_engine = &engine;
+    engine.setSceneReady([](const SceneEntry& entry) {
+        return EM_ASM_INT({ return Module.tvSceneReady(UTF8ToString($0)); }, entry.file.c_str()) != 0;
+    });
+}
 
 int runMainLoop(std::function<bool()> frame, std::function<int()> finish) {
     // Lives as long as the page: the browser keeps calling into it.
@@ -45,6 +57,8 @@ int runMainLoop(std::function<bool()> frame, std::function<int()> finish) {
 
 #else
 
+void installContentOnDemand(Engine&) {}
+
 int runMainLoop(std::function<bool()> frame, std::function<int()> finish) {
     while (frame()) {
     }
@@ -54,3 +68,14 @@ int runMainLoop(std::function<bool()> frame, std::function<int()> finish) {
 #endif
 
 }  // namespace tv
+
+#ifdef TV_WEB
+// The page's "stay" after a failed level download: the scene the player was in starts again, so
+// its loading notice goes and its buttons work.
+extern "C" EMSCRIPTEN_KEEPALIVE void tv_web_stay() {
+    tv::Engine* engine = tv::g_engine;
+    if (!engine) return;
+    const tv::Scene* scene = engine->scene();
+    if (!scene || !engine->loadScene(scene->buildIndex())) engine->loadScene(0);
+}
+#endif

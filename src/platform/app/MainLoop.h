@@ -6,6 +6,13 @@
 
 namespace tv {
 
+class Engine;
+
+// In a browser a level's files arrive when the level is chosen: a scene asked for waits for them
+// (the current one running, the page showing the download) and, when the download fails, the page
+// offers to try again or to stay where the player was. Elsewhere every file is there: nothing to do.
+void installContentOnDemand(Engine& engine);
+
 // Returns what `finish` returns on a desktop; in a browser it does not return.
 int runMainLoop(std::function<bool()> frame, std::function<int()> finish);
 

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Splits the game's content for the browser: a core folder the page downloads before the game
+starts (menus, prefabs, the font, every scene without files of its own), and one package per level
+holding its scene and the files only it uses (terrain maps), fetched when the level is chosen.
+
+Usage: pack_content.py CONTENT_DIR CORE_DIR PACKAGE_DIR MANIFEST_JS
+
+CORE_DIR gets a copy of the core files (laid out as in CONTENT_DIR); PACKAGE_DIR (emptied first)
+gets <scene>.<hash>.pak files, named by their contents so a cache never serves an old one;
+MANIFEST_JS says which scene is in which package, for the page.
+
+A package is b"TVPK1\\n", the length of a JSON index as 4 bytes little-endian, the index
+({"files": [{"path": ..., "size": ...}, ...]}), then the files' bytes in index order.
+"""
+import hashlib
+import json
+import os
+import shutil
+import struct
+import sys
+
+MAGIC = b"TVPK1\n"
+
+
+def strings(node):
+    if isinstance(node, str):
+        yield node
+    elif isinstance(node, dict):
+        for value in node.values():
+            yield from strings(value)
+    elif isinstance(node, list):
+        for value in node:
+            yield from strings(value)
+
+
+def all_files(root):
+    out = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            out.add(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
+    return out
+
+
+def pack(content, files):
+    index = {"files": []}
+    blobs = []
+    for path in files:
+        with open(os.path.join(content, path), "rb") as f:
+            data = f.read()
+        index["files"].append({"path": path, "size": len(data)})
+        blobs.append(data)
+    head = json.dumps(index, separators=(",", ":")).encode()
+    return MAGIC + struct.pack("<I", len(head)) + head + b"".join(blobs)
+
+
+def main(content, core_dir, package_dir, manifest_js):
+    files = all_files(content)
+    with open(os.path.join(content, "build.json")) as f:
+        table = json.load(f)
+    # Which scenes name each file (terrain maps are named by path in the scene's fields).
+    users = {}
+    for entry in table:
+        with open(os.path.join(content, entry["file"])) as f:
+            scene = json.load(f)
+        for s in set(strings(scene)):
+            if s in files and s != entry["file"]:
+                users.setdefault(s, set()).add(entry["file"])
+    own = {}
+    for path, scenes in users.items():
+        if len(scenes) == 1:
+            own.setdefault(next(iter(scenes)), []).append(path)
+
+    shutil.rmtree(package_dir, ignore_errors=True)
+    os.makedirs(package_dir)
+    packaged = set()
+    scenes = {}
+    packages = {}
+    for entry in table:
+        extra = sorted(own.get(entry["file"], []))
+        if not extra:
+            continue
+        members = [entry["file"]] + extra
+        blob = pack(content, members)
+        stem = os.path.splitext(os.path.basename(entry["file"]))[0]
+        name = f"{stem}.{hashlib.sha256(blob).hexdigest()[:10]}.pak"
+        with open(os.path.join(package_dir, name), "wb") as f:
+            f.write(blob)
+        url = os.path.basename(package_dir.rstrip("/")) + "/" + name
+        packages[entry["file"]] = {"url": url, "bytes": len(blob), "label": entry["name"]}
+        scenes[entry["name"]] = entry["file"]
+        scenes[str(entry["index"])] = entry["file"]
+        packaged.update(members)
+
+    shutil.rmtree(core_dir, ignore_errors=True)
+    for path in sorted(files - packaged):
+        target = os.path.join(core_dir, path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(os.path.join(content, path), target)
+
+    with open(manifest_js, "w") as f:
+        f.write("// Written by tools/web/pack_content.py: the levels whose files are fetched when chosen.\n")
+        f.write("Module['tvPackages'] = " + json.dumps(packages, sort_keys=True) + ";\n")
+        f.write("Module['tvSceneFiles'] = " + json.dumps(scenes, sort_keys=True) + ";\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])
