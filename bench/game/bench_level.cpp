@@ -17,7 +17,11 @@
 //   load.level.headless   ms to load a level headless (worst of 2, 12, 21)
 //   load.first_frame      ms of a level's first frame after its load, windowed (worst of the three)
 //
-//   bench_level [--seconds S] [--levels 2,12,21] [--no-probe]
+//   bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N]
+//
+// With --quality only the levels are played, at that quality level (level.frame.LN, its 10th
+// percentile level.frame_p10.LN, steadier on a busy machine, level.cpu.LN and level.cpu_all.LN):
+// a quick look while working on the renderer.
 #include "CountingAllocator.h"
 #include <time.h>
 
@@ -172,6 +176,7 @@ int main(int argc, char** argv) {
     double seconds = 20;
     std::vector<int> levels = {2, 12, 21};
     bool probe = true;
+    int only = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
@@ -180,13 +185,35 @@ int main(int argc, char** argv) {
             std::stringstream ss(argv[++i]);
             for (std::string n; std::getline(ss, n, ',');) levels.push_back(std::atoi(n.c_str()));
         } else if (a == "--no-probe") probe = false;
+        else if (a == "--quality" && i + 1 < argc) only = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: bench_level [--seconds S] [--levels 2,12,21] [--no-probe]\n");
+            std::fprintf(stderr, "usage: bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N]\n");
             return 2;
         }
     }
     setenv("LP_NUM_THREADS", "2", 0);
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    if (only >= 0) {
+        bench::GameOptions o;
+        o.headless = false;
+        o.quality = only;
+        o.dataDir = freshDir("quick");
+        bench::Game g(o);
+        if (!g.ok()) return 1;
+        Player player(g);
+        for (int level : levels) {
+            if (!player.start(level)) return 1;
+            Drive d = player.drive(int(seconds / kFrame), 30);
+            std::printf("level.frame.L%d: %.1f ms (p99 %.1f, %.0f triangles)\n", level, bench::median(d.ms),
+                        bench::percentile(d.ms, 0.99), d.triangles);
+            std::printf("level.frame_p10.L%d: %.1f ms\n", level, bench::percentile(d.ms, 0.1));
+            std::printf("level.cpu_all.L%d: %.1f ms\n", level, d.allThreadsPerFrame);
+            std::printf("level.cpu.L%d: %.1f ms\n", level, d.cpuPerFrame);
+        }
+        std::filesystem::remove_all(o.dataDir);
+        return 0;
+    }
 
     const int quality = pickedQuality();
     if (quality < 0) {

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/TerrainData.h"
 #include "platform/render/TerrainRenderer.h"
+#include "platform/render/gl/GlPainter2D.h"
 
 using namespace tv;
 using tv::test::headlessDesc;
@@ -436,4 +437,99 @@ TEST(PixelsGl, ASquareStaysSquareOnScreensOfAnyShape) {
         EXPECT_GT(redLeft, 4);
         EXPECT_GT(red - redLeft, 4);
     }
+}
+
+// Shadows are looked up only on what a caster's print can reach; a long evening shadow must still
+// fall across cell rows, chunks and meshes well away from its caster.
+TEST(PixelsGl, ALongShadowReachesGroundFarFromItsCaster) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.plainSky({0.3f, 0.5f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1});
+    Camera* cam = gs.camera({32, 26, 34}, {90, 0, 0});
+    cam->fieldOfView = 60;
+    gs.sun({30, 0, 0});  // 30 degrees up, shining towards +z: a 6 m pole throws 10 m of shadow
+    TerrainData data;
+    data.reset(65, {64, 10, 64}, 64, 1);
+    auto* tr = gs.object("Terrain")->addComponent<TerrainRenderer>();
+    tr->setTerrain(&data);
+    gs.box("Pole", {32, 3, 28}, "#b0b0b0", {0.5f, 6, 0.5f});       // shadow from z 28 into the next chunk
+    gs.box("Slab", {24, 0.05f, 33}, "#b0b0b0", {6, 0.1f, 4})->castShadows = false;  // a mesh in the path...
+    gs.box("Pole2", {24, 3, 25}, "#b0b0b0", {0.5f, 6, 0.5f});       // ...shadowed by a second pole
+    gs.app->setQualityLevel(3);
+    Image img = gs.frame();
+    auto at = [&](Vec3 p) {
+        auto [x, y] = gs.pixelOf(cam, p, img);
+        return rgbAt(img, x, y);
+    };
+    struct Case {
+        const char* what;
+        Vec3 shade, open;
+    } cases[] = {
+        {"terrain, next chunk", {32, 0, 36}, {36, 0, 36}},
+        {"mesh slab", {24, 0.1f, 33}, {26.5f, 0.1f, 33}},
+    };
+    for (const Case& c : cases) {
+        Rgb s = at(c.shade), o = at(c.open);
+        EXPECT_LT(s.r, o.r * 3 / 4) << c.what << ": " << s << " vs " << o;
+    }
+    tr->setTerrain(nullptr);
+}
+
+// The painter draws the insides of boxes with another shader and gathers quads into runs; what is
+// drawn over what, and the colours, must stay as the widgets asked.
+TEST(PixelsGl, OverlayKeepsItsOrderAcrossShadersAndSendsOnlyWhatChanged) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+    gs.camera({0, 0, 0}, {-60, 0, 0});
+    struct Hud : OverlayDrawer {
+        Color middle{0, 0, 1, 1};
+        void drawOverlay(Painter2D& p) override {
+            auto rect = [](float x0, float y0, float x1, float y1) {
+                return std::array<Vec2, 4>{Vec2(x0, y0), Vec2(x0, y1), Vec2(x1, y1), Vec2(x1, y0)};
+            };
+            p.sprite(Sprite::RoundedRect, rect(10, 10, 150, 110), {1, 0, 0, 1});    // red panel
+            p.sprite(Sprite::Circle, rect(40, 30, 100, 90), {0, 1, 0, 1});          // green disc on it
+            p.sprite(Sprite::Rect, rect(60, 50, 80, 70), middle);                   // a box on the disc
+            p.sprite(Sprite::Rect, rect(200, 10, 300, 110), {1, 1, 1, 0.5f});       // half white, alone
+            p.text("A", Vec2(220, 40), 40, {0, 0, 0, 1});                           // ink on it
+        }
+    } hud;
+    gs.scene->system<RenderSystem>().addOverlay(&hud);
+    Image img = gs.frame();
+    auto at = [&](int x, int yUp) { return rgbAt(img, x, img.height - 1 - yUp); };
+    struct Expect {
+        int x, y;
+        Rgb c;
+    } expects[] = {
+        {20, 100, {255, 0, 0}},  // the panel's inside: exactly its colour
+        {45, 60, {0, 255, 0}},   // disc over the panel
+        {70, 60, {0, 0, 255}},   // box over the disc
+        {290, 100, {128, 128, 128}},
+    };
+    for (const Expect& e : expects) {
+        Rgb c = at(e.x, e.y);
+        EXPECT_NEAR(c.r, e.c.r, 2) << e.x << "," << e.y << " " << c;
+        EXPECT_NEAR(c.g, e.c.g, 2) << e.x << "," << e.y << " " << c;
+        EXPECT_NEAR(c.b, e.c.b, 2) << e.x << "," << e.y << " " << c;
+    }
+    EXPECT_LT(at(11, 11).r, 250);  // the panel's rounded corner is not filled to the edge
+    int ink = 0;
+    for (int y = 35; y < 75; ++y)
+        for (int x = 215; x < 260; ++x) ink += at(x, y).r < 60 ? 1 : 0;
+    EXPECT_GT(ink, 40);
+
+    auto* painter = dynamic_cast<gl::GlPainter2D*>(&gs.app->renderService().renderer().painter());
+    ASSERT_NE(painter, nullptr);
+    EXPECT_LE(painter->batchCount(), 4);
+    gs.frame();
+    EXPECT_EQ(painter->bytesSent(), 0u);  // the same widgets: nothing sent again
+    hud.middle = {1, 1, 0, 1};
+    img = gs.frame();
+    EXPECT_GT(painter->bytesSent(), 0u);
+    Rgb changed = at(70, 60);
+    EXPECT_EQ(changed.r, 255);
+    EXPECT_EQ(changed.g, 255);
+    EXPECT_LT(changed.b, 3);
+    gs.scene->system<RenderSystem>().removeOverlay(&hud);
 }

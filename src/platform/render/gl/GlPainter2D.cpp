@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/render/Font.h"
 #include "platform/render/gl/GlShaders.h"
@@ -10,6 +11,11 @@ namespace tv::gl {
 
 GlPainter2D::GlPainter2D(Api& gl, Font& font) : gl_(gl), font_(font) {
     vertices_.reserve(4 * 2048);
+    ordered_.reserve(4 * 2048);
+    sent_.reserve(4 * 2048);
+    info_.reserve(2048);
+    batchOf_.reserve(2048);
+    runs_.reserve(64);
     slots_.reserve(256);
 }
 
@@ -20,8 +26,10 @@ GlPainter2D::~GlPainter2D() {
     if (atlas_) gl_.DeleteTextures(1, &atlas_);
 }
 
-bool GlPainter2D::init(GLuint program, GLuint bake) {
+bool GlPainter2D::init(GLuint program, GLuint flat, GLuint bake) {
     program_ = program;
+    flatProgram_ = flat;
+    locFlatScreen_ = gl_.GetUniformLocation(flat, "u_screen");
     locScreen_ = gl_.GetUniformLocation(program, "u_screen");
     locSdf_ = gl_.GetUniformLocation(program, "u_sdf");
     gl_.UseProgram(program);
@@ -91,18 +99,23 @@ void GlPainter2D::bakeSprites(GLuint bake) {
 void GlPainter2D::begin(Vec2 screen) {
     screen_ = screen;
     vertices_.clear();
+    info_.clear();
     quadsDrawn_ = 0;
 }
 
-void GlPainter2D::quad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, Color tint, const float params[4]) {
+void GlPainter2D::quad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, Color tint, const float params[4],
+                       const std::array<Vec2, 4>& local, bool flat) {
     auto byte = [](float v) { return uint8_t(clampf(v, 0.f, 1.f) * 255.f + 0.5f); };
     uint8_t rgba[4] = {byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
-    static const float local[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (int i = 0; i < 4; ++i) {
-        Vertex v{c[size_t(i)].x, c[size_t(i)].y, uv[size_t(i)].x, uv[size_t(i)].y, {rgba[0], rgba[1], rgba[2], rgba[3]},
-                 {params[0], params[1], params[2], params[3]}, local[i][0], local[i][1]};
+    QuadInfo info{c[0], c[0], flat};
+    for (size_t i = 0; i < 4; ++i) {
+        Vertex v{c[i].x, c[i].y, uv[i].x, uv[i].y, {rgba[0], rgba[1], rgba[2], rgba[3]},
+                 {params[0], params[1], params[2], params[3]}, local[i].x, local[i].y};
         vertices_.push_back(v);
+        info.lo = glm::min(info.lo, c[i]);
+        info.hi = glm::max(info.hi, c[i]);
     }
+    info_.push_back(info);
     ++quadsDrawn_;
 }
 
@@ -112,7 +125,26 @@ void GlPainter2D::box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint) {
     // Any atlas texel will do: the box share of 1 ignores it.
     const float params[4] = {1, w, h, radius};
     const Vec2 uv(0.5f / kAtlasSize);
-    quad({origin, origin + ey, origin + ex + ey, origin + ex}, {uv, uv, uv, uv}, tint, params);
+    const std::array<Vec2, 4> uvs = {uv, uv, uv, uv};
+    // Everything at least the corner radius (and a pixel) inside the edge has full cover.
+    const float m = std::max(radius, 1.f);
+    if (w < 2 * m + 2 || h < 2 * m + 2) {
+        quad({origin, origin + ey, origin + ex + ey, origin + ex}, uvs, tint, params);
+        return;
+    }
+    // Corners from shared fractions, so the pieces meet on exactly the same edges.
+    const float x0 = 0, x1 = m / w, x2 = 1 - m / w, x3 = 1;
+    const float y0 = 0, y1 = m / h, y2 = 1 - m / h, y3 = 1;
+    auto at = [&](float lx, float ly) { return origin + ex * lx + ey * ly; };
+    auto piece = [&](float a, float b, float c, float d, bool flat) {
+        quad({at(a, c), at(a, d), at(b, d), at(b, c)}, uvs, tint, params, {Vec2(a, c), Vec2(a, d), Vec2(b, d), Vec2(b, c)}, flat);
+    };
+    piece(x0, x3, y0, y1, false);  // bottom rim
+    piece(x0, x3, y2, y3, false);  // top rim
+    piece(x0, x1, y1, y2, false);  // left rim
+    piece(x2, x3, y1, y2, false);  // right rim
+    piece(x1, x2, y1, y2, true);   // inside
+    quadsDrawn_ -= 4;              // one box still
 }
 
 void GlPainter2D::sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tint) {
@@ -209,9 +241,49 @@ void GlPainter2D::text(std::string_view s, Vec2 origin, float pixelSize, Color t
 
 Vec2 GlPainter2D::measureText(std::string_view utf8, float pixelSize) { return font_.measure(utf8, pixelSize); }
 
+void GlPainter2D::gather() {
+    const size_t n = info_.size();
+    batchOf_.resize(n);
+    batchesUsed_ = 0;
+    for (size_t q = 0; q < n; ++q) {
+        const QuadInfo& a = info_[q];
+        // The latest run holding something this quad covers: it must be drawn after that.
+        int after = -1;
+        for (size_t p = 0; p < q; ++p) {
+            if (batchOf_[p] <= after) continue;
+            const QuadInfo& b = info_[p];
+            if (a.lo.x < b.hi.x && b.lo.x < a.hi.x && a.lo.y < b.hi.y && b.lo.y < a.hi.y) after = batchOf_[p];
+        }
+        int target = -1;
+        for (int b = std::max(after, 0); b < batchesUsed_; ++b)
+            if (batches_[size_t(b)].flat == a.flat) {
+                target = b;
+                break;
+            }
+        if (target < 0) {
+            if (batchesUsed_ == int(batches_.size())) batches_.emplace_back();
+            target = batchesUsed_++;
+            batches_[size_t(target)].flat = a.flat;
+            batches_[size_t(target)].quads.clear();
+        }
+        batches_[size_t(target)].quads.push_back(uint32_t(q));
+        batchOf_[q] = target;
+    }
+    ordered_.clear();
+    runs_.clear();
+    for (int b = 0; b < batchesUsed_; ++b) {
+        const Batch& batch = batches_[size_t(b)];
+        runs_.push_back({batch.flat, uint32_t(ordered_.size() / 4), uint32_t(batch.quads.size())});
+        for (uint32_t q : batch.quads) ordered_.insert(ordered_.end(), &vertices_[q * 4], &vertices_[q * 4] + 4);
+    }
+}
+
 void GlPainter2D::flush() {
+    batchesDrawn_ = 0;
+    bytesSent_ = 0;
     if (vertices_.empty()) return;
-    const size_t quads = vertices_.size() / 4;
+    gather();
+    const size_t quads = ordered_.size() / 4;
     gl_.BindVertexArray(vao_);
     if (quads > iboQuads_) {
         size_t want = std::max(quads, iboQuads_ * 2);
@@ -227,26 +299,45 @@ void GlPainter2D::flush() {
         iboQuads_ = want;
     }
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    size_t bytes = vertices_.size() * sizeof(Vertex);
+    size_t bytes = ordered_.size() * sizeof(Vertex);
     if (bytes > vboBytes_) {
         vboBytes_ = std::max(bytes, vboBytes_ * 2);
         gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_STREAM_DRAW);
+        sent_.clear();
     }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
+    // Most frames repeat the last one's widgets: send from the first quad that differs.
+    size_t same = 0;
+    const size_t common = std::min(sent_.size(), ordered_.size());
+    while (same < common && std::memcmp(&sent_[same], &ordered_[same], sizeof(Vertex) * 4) == 0) same += 4;
+    if (same < ordered_.size()) {
+        bytesSent_ = (ordered_.size() - same) * sizeof(Vertex);
+        gl_.BufferSubData(GL_ARRAY_BUFFER, GLintptr(same * sizeof(Vertex)), GLsizeiptr(bytesSent_), &ordered_[same]);
+    }
+    sent_.assign(ordered_.begin(), ordered_.end());
 
-    gl_.UseProgram(program_);
-    gl_.Uniform2f(locScreen_, screen_.x, screen_.y);
-    gl_.Uniform2f(locSdf_, float(Font::kSdfEdge), Font::kSdfScale);
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, atlas_);
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Disable(GL_CULL_FACE);
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.DrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+    gl_.UseProgram(flatProgram_);
+    gl_.Uniform2f(locFlatScreen_, screen_.x, screen_.y);
+    gl_.UseProgram(program_);
+    gl_.Uniform2f(locScreen_, screen_.x, screen_.y);
+    gl_.Uniform2f(locSdf_, float(Font::kSdfEdge), Font::kSdfScale);
+    GLuint bound = program_;
+    for (const Run& r : runs_) {
+        GLuint want = r.flat ? flatProgram_ : program_;
+        if (want != bound) gl_.UseProgram(bound = want);
+        gl_.DrawElements(GL_TRIANGLES, GLsizei(r.count * 6), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(size_t(r.first) * 6 * sizeof(uint32_t)));
+        ++batchesDrawn_;
+    }
     gl_.Disable(GL_BLEND);
     gl_.BindVertexArray(0);
     vertices_.clear();
+    info_.clear();
 }
 
 }  // namespace tv::gl

@@ -11,8 +11,13 @@ class Font;
 
 namespace tv::gl {
 
-// Batches sprite quads and glyphs of a frame into one vertex stream and draws it in one call.
+// Batches sprite quads and glyphs of a frame into one vertex stream and draws it in a few calls.
 // Glyphs are signed-distance bitmaps baked into an atlas the first time they are drawn.
+//
+// A box's inside, where the distance shader would give full cover anyway, is drawn by a plain
+// colour shader; only its rim is worked out per pixel. Quads of the two kinds are gathered into
+// runs, a quad moving forward past others only when it overlaps none of them, so what is drawn
+// over what never changes. The vertex stream is sent again only from its first changed quad.
 class GlPainter2D : public Painter2D {
 public:
     GlPainter2D(Api& gl, Font& font);
@@ -20,12 +25,16 @@ public:
     GlPainter2D(const GlPainter2D&) = delete;
     GlPainter2D& operator=(const GlPainter2D&) = delete;
 
-    // `bake` draws the built-in sprites' distance fields into the atlas once.
-    bool init(GLuint program, GLuint bake);
+    // `bake` draws the built-in sprites' distance fields into the atlas once; `flat` draws
+    // the insides of boxes in their colour.
+    bool init(GLuint program, GLuint flat, GLuint bake);
     void begin(Vec2 screen);
     // Draws what was batched into the bound framebuffer (viewport already set) and empties the batch.
     void flush();
     int quadCount() const { return quadsDrawn_; }
+    // Draw calls and vertex bytes sent by the last flush.
+    int batchCount() const { return batchesDrawn_; }
+    size_t bytesSent() const { return bytesSent_; }
 
     Vec2 screenSize() const override { return screen_; }
     void sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tint) override;
@@ -50,20 +59,46 @@ private:
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
         int width = 0, height = 0, xoff = 0, yoff = 0;
     };
+    struct QuadInfo {
+        Vec2 lo, hi;  // screen bounds
+        bool flat;
+    };
+    struct Batch {
+        bool flat;
+        std::vector<uint32_t> quads;
+    };
     const Slot& slot(int glyph);
-    void quad(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Color tint, const float params[4]);
+    void quad(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Color tint, const float params[4],
+              const std::array<Vec2, 4>& local = kWholeQuad, bool flat = false);
+    static constexpr std::array<Vec2, 4> kWholeQuad = {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)};
+    // Orders the batched quads into runs of one kind (drawOrder_, runs_).
+    void gather();
     // A rounded box inside the rectangle spanned from `origin` by `ex` and `ey` (its sides).
     void box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint);
     void bakeSprites(GLuint bake);
 
     Api& gl_;
     Font& font_;
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
+    GLuint program_ = 0, flatProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
+    GLint locFlatScreen_ = -1;
     GLint locScreen_ = -1, locSdf_ = -1;
     size_t vboBytes_ = 0;
     size_t iboQuads_ = 0;
     Vec2 screen_{1280, 720};
     std::vector<Vertex> vertices_;
+    std::vector<QuadInfo> info_;
+    std::vector<int> batchOf_;           // per quad
+    std::vector<Batch> batches_;         // kept between frames for their storage
+    int batchesUsed_ = 0;
+    std::vector<Vertex> ordered_;        // this frame's stream, in drawing order
+    std::vector<Vertex> sent_;           // what the vertex buffer holds
+    struct Run {
+        bool flat;
+        uint32_t first, count;  // quads
+    };
+    std::vector<Run> runs_;
+    int batchesDrawn_ = 0;
+    size_t bytesSent_ = 0;
     std::vector<uint32_t> indexScratch_;
     std::unordered_map<int, Slot> slots_;
     int penX_ = 0, penY_ = 0, rowH_ = 0;

@@ -27,6 +27,7 @@ using gl::GlMesh;
 using gl::GlTerrain;
 
 constexpr int kChunk = TerrainRenderData::kChunkCells;
+static_assert(kChunk <= 64, "a chunk's cell rows are kept as bits of one word");
 
 // Mirrors the Frame block in GlShaders.cpp (std140: every member here is 16-byte aligned).
 struct FrameBlock {
@@ -54,7 +55,10 @@ Vec4 v4(Vec3 v, float w = 0) { return {v.x, v.y, v.z, w}; }
 
 class GlRenderer final : public Renderer {
 public:
-    GlRenderer() : dev_(std::make_shared<gl::Device>()), gl_(dev_->api), res_(dev_), targets_(gl_) {}
+    GlRenderer() : dev_(std::make_shared<gl::Device>()), gl_(dev_->api), res_(dev_), targets_(gl_) {
+        casterDrawn_.reserve(512);
+        casterPrints_.reserve(512);
+    }
     ~GlRenderer() override;
 
     bool init(Api::Loader loader, bool es, std::string& error);
@@ -87,7 +91,7 @@ private:
         GLint model = -1, normalMatrix = -1, color = -1, emissive = -1, origin = -1;
         LampUniforms lamps;
     };
-    LitProgram* litProgram(bool terrain, int lamps);
+    LitProgram* litProgram(bool terrain, int taps, int lamps);
     void useLit(LitProgram* p);
     void setLamps(LampUniforms& u, const int list[], int n);
 
@@ -99,6 +103,10 @@ private:
     void drawItems(const std::vector<DrawItem>& items);
     void drawTerrain(const FrameView& view, const TerrainItem& item);
     void drawSky(const FrameView& view);
+    // Shadows are looked up only where a caster's shadow can fall: inside the map's box and under
+    // the ground print of some caster (its box swept along the sunlight down to the lowest ground).
+    void findCasterPrints(const FrameView& view);
+    bool mayBeShadowed(Vec3 center, Vec3 extents) const;
 
     std::shared_ptr<gl::Device> dev_;
     Api& gl_;
@@ -107,9 +115,13 @@ private:
     std::unique_ptr<gl::GlPainter2D> painter_;
     LitProgram lit_[2][4][kLampsPerDraw + 1];  // [terrain][shadow taps index][lamp count]
     LitProgram* bound_ = nullptr;
-    int tapsIndex_ = 0;        // of the view being drawn
+    int tapsIndex_ = 0;        // of the view being drawn; 0 without shadows
+    Frustum shadowBox_{Mat4(1.f)};
+    std::vector<const DrawItem*> casterDrawn_;  // the casters in the map this frame
+    std::vector<Vec4> casterPrints_;  // x, z of the least corner, x, z of the greatest
+    bool everywhereShadowed_ = false;  // a sun so low that prints would reach the horizon
     GLuint skyProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0, bakeProgram_ = 0;
-    GLuint sunProgram_ = 0;
+    GLuint sunProgram_ = 0, flatProgram_ = 0;
     GLint skyRadius_ = -1, sunRadius_ = -1, sunSize_ = -1, shadowLightModel_ = -1;
     GLuint frameUbo_ = 0;
     float shadowTexelWorld_ = 0.05f;  // metres one shadow-map texel covers
@@ -136,7 +148,7 @@ GlRenderer::~GlRenderer() {
         for (auto& byTaps : byTerrain)
             for (LitProgram& p : byTaps)
                 if (p.id) gl_.DeleteProgram(p.id);
-    for (GLuint p : {skyProgram_, sunProgram_, shadowProgram_, spriteProgram_, bakeProgram_})
+    for (GLuint p : {skyProgram_, sunProgram_, shadowProgram_, spriteProgram_, flatProgram_, bakeProgram_})
         if (p) gl_.DeleteProgram(p);
     dev_->alive = false;  // the targets and shared resources go after this, with the context still current
 }
@@ -197,12 +209,12 @@ void GlRenderer::bindFrameBlock(GLuint program) {
     if (s >= 0) gl_.Uniform1i(s, 1);
 }
 
-GlRenderer::LitProgram* GlRenderer::litProgram(bool terrain, int lamps) {
-    LitProgram& p = lit_[terrain ? 1 : 0][tapsIndex_][lamps];
+GlRenderer::LitProgram* GlRenderer::litProgram(bool terrain, int tapsIndex, int lamps) {
+    LitProgram& p = lit_[terrain ? 1 : 0][tapsIndex][lamps];
     if (p.id) return &p;
     if (p.failed) return nullptr;
     static const int taps[4] = {0, 1, 4, 9};
-    std::string defines = "#define TV_SHADOW_TAPS " + std::to_string(taps[tapsIndex_]) + "\n#define TV_LAMPS " +
+    std::string defines = "#define TV_SHADOW_TAPS " + std::to_string(taps[tapsIndex]) + "\n#define TV_LAMPS " +
                           std::to_string(lamps) + "\n";
     std::string error;
     p.id = terrain ? buildProgram(gl::kTerrainVs, gl::kTerrainFs, true, error, defines)
@@ -245,7 +257,7 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     }
 
     // The common variants now, so a broken shader shows at start-up; the rest on first use.
-    if (!litProgram(false, 0) || !litProgram(true, 0) || !litProgram(false, 1)) {
+    if (!litProgram(false, 0, 0) || !litProgram(true, 0, 0) || !litProgram(false, 0, 1)) {
         error = "lit shaders did not build (see the log)";
         return false;
     }
@@ -264,6 +276,8 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
 
     spriteProgram_ = buildProgram(gl::kSpriteVs, gl::kSpriteFs, false, error);
     if (!spriteProgram_) return false;
+    flatProgram_ = buildProgram(gl::kSpriteVs, gl::kSpriteFlatFs, false, error);
+    if (!flatProgram_) return false;
     bakeProgram_ = buildProgram(gl::kSpriteBakeVs, gl::kSpriteBakeFs, false, error);
     if (!bakeProgram_) return false;
 
@@ -275,7 +289,7 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     targets_.init();
 
     painter_ = std::make_unique<gl::GlPainter2D>(gl_, Font::defaultFont());
-    painter_->init(spriteProgram_, bakeProgram_);
+    painter_->init(spriteProgram_, flatProgram_, bakeProgram_);
 
     GLenum err = gl_.GetError();
     if (err != GL_NO_ERROR) {
@@ -363,9 +377,11 @@ void GlRenderer::renderShadows(const FrameView& v, Mat4& shadowMatrix) {
     gl_.Enable(GL_POLYGON_OFFSET_FILL);
     gl_.PolygonOffset(2.5f, 8.f);
     gl_.UseProgram(shadowProgram_);
-    Frustum box(vp);
+    shadowBox_ = Frustum(vp);
+    casterDrawn_.clear();
     for (const DrawItem& it : v.shadowCasters) {
-        if (!box.visible(it.bounds.center, it.bounds.extents)) continue;
+        if (!shadowBox_.visible(it.bounds.center, it.bounds.extents)) continue;
+        casterDrawn_.push_back(&it);
         GlMesh* gm = res_.upload(*it.mesh);
         Mat4 m = vp * it.model;
         gl_.UniformMatrix4fv(shadowLightModel_, 1, GL_FALSE, &m[0][0]);
@@ -430,7 +446,8 @@ void GlRenderer::drawItems(const std::vector<DrawItem>& items) {
     gl_.FrontFace(GL_CCW);
     for (const DrawItem& it : items) {
         const int n = it.lampCount;
-        LitProgram* p = litProgram(false, n);
+        const int taps = tapsIndex_ && mayBeShadowed(it.bounds.center, it.bounds.extents) ? tapsIndex_ : 0;
+        LitProgram* p = litProgram(false, taps, n);
         if (!p) continue;
         useLit(p);
         GlMesh* gm = res_.upload(*it.mesh);
@@ -484,6 +501,7 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
     std::sort(chunkOrder_.begin(), chunkOrder_.end(),
               [](const ChunkDraw& a, const ChunkDraw& b) { return a.distance < b.distance; });
 
+    const float cellZ = scale.z;
     for (const ChunkDraw& cd : chunkOrder_) {
         const auto& c = gt->chunks[size_t(cd.index)];
         int cx = cd.index % nx, cz = cd.index / nx;
@@ -491,21 +509,84 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
         Vec3 hi = item.origin + Vec3(float(cx + 1) * chunkX, c.maxY, float(cz + 1) * chunkZ);
         int lamps[kLampsPerDraw];
         const int n = lampsReaching(v.lights, (lo + hi) * 0.5f, (hi - lo) * 0.5f, lamps);
-        LitProgram* p = litProgram(true, n);
-        if (!p) continue;
-        if (p != bound_) {
-            useLit(p);
-            gl_.Uniform3f(p->origin, item.origin.x, item.origin.y, item.origin.z);
+        // The rows of cells some caster's print reaches take the shadowed shader, the rest the
+        // plain one: the ground is most of the screen, and most of it is in no shadow.
+        uint64_t rows = 0;
+        if (tapsIndex_ && mayBeShadowed((lo + hi) * 0.5f, (hi - lo) * 0.5f)) {
+            if (everywhereShadowed_) rows = ~uint64_t(0);
+            for (const Vec4& pr : casterPrints_) {
+                if (everywhereShadowed_) break;
+                if (pr.z < lo.x || pr.x > hi.x || pr.w < lo.z || pr.y > hi.z) continue;
+                int r0 = std::max(0, int(std::floor((pr.y - lo.z) / cellZ)));
+                int r1 = std::min(kChunk - 1, int(std::ceil((pr.w - lo.z) / cellZ)));
+                for (int r = r0; r <= r1; ++r) rows |= uint64_t(1) << r;
+            }
         }
-        if (n > 0) setLamps(p->lamps, lamps, n);
         gl_.BindVertexArray(c.vao);
         gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, res_.lodIndices(cd.lod));
-        gl_.DrawElements(GL_TRIANGLES, res_.lodIndexCount(cd.lod), GL_UNSIGNED_SHORT, nullptr);
-        ++stats_.drawCalls;
+        auto draw = [&](bool shadowed, int first, int count) {
+            LitProgram* p = litProgram(true, shadowed ? tapsIndex_ : 0, n);
+            if (!p || count <= 0) return;
+            if (p != bound_) {
+                useLit(p);
+                gl_.Uniform3f(p->origin, item.origin.x, item.origin.y, item.origin.z);
+            }
+            if (n > 0) setLamps(p->lamps, lamps, n);
+            gl_.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(size_t(first) * 2));
+            ++stats_.drawCalls;
+            stats_.triangles += count / 3;
+        };
+        // Index lists run row by row (cells of `step` samples), then the skirts.
+        const int step = 1 << cd.lod, perRow = kChunk / step * 6, grid = perRow * (kChunk / step);
+        int runStart = 0;
+        bool runShadowed = false;
+        for (int g = 0; g <= kChunk / step; ++g) {
+            bool shadowed = false;
+            if (g < kChunk / step) shadowed = ((rows >> (g * step)) & ((uint64_t(1) << step) - 1)) != 0;
+            if (g == kChunk / step || (g > 0 && shadowed != runShadowed)) {
+                draw(runShadowed, runStart * perRow, (g - runStart) * perRow);
+                runStart = g;
+            }
+            runShadowed = shadowed;
+        }
+        draw(rows != 0, grid, res_.lodIndexCount(cd.lod) - grid);
         ++stats_.terrainChunksDrawn;
-        stats_.triangles += res_.lodIndexCount(cd.lod) / 3;
     }
     gl_.BindVertexArray(0);
+}
+
+void GlRenderer::findCasterPrints(const FrameView& v) {
+    casterPrints_.clear();
+    const Vec3 d = v.sun.direction;
+    everywhereShadowed_ = d.y > -0.05f;
+    if (everywhereShadowed_) return;
+    // The lowest ground anything can stand on this frame: terrain chunks (their skirts included)
+    // and the bottoms of the meshes drawn.
+    float floor = 1e30f;
+    for (const TerrainItem& t : v.terrains) {
+        GlTerrain* gt = res_.syncTerrain(t, stats_);
+        for (const auto& c : gt->chunks) floor = std::min(floor, t.origin.y + c.minY);
+    }
+    for (const DrawItem& it : v.opaque) floor = std::min(floor, it.bounds.center.y - it.bounds.extents.y);
+    for (const DrawItem* it : casterDrawn_) floor = std::min(floor, it->bounds.center.y - it->bounds.extents.y);
+    for (const DrawItem* it : casterDrawn_) {
+        const Vec3 lo = it->bounds.center - it->bounds.extents, hi = it->bounds.center + it->bounds.extents;
+        // The top corners swept down to the floor bound the print (the box's own bottom is inside).
+        const float reach = (hi.y - floor) / -d.y;
+        const Vec2 shift(d.x * reach, d.z * reach);
+        const Vec2 a(lo.x, lo.z), b(hi.x, hi.z);
+        const Vec2 pmin = glm::min(a, a + shift), pmax = glm::max(b, b + shift);
+        casterPrints_.push_back({pmin.x, pmin.y, pmax.x, pmax.y});
+    }
+}
+
+bool GlRenderer::mayBeShadowed(Vec3 center, Vec3 ext) const {
+    if (!shadowBox_.visible(center, ext)) return false;
+    if (everywhereShadowed_) return true;
+    const Vec2 lo(center.x - ext.x, center.z - ext.z), hi(center.x + ext.x, center.z + ext.z);
+    for (const Vec4& p : casterPrints_)
+        if (lo.x <= p.z && hi.x >= p.x && lo.y <= p.w && hi.y >= p.y) return true;
+    return false;
 }
 
 void GlRenderer::drawView(const FrameView& v) {
@@ -526,6 +607,7 @@ void GlRenderer::drawView(const FrameView& v) {
         default: break;
     }
     fillFrameBlock(v, shadowMatrix, shadows);
+    if (shadows) findCasterPrints(v);
     int taps = quality_.shadowFilterTaps;
     tapsIndex_ = !shadows ? 0 : taps >= 9 ? 3 : taps >= 4 ? 2 : 1;
     bound_ = nullptr;

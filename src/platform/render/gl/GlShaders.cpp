@@ -366,6 +366,13 @@ void main() {
 }
 )";
 
+// The inside of a box, where the distance shader would give full cover: its colour, nothing else.
+const char* const kSpriteFlatFs = R"(
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
 const char* const kSpriteBakeVs = R"(
 out vec2 v_q;
 void main() {

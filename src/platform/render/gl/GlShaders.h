@@ -24,6 +24,7 @@ extern const char* const kShadowVs;
 extern const char* const kShadowFs;
 extern const char* const kSpriteVs;
 extern const char* const kSpriteFs;
+extern const char* const kSpriteFlatFs;
 extern const char* const kSpriteBakeVs;
 extern const char* const kSpriteBakeFs;
 
