@@ -20,6 +20,7 @@ struct LevelCase {
     const char* scene;
     double limit;  // game seconds from the start button to the mission-complete panel
     bool field = false;  // hitch, work the field, unload, park
+    bool cage = false;   // and fit cage wheels on the tyre-change pad on the way
 };
 
 // The limits leave room over the bot's own time (printed by a failing run) without letting a
@@ -28,9 +29,10 @@ const LevelCase kLevels[] = {
     {"Trolley1", 25}, {"Trolley2", 45}, {"Trolley3", 40}, {"Trolley4", 36}, {"Trolley5", 45},
     {"Trolley6", 55}, {"Trolley7", 50}, {"Trolley8", 55}, {"Trolley9", 55}, {"Trolley10", 90},
     // The field levels: the bot hitches, works the field through the panel, unloads and parks.
-    {"Rotavator1", 160, true}, {"Rotavator2", 200, true}, {"Rotavator3", 190, true}, {"Rotavator4", 160, true},
-    {"Rotavator5", 260, true}, {"Cultivator1", 160, true}, {"Cultivator2", 190, true}, {"Cultivator3", 185, true},
-    {"Cultivator4", 170, true}, {"Cultivator5", 260, true},
+    {"Rotavator1", 160, true}, {"Rotavator2", 200, true, true}, {"Rotavator3", 190, true},
+    {"Rotavator4", 170, true, true}, {"Rotavator5", 270, true, true}, {"Cultivator1", 160, true},
+    {"Cultivator2", 190, true, true}, {"Cultivator3", 185, true}, {"Cultivator4", 180, true, true},
+    {"Cultivator5", 270, true, true},
 };
 
 int buildIndexOf(const std::string& scene) {
@@ -68,6 +70,9 @@ TEST_P(LevelWin, BotWinsWithinTheLimitAndNextLoadsTheChainedScene) {
         "expect-active Kit/Canvas/DrivePanel false\n"
         "expect-active Kit/Canvas/GameOver false\n" +
         std::string(c.field ? "dump Kit/Canvas/MissionComplete/Card/Field\n" : "") +
+        // Cage wheels on: the road tyres wait in the pad's rack.
+        std::string(c.cage ? "expect-active TyreChange0/Rack/TractorTyres true\n"
+                             "expect-active TyreChange0/Rack/CageWheelTyres false\n" : "") +
         "tap Kit/Canvas/MissionComplete/Card/Next\n"
         "wait-frames 3\n"
         "expect-scene " + std::string(kGameScenes[size_t(scene.next)].name) + "\n";

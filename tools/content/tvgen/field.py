@@ -225,8 +225,35 @@ def tyre_change():
     ])
 
 
+# A field gateway: two stout posts (obstacles, like the fence) `width` apart across x, the two gate
+# leaves swung open back along the fence line on the far side, and a sign over the left post.
+
+
+def field_gate(width=12.4):
+    h = width / 2
+    leaf_len = min(4.0, h - 0.5)
+    kids = []
+    for side, name in ((-1, "Left"), (1, "Right")):
+        x = side * h
+        kids.append(obj("Post" + name, pos=[x, 0, 0], tag="GameOver",
+                        comps=[comp("BoxCollider", size=[0.4, 1.8, 0.4], center=[0, 0.9, 0])],
+                        children=[mesh("Post", "box", [0, 0.9, 0], [0.34, 1.8, 0.34], "Wood"),
+                                  mesh("Cap", "box", [0, 1.84, 0], [0.44, 0.08, 0.44], STEEL)]))
+        # The leaf lies open against the fence beside its post, hinged at the post.
+        lx = x + side * (leaf_len / 2 + 0.2)
+        bars = [mesh("Bar%d" % k, "box", [lx, 0.35 + 0.32 * k, 0.35], [leaf_len, 0.08, 0.06], "#c9ccd1")
+                for k in range(4)]
+        bars += [mesh("Brace", "box", [lx, 0.83, 0.35], [leaf_len * 1.05, 0.07, 0.05], "#c9ccd1",
+                      rot=[0, 0, side * 14.0]),
+                 mesh("End", "box", [x + side * (leaf_len + 0.2), 0.83, 0.35], [0.08, 1.0, 0.08], "#c9ccd1")]
+        kids.append(obj("Leaf" + name, children=bars))
+    kids += [mesh("Sign", "box", [-h, 2.25, 0], [1.4, 0.5, 0.06], "#2f6d9e"),
+             mesh("SignStripe", "box", [-h, 2.25, -0.04], [1.1, 0.08, 0.02], "White", shadows=False)]
+    return obj("FieldGate", children=kids)
+
+
 PREFABS = {"rotavator": rotavator, "cultivator": cultivator, "patch_rotavator": patch_rotavator,
-           "patch_cultivator": patch_cultivator, "tyre_change": tyre_change}
+           "patch_cultivator": patch_cultivator, "tyre_change": tyre_change, "field_gate": field_gate}
 
 # ---------------------------------------------------------------------------------------------
 # The tractor rig's part: the hitch and implement volumes, the shared hitch points and the three

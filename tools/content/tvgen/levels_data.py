@@ -312,6 +312,7 @@ def field_layout(n, m, implement):
         route += [(6.0, 5.0, 1), (0.0, 6.0, 1), (-8.0, 12.0, 2), (-14.0, 28.0, 2), (-20.0, 38.0, 1),
                   (-22.0, 45.0, 1), (-22.0, 54.0, 1), (-22.0, 63.0, 1)]
         props = [("fence", x, 0.0, 0.0) for x in (-27.0, -21.0, -15.0, -9.0, 9.0, 15.0, 21.0, 27.0)]
+        props.append(("field_gate", 0.0, 0.0, 0.0))
         props += [("barn", -26.0, 78.0, 0.0), ("tree_round", 28.0, 52.0),
                   ("tree_pine", 30.0, 12.0), ("tree_round", -32.0, 16.0), ("rock", 14.0, -32.0),
                   ("bush", -14.0, -22.0), ("hay_bale", 24.0, -6.0, 10.0)]
@@ -349,7 +350,7 @@ def field_layout(n, m, implement):
         imp = (-26.0, -30.0, 0.0)
         grid = (-10.8, 8.5, 8, 3)
         route = [(-20.0, -30.0, 1), (-21.0, -24.0, 1), (-26.0, -18.0, 1), (-26.0, -14.0, 1),
-                 (-26.0, -32.0, -1, "hitch"), (-25.0, -22.0, 1), (-20.0, -16.0, 1), (-20.0, -6.0, 1),
+                 (-26.0, -32.0, -1, "hitch"), (-25.0, -25.0, 1), (-20.0, -18.5, 1, "cage"), (-20.0, -6.0, 1),
                  (-16.0, 2.0, 1), (-15.5, 16.0, 1), (-13.0, 23.0, 1), (-9.0, 27.0, 1)]
         route += work_route(*grid, first_up=False)
         route += [(3.0, 30.0, 1), (10.0, 34.0, 1), (11.0, 40.0, 1), (12.0, 47.0, 1), (12.0, 53.0, 1),
@@ -359,7 +360,7 @@ def field_layout(n, m, implement):
         props += [("tree_round", x, -16.0) for x in (-38.0, -30.0, -8.0, 2.0, 12.0, 30.0)]
         props += [("tree_round", x, 44.0) for x in (-30.0, -16.0, -4.0, 26.0, 40.0)]
         props += [("shed", 12.0, 74.0, 0.0), ("silo", 28.0, 66.0), ("bush", 26.0, 12.0), ("rock", -30.0, 14.0)]
-        tyres = [(-38.0, -30.0, 0.0)]
+        tyres = [(-20.0, -19.0, 0.0)]
         goal = dict(kind="park", x=12.0, z=60.0, w=7.0, l=8.0, arrow=(20.0, 52.0),
                     unload_area=dict(x=12.0, z=47.0, w=6.0, l=8.0))
         road = [([(-20.0, -46.0), (-20.0, -6.0), (-16.0, 2.0), (-15.5, 16.0)], 5.0),
@@ -371,7 +372,7 @@ def field_layout(n, m, implement):
         imp = (-32.0, -38.0, 0.0)
         grid = (-10.8, -10.0, 10, 8)
         route = [(-37.0, -40.0, 1), (-36.0, -32.0, 1), (-32.0, -26.0, 1), (-32.0, -22.0, 1),
-                 (-32.0, -40.0, -1, "hitch"), (-31.0, -30.0, 1), (-24.0, -24.0, 1), (-14.0, -20.0, 1),
+                 (-32.0, -40.0, -1, "hitch"), (-31.0, -30.0, 1), (-24.0, -24.0, 1, "cage"), (-14.0, -20.0, 1),
                  (-9.6, -17.0, 1)]
         route += work_route(*grid)
         route += [(8.0, 36.0, 1), (16.0, 36.0, 2), (30.0, 30.0, 2), (38.0, 16.0, 1), (38.0, 6.0, 1), (38.0, -4.0, 1),
@@ -381,13 +382,21 @@ def field_layout(n, m, implement):
         props += [("tree_round", -50.0, z) for z in (-30.0, -6.0, 18.0, 42.0)]
         props += [("barn", 50.0, 2.0, -90.0), ("silo", 52.0, 22.0),
                   ("hay_bale", 30.0, -32.0, 20.0), ("hay_bale", 32.0, -30.0, 60.0), ("machine", -20.0, -44.0, 90.0)]
-        tyres = [(-50.0, -40.0, 0.0)]
+        # The rack stands west of the pad, away from the way on to the field.
+        tyres = [(-24.0, -24.0, 180.0)]
         goal = dict(kind="park", x=38.0, z=18.0, w=7.0, l=8.0, arrow=(30.0, 34.0),
                     unload_area=dict(x=38.0, z=-4.0, w=6.0, l=8.0))
         road = [([(-38.0, -54.0), (-38.0, -34.0), (-24.0, -24.0), (-14.0, -20.0)], 5.5),
                 ([(16.0, 36.0), (30.0, 30.0), (38.0, 16.0), (38.0, -10.0)], 5.5)]
         limit = 330.0
-        kw["time"] = "dusk"
+        if implement == "cultivator":
+            # The cultivator's big field is worked at night: yard lamps round the field and by the
+            # barn, clear of the turns and the way out; the head lamps are lit from the start.
+            kw["time"] = "night"
+            kw["lamps"] = [(-17.0, 2.0, 90.0), (-17.0, 20.0, 90.0), (17.0, 2.0, -90.0), (17.0, 20.0, -90.0),
+                           (44.0, -12.0, -90.0), (44.0, 24.0, -90.0), (-44.0, -36.0, 90.0)]
+        else:
+            kw["time"] = "dusk"
     soil = [field_soil(*grid)] + kw.pop("extra_soil", [])
     patches = field_grid(*grid)
     g = dict(goal)
@@ -401,7 +410,8 @@ def field_layout(n, m, implement):
                 field_patches=[(X(a), b) + tuple(r) for a, b, *r in patches], props=props_m(props), goal=g,
                 implement=(implement, X(imp[0]), imp[1], imp[2]),
                 roads=[([(X(x), z) for x, z in pl], w) for pl, w in road], limit=limit,
-                tyre_areas=[(X(x), z, h if m > 0 else h + 180.0) for x, z, h in tyres], **kw)
+                tyre_areas=[(X(x), z, h if m > 0 else h + 180.0) for x, z, h in tyres],
+                **dict(kw, lamps=[(X(x), z, m * h) for x, z, h in kw.get("lamps", [])]))
 
 
 FIELD_TITLES = ["Small field", "Behind the gate", "Terraces", "Channels", "Big field"]
@@ -419,6 +429,8 @@ def field_levels():
         for n in range(1, 6):
             d = field_layout(n, m, implement)
             brief = FIELD_BRIEFS[n - 1].replace("rotavator", implement)
+            if d.get("time") == "night":
+                brief = brief.replace("at dusk", "by lamp light")
             levels.append(Level(first + n - 1, "%s%d" % (series, n), letters[n - 1],
                                 "%s %d  %s" % (series, n, FIELD_TITLES[n - 1]), brief, trolley_kind=None, **d))
     return levels
