@@ -348,7 +348,7 @@ def field_layout(n, m, implement):
         # A field between irrigation channels and trees; cross where the channels stop.
         start = (X(-20.0), -36.0, 0.0)
         imp = (-26.0, -30.0, 0.0)
-        grid = (-10.8, 8.5, 8, 3)
+        grid = (-10.8, 8.5, 10, 3)  # thirty patches, wider than the first fields
         route = [(-20.0, -30.0, 1), (-21.0, -24.0, 1), (-26.0, -18.0, 1), (-26.0, -14.0, 1),
                  (-26.0, -32.0, -1, "hitch"), (-25.0, -25.0, 1), (-20.0, -18.5, 1, "cage"), (-20.0, -6.0, 1),
                  (-16.0, 2.0, 1), (-15.5, 16.0, 1), (-13.0, 23.0, 1), (-9.0, 27.0, 1)]
