@@ -1,7 +1,8 @@
 // The browser build in a real browser: Debian's chromium, headless, WebGL2 on SwiftShader, a touch
-// screen. The page is played with fingers as a phone would be, and the bot wins the first trolley
-// level through an automation script passed in the address; then the progress must survive a
-// reload of the page.
+// screen. The page is played with fingers as a phone would be (a level's files fetched when it is
+// chosen, and a failed fetch recovered from), the bot wins the first trolley level through an
+// automation script passed in the address, then the progress must survive a reload of the page;
+// and a phone-sized page at three device pixels to the CSS pixel starts and takes a touch.
 //
 // Usage: node --test browser.test.mjs   (TV_WEB_SITE names the built site; build/web/site by default)
 import assert from 'node:assert/strict';
@@ -9,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { PNG } from 'pngjs';
 
-import { launchBrowser, openGame, serveSite, siteDir, sleep } from './harness.mjs';
+import { launchBrowser, openGame, PHONE, serveSite, siteDir, sleep } from './harness.mjs';
 
 // Generous: SwiftShader draws a level at a dozen frames a second, slower still on a busy machine.
 const START_MS = 120_000;
@@ -55,7 +56,41 @@ const isTitleGold = (p) => p.r > 200 && p.g > 150 && p.b < 110;
 const isBrakeRed = (p) => p.r > 170 && p.g < 100 && p.b < 100;
 const isChoiceBlue = (p) => p.b > 130 && p.b > p.r + 70 && p.g > p.r + 30;
 const isAdvertCream = (p) => p.r > 200 && p.g > 200 && p.b > 160 && p.b < p.r - 10;
+// PLAY's green, told from sunlit grass by its red.
+const isPlayGreen = (p) => isGreenButton(p) && p.r < 110;
 const isLevelBlue = (p) => p.b > 120 && p.b > p.r + 50 && p.b > p.g + 10;
+
+// The runs of pixels passing `test` along row y (at least `min` wide), as [x0, x1] pairs.
+function runs(png, y, test, min = 20) {
+  const out = [];
+  let from = -1;
+  for (let x = 0; x <= png.width; x++) {
+    const hit = x < png.width && test(pixel(png, x, y));
+    if (hit && from < 0) from = x;
+    if (!hit && from >= 0) {
+      if (x - from >= min) out.push([from, x]);
+      from = -1;
+    }
+  }
+  return out;
+}
+
+// The middle and size of the biggest patch passing `test`: the row with the longest run, and its
+// height along a column near the run's left end (clear of a label in the middle). Null when
+// nothing passes.
+function findButton(png, test) {
+  let best = null;
+  for (let y = 0; y < png.height; y += 4)
+    for (const [x0, x1] of runs(png, y, test))
+      if (!best || x1 - x0 > best.x1 - best.x0) best = { x0, x1, y };
+  if (!best) return null;
+  const x = Math.round((best.x0 + best.x1) / 2);
+  const side = Math.round(best.x0 + (best.x1 - best.x0) / 10);
+  let y0 = best.y, y1 = best.y;
+  while (y0 > 0 && test(pixel(png, side, y0 - 1))) y0--;
+  while (y1 < png.height - 1 && test(pixel(png, side, y1 + 1))) y1++;
+  return { x, y: Math.round((y0 + y1) / 2), width: best.x1 - best.x0, height: y1 - y0 };
+}
 
 // Waits until the screen shows what `check` looks for; the last picture is in the failure.
 async function waitForPicture(page, what, check, timeout = START_MS) {
@@ -101,6 +136,13 @@ describe('playing with a finger', () => {
     assert.deepEqual({ width: state.width, height: state.height }, { width: 1280, height: 720 });
     assert.equal(state.overlay, 'none', 'the loading screen still covers the game');
     assert.notEqual(state.audio, 'none', 'no audio context was made');
+    // The loading bar followed both first downloads to their last byte, not only the content.
+    const loads = await page.evaluate(() => Object.entries(Module.tvLoads).map(([url, l]) => ({ url, ...l })));
+    for (const name of ['tillverra.wasm', 'tillverra.data']) {
+      const load = loads.find((l) => l.url.endsWith(name));
+      assert.ok(load, `the loading bar never heard of ${name}: ${JSON.stringify(loads)}`);
+      assert.ok(load.done && load.total > 0 && load.loaded === load.total, `${name}: ${JSON.stringify(load)}`);
+    }
 
     // A first visit asks how to steer, over the menu; a touch on ARROWS answers.
     const first = await waitForPicture(page, 'the home menu or the steering question', (p) =>
@@ -125,10 +167,66 @@ describe('playing with a finger', () => {
     assert.equal(await page.evaluate(() => Module.tvAudioState()), 'running', 'the first touch did not start sound');
   });
 
-  test('touching the first trolley level and START starts the level', async () => {
+  test('a level whose download fails says so; Back and Try again both lead on', async () => {
     const { page } = game;
-    await page.touchscreen.tap(TROLLEY_1.x, TROLLEY_1.y);
-    await waitForPicture(page, 'the tractor selection', (p) => share(p, [1090, 520, 1240, 560], isGreenButton) > 0.9);
+    // The level's package is refused until the player tries again; then it comes slowly, so the
+    // loading bar over the game can be seen.
+    let refuse = true;
+    const asked = [];
+    const route = async (request) => {
+      if (new URL(request.url()).pathname.startsWith('/levels/trolley1.')) {
+        asked.push(request.url());
+        if (refuse) return request.abort('internetdisconnected');
+        await sleep(2000);
+      }
+      return request.continue();
+    };
+    await page.setRequestInterception(true);
+    page.on('request', route);
+    const failureShown = async () => {
+      await page.waitForFunction(() => window.tvLevelFailure, { timeout: START_MS });
+      return page.evaluate(() => ({
+        text: window.tvLevelFailure,
+        box: getComputedStyle(document.getElementById('levelbox')).display,
+        frames: Module.tvFrames,
+      }));
+    };
+    try {
+      await page.touchscreen.tap(TROLLEY_1.x, TROLLEY_1.y);
+      let shown = await failureShown();
+      assert.match(shown.text, /^Could not download Trolley1: the network request failed/);
+      assert.equal(shown.box, 'flex');
+      // The game runs on under the message: no hang.
+      await page.waitForFunction((n) => Module.tvFrames > n + 10, { timeout: START_MS }, shown.frames);
+
+      // Back: the level list again, whose buttons work, and the level is fetched afresh.
+      await page.tap('#levelback');
+      await page.waitForFunction(() => !window.tvLevelFailure &&
+        getComputedStyle(document.getElementById('levelbox')).display === 'none', { timeout: 20_000 });
+      await page.touchscreen.tap(TROLLEY_1.x, TROLLEY_1.y);
+      shown = await failureShown();
+      assert.equal(asked.length, 2, 'the level was not fetched again after Back');
+
+      // Try again, this time served: the bar shows the level coming, then the level opens.
+      refuse = false;
+      await page.tap('#levelretry');
+      await page.waitForFunction(() => getComputedStyle(document.getElementById('levelbox')).display === 'flex' &&
+        /^Loading Trolley1/.test(document.getElementById('levelstatus').textContent), { timeout: 20_000 });
+      await waitForPicture(page, 'the tractor selection', (p) => share(p, [1090, 520, 1240, 560], isGreenButton) > 0.9);
+      assert.equal(asked.length, 3);
+      const load = await page.evaluate(() => Object.entries(Module.tvLoads).find(([url]) => url.includes('/trolley1.')));
+      assert.ok(load && load[1].done && load[1].loaded === load[1].total, JSON.stringify(load));
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('levelbox')).display), 'none');
+    } finally {
+      page.off('request', route);
+      await page.setRequestInterception(false);
+    }
+    // The refused requests were meant; anything else the page reported is a fault.
+    game.reset();
+  });
+
+  test('START on the tractor selection starts the level', async () => {
+    const { page } = game;
     await page.touchscreen.tap(START.x, START.y);
     // The selection panel and its START button make way for the drive panel; an advert may come
     // first, closed by its X as a player would.
@@ -225,6 +323,65 @@ describe('the bot and saved progress', () => {
       await first.page.close();
     }
   });
+});
+
+describe('on a phone', () => {
+  // Upright as the brief says phones start, and turned on its side as the game is played.
+  for (const [how, view] of [['upright', PHONE], ['on its side', { ...PHONE, width: PHONE.height, height: PHONE.width }]]) {
+    test(`held ${how}, the page fills the screen undistorted, the home menu draws and a touch on PLAY works`, async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        const game = await openGame(context, server.url, '', view);
+        const { page } = game;
+        await game.waitForFrames(10, START_MS);
+        const state = await page.evaluate(() => {
+          const c = document.getElementById('canvas');
+          const r = c.getBoundingClientRect();
+          return { width: c.width, height: c.height, box: [r.left, r.top, r.width, r.height],
+                   ratio: devicePixelRatio, startup: window.tvStartup };
+        });
+        // The canvas covers the page, one canvas pixel to each device pixel: nothing stretched.
+        assert.equal(state.ratio, 3);
+        assert.deepEqual(state.box, [0, 0, view.width, view.height]);
+        assert.deepEqual([state.width, state.height], [view.width * 3, view.height * 3]);
+        console.log(`phone ${how}: first frame ${state.startup.firstFrame.toFixed(0)} ms after navigation, ` +
+                    `${state.startup.bytes} bytes downloaded before it`);
+
+        // A fresh profile is asked how to steer first: ARROWS is the middle of the three choices,
+        // found on the row that crosses all three widest.
+        const css = (b) => ({ x: b.x / 3, y: b.y / 3 });
+        const choiceRow = (p) => {
+          let best = null;
+          for (let y = 0; y < p.height; y += 4) {
+            const r = runs(p, y, isChoiceBlue, 60);
+            const width = r.reduce((sum, [x0, x1]) => sum + x1 - x0, 0);
+            if (r.length === 3 && (!best || width > best.width)) best = { y, runs: r, width };
+          }
+          return best;
+        };
+        const question = await waitForPicture(page, 'the steering question', (p) => choiceRow(p));
+        const row = choiceRow(question);
+        await page.touchscreen.tap((row.runs[1][0] + row.runs[1][1]) / 6, row.y / 3);
+
+        const menu = await waitForPicture(page, 'the home menu', (p) => {
+          const play = findButton(p, isPlayGreen);
+          return play && play.width > 150 && !choiceRow(p);
+        });
+        assert.ok(share(menu, [0, 0, menu.width, Math.round(menu.height / 20)], isSky) > 0.5, 'sky not drawn');
+        const play = findButton(menu, isPlayGreen);
+        // The button keeps its shape: a wide box, not squashed or pulled.
+        assert.ok(play.width > play.height && play.width < 4 * play.height, JSON.stringify(play));
+        await page.touchscreen.tap(css(play).x, css(play).y);
+        const box = [play.x - play.width / 4, play.y - play.height / 4, play.x + play.width / 4, play.y + play.height / 4]
+          .map(Math.round);
+        await waitForPicture(page, 'the level list', (p) => share(p, box, isPlayGreen) < 0.2 &&
+          (findButton(p, isLevelBlue)?.width ?? 0) > 100);
+        game.assertNoErrors();
+      } finally {
+        await context.close();
+      }
+    });
+  }
 });
 
 test('a browser without WebGL2 is told so, and the game is not loaded', async () => {

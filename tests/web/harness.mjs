@@ -10,11 +10,14 @@ import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
+// A phone held upright: its screen in CSS pixels, three device pixels to each, touch only.
+export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true };
+
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function siteDir() {
   const dir = process.env.TV_WEB_SITE || path.resolve(here, '../../build/web/site');
-  for (const f of ['index.html', 'tillverra.js', 'tillverra.wasm', 'tillverra.data'])
+  for (const f of ['index.html', 'tillverra.js', 'tillverra.wasm', 'tillverra.data', 'levels'])
     if (!fs.existsSync(path.join(dir, f)))
       throw new Error(`${path.join(dir, f)} is missing: build the web version first (./run web --build-only)`);
   return dir;
@@ -25,6 +28,7 @@ const TYPES = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.pak': 'application/octet-stream',
 };
 
 // A static server of `dir` on 127.0.0.1 at a free port.

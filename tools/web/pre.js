@@ -63,12 +63,14 @@ function tvDownload(url, expected, label) {
             out.enqueue(r.value);
           }, function (err) {
             clearTimeout(stall);
+            report(url, label, got, total, true);
             out.error(new Error(tvReason(err)));
           });
         },
       }), { headers: { 'content-type': res.headers.get('content-type') || 'application/octet-stream' } });
-    }, function (err) {
+    }).catch(function (err) {
       clearTimeout(stall);
+      report(url, label, 0, 0, true);
       throw new Error(tvReason(err));
     });
 }
@@ -98,6 +100,7 @@ Module['instantiateWasm'] = function (imports, receive) {
 // engine asks tvSceneReady before it loads a scene; until the package is unpacked it waits, the
 // current scene running, and a failed download shows a message with a way on.
 var tvPackageState = {};  // url: 'loading' | 'ready' | 'failed'
+Module['tvPackageTimes'] = {};  // label: ms from the ask to the files in place
 function tvUnpack(bytes) {
   var magic = 'TVPK1\n';
   for (var i = 0; i < magic.length; i++)
@@ -132,23 +135,35 @@ function tvPackageFailed(pkg, err, retry, back) {
   console.error('content: ' + message);
   if (Module['tvLevelFailed']) Module['tvLevelFailed'](message, retry, back);
 }
+var tvFailureShown = null;  // the package whose failed download the page shows
+function tvClearFailure() {
+  if (tvFailureShown === null) return;
+  delete tvPackageState[tvFailureShown];
+  tvFailureShown = null;
+  if (Module['tvLevelFailedClear']) Module['tvLevelFailedClear']();
+}
 Module['tvSceneReady'] = function (file) {
   var pkg = Module['tvPackages'] && Module['tvPackages'][file];
+  // The player went somewhere else (the level list's own BACK, another level): the message goes.
+  if (tvFailureShown !== null && (!pkg || pkg.url !== tvFailureShown)) tvClearFailure();
   if (!pkg) return 1;
   var state = tvPackageState[pkg.url];
   if (state === 'ready') return 1;
   if (state === undefined) {
     tvPackageState[pkg.url] = 'loading';
+    var asked = performance.now();
     tvFetchPackage(pkg).then(function (bytes) {
       tvUnpack(bytes);
       tvPackageState[pkg.url] = 'ready';
+      Module['tvPackageTimes'][pkg.label] = performance.now() - asked;
       console.log('content: ' + pkg.label + ' arrived');
     }).catch(function (err) {
       tvPackageState[pkg.url] = 'failed';
+      tvFailureShown = pkg.url;
       tvPackageFailed(pkg, err, function () {
-        delete tvPackageState[pkg.url];  // the engine asks again next frame
+        tvClearFailure();  // the engine asks again next frame and the fetch starts afresh
       }, function () {
-        delete tvPackageState[pkg.url];
+        tvClearFailure();
         Module['_tv_web_stay']();
       });
     });
