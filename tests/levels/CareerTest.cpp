@@ -294,9 +294,9 @@ TEST(FuelRun, DrivingEmptiesTheTankAndThePumpFillsItAgain) {
     EXPECT_NEAR(z, -8.0, 3.0);
 }
 
-// A tractor not owned offers no DRIVE: the button is greyed with its padlock and "BUY IT FIRST",
-// and neither a tap nor Enter leaves the garage. Buying it (short of coins: the shop panel; with
-// them: BUY) turns DRIVE back on, and DRIVE then goes to the map.
+// A tractor not owned offers no DRIVE: the button is greyed with its padlock and "BUY IT FIRST", and
+// neither a tap nor Enter leaves the garage. Buying it (short of coins: the shop panel; with them:
+// BUY) turns DRIVE back on and puts OWNED in place of the price card; DRIVE then goes to the map.
 TEST(GarageStand, ALockedTractorCannotDriveOffUntilItIsBought) {
     const std::string G = kGarage;
     const std::string script =
@@ -308,6 +308,7 @@ TEST(GarageStand, ALockedTractorCannotDriveOffUntilItIsBought) {
         "expect-key TruckID 1\n"
         "expect-active " + G + "Drive/Locked true\n"
         "expect-active " + G + "Drive/BuyFirst true\n"
+        "expect-active " + G + "PriceTag true\n"
         "dump " + G + "Drive\n"
         "tap " + G + "Drive\n"
         "key-down Return\nwait-frames 1\nkey-up Return\n"
@@ -323,6 +324,8 @@ TEST(GarageStand, ALockedTractorCannotDriveOffUntilItIsBought) {
         "expect-key Coins 200\n"
         "expect-active " + G + "Drive/Locked false\n"
         "expect-active " + G + "Drive/BuyFirst false\n"
+        // Bought: no price card any more, OWNED in its place.
+        "expect-active " + G + "PriceTag false\n"
         "dump " + G + "Drive\n"
         // Paging back and forth keeps it owned; the next one is locked again.
         "tap " + G + "Next\n"

@@ -247,7 +247,11 @@ def garage_panel():
                on_click=[bind("Menu", "VehicleSelect", "PrevVehicle"), refresh]),
         button("Next", "mr", (-80, 40), (110, 140), icon_sprite="ArrowRight", icon_size=(56, 56), key="Right",
                on_click=[bind("Menu", "VehicleSelect", "NextVehicle"), refresh]),
-        obj("PriceTag", comps=[rect("bl", (150, 222), (250, 110)), image(ui.PANEL, "RoundedRect")], children=[
+        # Under the price card, which covers it while the tractor is for sale.
+        obj("Owned", comps=[rect("bl", (150, 222), (250, 110)), image(ui.PANEL, "RoundedRect")], children=[
+            label("Label", "OWNED", 30, "#8fd694", "mc", (0, 0), (240, 44))]),
+        # The whole card goes with the padlock: an owned tractor shows no price.
+        obj("PriceTag", comps=[rect("bl", (150, 222), (250, 110)), image(ui.PANEL_SOLID, "RoundedRect")], children=[
             label("Caption", "PRICE", 16, "#c8c2b0", "mc", (0, 32), (240, 20)),
             label("Value", "0", 36, ui.ACCENT, "mc", (-10, -4), (200, 44)),
             obj("Lock", comps=[rect("tr", (-30, -30), (34, 40))], children=[
@@ -286,7 +290,7 @@ def scene(tasks):
              levelValues=[t.price for t in tasks], Shop=ref(SHOP), LevelSelectMenu=ref(LIST),
              CarSelectMenu=ref(CARS), nightMode=ref(LIST + "/NightMode"), bestTime=best),
         comp("VehicleSelect", vehicles=[ref("Templates/" + template_name(k)) for k in range(n)],
-             point=ref("Stand"), Values=[p for _, p in GARAGE], Lock=ref(CARS + "/PriceTag/Lock"),
+             point=ref("Stand"), Values=[p for _, p in GARAGE], Lock=ref(CARS + "/PriceTag"),
              Shop=ref(SHOP), Buy=ref(CARS + "/Buy"), TotalScore=ref(CARS + "/Balance/Coins"),
              VehicleValue=ref(CARS + "/PriceTag/Value"), Loading=ref(CARS + "/Loading"),
              LevelNameDay=DAY_SCENE, LevelNameNight=NIGHT_SCENE,
