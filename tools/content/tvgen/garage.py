@@ -118,7 +118,8 @@ def building():
         mesh("Drum1", "cylinder:10", [13.3, 0.6, 7.6], [0.9, 1.2, 0.9], "#c0641e"),
     ]
     for i in range(5):
-        parts.append(mesh("Beam%d" % i, "box", [0, 7.8, -10 + 5 * i], [30, 0.4, 0.4], beam))
+        # The roof lets no sun in: its beams cast no stripes across the floor and walls.
+        parts.append(mesh("Beam%d" % i, "box", [0, 7.8, -10 + 5 * i], [30, 0.4, 0.4], beam, shadows=False))
     lamps = []
     for i, (x, z) in enumerate(((-6, -4), (6, -4), (-6, 6), (6, 6), (0, 1))):
         lamps.append(obj("CeilingLamp%d" % i, pos=[x, 7.6, z], children=[
