@@ -384,6 +384,35 @@ describe('on a phone', () => {
   }
 });
 
+// A start level refused, and one whose server never answers (the stall limit cut to 3 s).
+for (const [how, hold, reason] of [['refused', false, /the network request failed/], ['never answered', true, /the download stalled/]]) {
+  test(`a start level whose download is ${how} is told so before the game starts, with a way to try again`, async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(() => { window.tvStallMs = 3000; });
+      await page.setRequestInterception(true);
+      page.on('request', (r) => {
+        if (!new URL(r.url()).pathname.startsWith('/levels/trolley2.')) return r.continue();
+        if (!hold) return r.abort('connectionrefused');
+      });
+      await page.goto(`${server.url}?scene=Trolley2`, { timeout: 60_000 });
+      await page.waitForFunction(() => window.tvFailure, { timeout: START_MS });
+      const shown = await page.evaluate(() => ({
+        text: window.tvFailure,
+        retry: getComputedStyle(document.getElementById('retry')).display,
+        frames: Module.tvFrames,
+      }));
+      assert.match(shown.text, /^Could not download Trolley2: /);
+      assert.match(shown.text, reason);
+      assert.equal(shown.retry, 'block');
+      assert.equal(shown.frames, 0, 'the game started without its level');
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 test('a browser without WebGL2 is told so, and the game is not loaded', async () => {
   const page = await browser.newPage();
   try {

@@ -25,7 +25,8 @@ Module['arguments'] = Module['arguments'] || [];
 
 // Downloads. Each goes through tvDownload, so the page's loading bar follows all of them (the
 // game's code, its core content, a level's package) and a stalled one ends as a clear failure.
-var tvStallMs = 30000;
+// How long a download may go without a byte; a page may set window.tvStallMs before the game loads.
+var tvStallMs = (typeof window !== 'undefined' && window.tvStallMs) || 30000;
 function tvReason(err) {
   if (err && err.name === 'AbortError') return 'the download stalled';
   if (err instanceof TypeError) return 'the network request failed';
