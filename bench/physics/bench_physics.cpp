@@ -298,8 +298,11 @@ int main(int argc, char** argv) {
         // One tractor alone and one carrying an implement on two hinges, back to back: in a field
         // of 48 patches (where an implement is carried), and in the bare scene above.
         Stats alone = Bench(1, false, false, 48).run();
-        Stats with = Bench(1, false, true, 48).run();
+        double hitchedAllocs = 0, hitchedBulletAllocs = 0;
+        Stats with = Bench(1, false, true, 48).run(&hitchedAllocs, &hitchedBulletAllocs);
         print("physics.hitched1", with.median, "us");
+        print("physics.hitched1.allocs_per_step", hitchedAllocs, "allocs");
+        print("physics.hitched1.bullet_allocs_per_step", hitchedBulletAllocs, "allocs");
         print("physics.hitched1.p99", with.p99, "us");
         print("physics.hitched1.ratio", with.median / alone.median, "x");
         Stats bareAlone = Bench(1, false).run();

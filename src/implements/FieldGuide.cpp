@@ -47,7 +47,9 @@ void FieldGuide::show(Step s) {
                                                 : "Put the tines in: press TINES IN";
             break;
         case Step::Work:
-            text = "Work the field: drive over every strip of grass";
+            // The cultivator's fields are stubble, the rotavator's grass: say what the player sees.
+            text = implementName == "rotavator" ? "Work the field: drive over every strip of grass"
+                                                : "Work the field: drive over every strip of stubble";
             break;
         case Step::Unload:
             text = "Raise the " + implementName + " and bring it to the unloading area";

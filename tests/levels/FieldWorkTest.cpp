@@ -5,6 +5,7 @@
 // unloading area, and the tyre-change buttons show on the pad and fit cage wheels on every model.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "GameRun.h"
@@ -14,6 +15,18 @@ using tv::test::GameRun;
 namespace {
 
 const std::string kDrive = "Kit/Canvas/DrivePanel/Implement/";
+const std::string kHint = "dump Kit/Canvas/DrivePanel/Implement/Hint/Label\n";
+
+// The hints dumped along a run appear in this order (each after the one before).
+void expectHintsInOrder(const std::string& out, std::initializer_list<const char*> hints) {
+    size_t at = 0;
+    for (const char* h : hints) {
+        const size_t found = out.find(h, at);
+        EXPECT_NE(found, std::string::npos) << "hint \"" << h << "\" missing or out of order in:\n" << out;
+        if (found == std::string::npos) return;
+        at = found + 1;
+    }
+}
 
 std::string startAndDrive() {
     return "wait-frames 2\n"
@@ -32,7 +45,7 @@ TEST(FieldWork, RotavatorHitchLowerRunUnloadPark) {
         "expect-active Rotavator/Body/Cylinder092 false\n"
         "expect-active Kit/Tractor/HydrolicPoints true\n"
         "expect-active Kit/Tractor/Models/swaraja744/swaraja744Hydralic true\n"
-        "expect-active \"Tractor parking area\" false\n"
+        "expect-active \"Tractor parking area\" false\n" + kHint +
         "bot-drive\n"
         "wait-until " + kDrive + "Hydraulics true 60\n"
         "wait-frames 2\n"
@@ -44,7 +57,7 @@ TEST(FieldWork, RotavatorHitchLowerRunUnloadPark) {
         "expect-active Kit/Tractor/HydrolicPoints false\n"
         "expect-active Kit/Tractor/Models/swaraja744/swaraja744Hydralic false\n"
         "expect-active Kit/Tractor/Models/echer557/echer557Hydralic false\n"
-        "expect-active Kit/Tractor/Body/Lift/RotorOn false\n"
+        "expect-active Kit/Tractor/Body/Lift/RotorOn false\n" + kHint +
         // Lowered, switched on and started by the panel's buttons: the rotor runs.
         "wait-until Kit/Tractor/Body/Lift/RotorOn true 60\n"
         "expect-active Kit/Tractor/Body/Lift/RotorOff false\n"
@@ -54,14 +67,20 @@ TEST(FieldWork, RotavatorHitchLowerRunUnloadPark) {
         "expect-active Kit/Tractor/ImplementHydraulics/Dummy false\n"
         "expect-active " + kDrive + "Hydraulics/Up true\n"
         "expect-active \"Tractor parking area\" false\n"
+        "wait-frames 2\n" + kHint +
         // The field worked and the implement brought to the unloading area: the way to the park.
         "wait-until \"Tractor parking area\" true 200\n"
         "expect-active ParkingArrow true\n"
         "expect-active Kit/Tractor/Body/Lift/RotorOn false\n"
+        "wait-frames 2\n" + kHint +
         "wait-until Kit/Canvas/MissionComplete true 60\n";
     GameRun run("FieldRotavator");
     auto r = run.play("Rotavator1", script);
     EXPECT_EQ(r.code, 0) << r.out;
+    // A first-time player is told each step in turn.
+    expectHintsInOrder(r.out, {"Back up to the rotavator until its yellow points meet the hitch",
+                               "Lower the rotavator: press LOWER",
+                               "Work the field: drive over every strip of grass", "Park in the parking area"});
 }
 
 TEST(FieldWork, CultivatorTinesGoInWhenSwitchedOn) {
@@ -76,10 +95,12 @@ TEST(FieldWork, CultivatorTinesGoInWhenSwitchedOn) {
         "wait-until Kit/Tractor/Body/Lift/Working true 60\n"
         "expect-active " + kDrive + "CultivatorControls/Off true\n"
         "expect-active Kit/Tractor/ImplementHydraulics/Cultivator true\n"
+        "wait-frames 2\n" + kHint +
         "wait-until Kit/Canvas/MissionComplete true 200\n";
     GameRun run("FieldCultivator");
     auto r = run.play("Cultivator1", script);
     EXPECT_EQ(r.code, 0) << r.out;
+    expectHintsInOrder(r.out, {"Work the field: drive over every strip of stubble"});
 }
 
 TEST(FieldWork, TheTyreChangePadShowsItsButtonsAndFitsCageWheelsOnEveryModel) {
