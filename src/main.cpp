@@ -212,10 +212,10 @@ int main(int argc, char** argv) {
         std::cerr << "tillverra: no scene '" << (opt.scene.empty() ? "0" : opt.scene) << "' in the scene table\n";
         return kBadInput;
     }
-    tv::ScriptHooks hooks = tv::platformScriptHooks(engine);
+    tv::ScriptCommands commands = tv::platformScriptCommands(engine);
     std::optional<tv::Script> script;
     if (!opt.script.empty()) {
-        script = tv::Script::load(opt.script, hooks, error);
+        script = tv::Script::load(opt.script, commands, error);
         if (!script) {
             std::cerr << "tillverra: " << error << "\n";
             return kBadInput;

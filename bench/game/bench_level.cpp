@@ -75,12 +75,12 @@ struct Drive {
 
 class Player {
 public:
-    explicit Player(bench::Game& g) : game_(g), hooks_(platformScriptHooks(g.engine())) {}
+    explicit Player(bench::Game& g) : game_(g), commands_(platformScriptCommands(g.engine())) {}
 
     bool start(int level) {
         if (!game_.load(level)) return false;
         std::string error;
-        script_ = Script::parse("tap Kit/Canvas/SelectionPanel/Start\nwait-frames 2\nbot-drive\nwait-seconds 1000\n", hooks_, error);
+        script_ = Script::parse("tap Kit/Canvas/SelectionPanel/Start\nwait-frames 2\nbot-drive\nwait-seconds 1000\n", commands_, error);
         if (!script_) std::fprintf(stderr, "bench_level: %s\n", error.c_str());
         return bool(script_);
     }
@@ -114,7 +114,7 @@ public:
 
 private:
     bench::Game& game_;
-    ScriptHooks hooks_;
+    ScriptCommands commands_;
     std::optional<Script> script_;
     std::ostringstream out_, err_;
 };

@@ -40,9 +40,9 @@ int main() {
         return 1;
     }
     const double loadMs = bench::nowMs() - t0;
-    ScriptHooks hooks = platformScriptHooks(e);
+    ScriptCommands commands = platformScriptCommands(e);
     std::string error;
-    std::optional<Script> script = Script::parse("wait-frames 3\nbot-drive Bot\nwait-seconds 1000\n", hooks, error);
+    std::optional<Script> script = Script::parse("wait-frames 3\nbot-drive Bot\nwait-seconds 1000\n", commands, error);
     if (!script) {
         std::fprintf(stderr, "bench_yard: %s\n", error.c_str());
         return 1;

@@ -15,19 +15,6 @@
 namespace tv {
 namespace {
 
-struct Shape {
-    int minArgs, maxArgs;
-};
-const std::map<std::string, Shape>& builtins() {
-    static const std::map<std::string, Shape> m{
-        {"wait-frames", {1, 1}},  {"wait-seconds", {1, 1}}, {"call", {3, 4}},      {"axis", {2, 2}},
-        {"key-down", {1, 1}},     {"key-up", {1, 1}},       {"expect-active", {2, 2}}, {"expect-key", {2, 2}},
-        {"expect-scene", {1, 1}}, {"dump", {1, 1}},         {"dump-store", {0, 0}}, {"load-scene", {1, 1}},
-        {"wait-until", {3, 3}},   {"bot-drive", {0, 1}},    {"bot-stop", {0, 0}},   {"wait-bot", {1, 1}},
-    };
-    return m;
-}
-
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
@@ -56,6 +43,12 @@ bool parseNumber(const std::string& s, double& out) {
     return end && *end == '\0' && !s.empty() && std::isfinite(out);
 }
 
+double number(const std::string& s) {
+    double v = 0;
+    parseNumber(s, v);
+    return v;
+}
+
 constexpr double kLongestWait = 1e9;
 
 bool parseBool(const std::string& s, bool& out) {
@@ -65,11 +58,239 @@ bool parseBool(const std::string& s, bool& out) {
     return true;
 }
 
+using Words = ScriptCommand::Words;
+
+// Waits longer than a run could ever last are typos, not waits to skip or wrap.
+std::string checkWait(const Words& w) {
+    double num = 0;
+    if (!parseNumber(w[1], num) || num < 0 || num > kLongestWait) return "needs a number from 0 to 1000000000";
+    return {};
+}
+
+GameObject* findObject(Engine& engine, const std::string& path) {
+    Scene* scene = engine.scene();
+    return scene ? scene->findPath(path) : nullptr;
+}
+
+ScriptStatus call(ScriptStep& step, const Words& w) {
+    Scene* scene = step.engine.scene();
+    GameObject* o = scene ? scene->findPath(w[1]) : nullptr;
+    if (!o) return step.bad("no object at path '" + w[1] + "'");
+    const TypeInfo* type = step.engine.types().find(w[2]);
+    if (!type) return step.bad("no component type '" + w[2] + "'");
+    Component* c = o->getComponent(*type);
+    if (!c) return step.bad("'" + w[1] + "' has no " + w[2]);
+    const HandlerInfo* h = type->findHandler(w[3]);
+    if (!h) return step.bad(w[2] + " has no handler '" + w[3] + "'");
+    HandlerArg arg;
+    if (h->arg != ArgKind::None) {
+        if (w.size() < 5) return step.bad("handler " + w[3] + " needs an argument");
+        const std::string& a = w[4];
+        double num = 0;
+        bool b = false;
+        switch (h->arg) {
+            case ArgKind::Int:
+                if (!parseNumber(a, num) || num != std::floor(num)) return step.bad("needs a whole number");
+                arg = int(num);
+                break;
+            case ArgKind::Float:
+                if (!parseNumber(a, num)) return step.bad("needs a number");
+                arg = float(num);
+                break;
+            case ArgKind::Bool:
+                if (!parseBool(a, b)) return step.bad("needs true or false");
+                arg = b;
+                break;
+            case ArgKind::String: arg = a; break;
+            case ArgKind::Object: {
+                GameObject* target = scene->findPath(a);
+                if (!target) return step.bad("no object at path '" + a + "'");
+                arg = target;
+                break;
+            }
+            case ArgKind::None: break;
+        }
+    }
+    h->invoke(*h, *c, arg);
+    return ScriptStatus::Running;
+}
+
+ScriptStatus botDrive(ScriptStep& step, const Words& w) {
+    Autopilot* bot = step.engine.service<Autopilot>();
+    if (!bot) return step.bad("the game has no bot");
+    Scene* scene = step.engine.scene();
+    if (!scene) return step.bad("no scene to drive in");
+    GameObject* on = nullptr;
+    if (w.size() > 1) {
+        on = scene->findPath(w[1]);
+        if (!on) return step.bad("no object at path '" + w[1] + "'");
+    }
+    std::string error;
+    if (!bot->start(*scene, on, error)) return step.bad(error);
+    return ScriptStatus::Running;
+}
+
+ScriptStatus expectKey(ScriptStep& step, const Words& w) {
+    auto* store = step.engine.service<KeyValueStore>();
+    // What the store really holds: a write that failed does not count as saved. A missing key
+    // reads 0, as the game reads it.
+    double have = 0;
+    if (store) store->storedNumber(w[1], have);
+    if (std::fabs(have - number(w[2])) > 1e-4) {
+        std::ostringstream m;
+        m << "store key \"" << w[1] << "\" holds " << have;
+        return step.failed(m.str());
+    }
+    return ScriptStatus::Running;
+}
+
 }  // namespace
 
-std::optional<Script> Script::parse(const std::string& text, const ScriptHooks& hooks, std::string& error) {
+// ---- the script's own commands ---------------------------------------------------------------------
+
+const ScriptCommands& Script::builtinCommands() {
+    static const ScriptCommands table{
+        {"wait-frames", 1, 1,
+         [](const Words& w) {
+             std::string why = checkWait(w);
+             if (why.empty() && number(w[1]) != std::floor(number(w[1]))) why = "needs a whole number of frames";
+             return why;
+         },
+         [](ScriptStep& s, const Words& w) { return s.waitFrames(long(number(w[1]))); }},
+        {"wait-seconds", 1, 1, checkWait, [](ScriptStep& s, const Words& w) { return s.waitSeconds(number(w[1])); }},
+        {"wait-until", 3, 3,
+         [](const Words& w) -> std::string {
+             double num = 0;
+             bool b = false;
+             if (!parseBool(w[2], b) || !parseNumber(w[3], num) || num < 0 || num > kLongestWait)
+                 return "needs true or false and a number of seconds from 0 to 1000000000";
+             return {};
+         },
+         [](ScriptStep& s, const Words& w) {
+             if (!findObject(s.engine, w[1])) return s.bad("no object at path '" + w[1] + "'");
+             return s.waitUntilActive(w[1], w[2] == "true", number(w[3]));
+         }},
+        {"wait-bot", 1, 1, checkWait,
+         [](ScriptStep& s, const Words& w) {
+             Autopilot* bot = s.engine.service<Autopilot>();
+             if (!bot || (!bot->running() && !bot->done())) return s.bad("no bot is driving");
+             return s.waitForBot(number(w[1]));
+         }},
+        {"bot-drive", 0, 1, nullptr, botDrive},
+        {"bot-stop", 0, 0, nullptr,
+         [](ScriptStep& s, const Words&) {
+             if (Autopilot* bot = s.engine.service<Autopilot>()) bot->stop();
+             return ScriptStatus::Running;
+         }},
+        {"load-scene", 1, 1, nullptr,
+         [](ScriptStep& s, const Words& w) {
+             double num = 0;
+             bool ok = parseNumber(w[1], num) ? s.engine.loadScene(int(num)) : s.engine.loadScene(w[1]);
+             if (!ok) return s.bad("no scene '" + w[1] + "' in the scene table");
+             s.waitFrames(1);
+             return s.waitForLoad();
+         }},
+        {"expect-scene", 1, 1, nullptr,
+         [](ScriptStep& s, const Words& w) {
+             if (s.engine.activeSceneName() != w[1])
+                 return s.failed("active scene is \"" + s.engine.activeSceneName() + "\"");
+             return ScriptStatus::Running;
+         }},
+        {"call", 3, 4, nullptr, call},
+        {"expect-active", 2, 2,
+         [](const Words& w) -> std::string {
+             bool b = false;
+             return parseBool(w[2], b) ? "" : "needs true or false";
+         },
+         [](ScriptStep& s, const Words& w) {
+             GameObject* o = findObject(s.engine, w[1]);
+             if (!o) return s.bad("no object at path '" + w[1] + "'");
+             const bool want = w[2] == "true";
+             if (o->activeInHierarchy() != want)
+                 return s.failed(w[1] + " is " + (o->activeInHierarchy() ? "active" : "inactive"));
+             return ScriptStatus::Running;
+         }},
+        {"expect-key", 2, 2,
+         [](const Words& w) -> std::string {
+             double num = 0;
+             return parseNumber(w[2], num) ? "" : "needs a number";
+         },
+         expectKey},
+        {"dump", 1, 1, nullptr,
+         [](ScriptStep& s, const Words& w) {
+             if (!findObject(s.engine, w[1])) return s.bad("no object at path '" + w[1] + "'");
+             s.out << dumpObject(s.engine, w[1]) << "\n";
+             return ScriptStatus::Running;
+         }},
+        {"dump-store", 0, 0, nullptr,
+         [](ScriptStep& s, const Words&) {
+             if (auto* store = s.engine.service<KeyValueStore>()) {
+                 if (store->savingFailed()) s.out << "# progress cannot be saved: " << store->savingProblem() << "\n";
+                 for (auto& [k, v] : store->dump()) s.out << k << " = " << v << "\n";
+             }
+             return ScriptStatus::Running;
+         }},
+    };
+    return table;
+}
+
+// ---- what a line may do ---------------------------------------------------------------------------
+
+ScriptStatus ScriptStep::bad(const std::string& why) {
+    err_ << "script line " << line_.number << ": " << why << ": " << line_.text << "\n";
+    return ScriptStatus::BadInput;
+}
+
+ScriptStatus ScriptStep::failed(const std::string& why) {
+    err_ << "script line " << line_.number << " failed: " << why << ": " << line_.text << "\n";
+    return ScriptStatus::Failed;
+}
+
+ScriptStatus ScriptStep::waitFrames(long frames) {
+    script_.waitFrames_ = frames;
+    return ScriptStatus::Running;
+}
+
+ScriptStatus ScriptStep::waitForLoad() {
+    script_.waitLoad_ = true;
+    return ScriptStatus::Running;
+}
+
+ScriptStatus ScriptStep::waitSeconds(double seconds) {
+    script_.waitUntil_ = engine.time().time + seconds;
+    return ScriptStatus::Running;
+}
+
+ScriptStatus ScriptStep::waitUntilActive(const std::string& path, bool active, double seconds) {
+    script_.condPath_ = path;
+    script_.condWant_ = active;
+    script_.cond_ = Script::Cond::Active;
+    script_.condDeadline_ = engine.time().time + seconds;
+    script_.condLine_ = script_.next_ - 1;
+    if (script_.conditionMet(engine)) script_.cond_ = Script::Cond::None;
+    return ScriptStatus::Running;
+}
+
+ScriptStatus ScriptStep::waitForBot(double seconds) {
+    script_.cond_ = Script::Cond::BotDone;
+    script_.condDeadline_ = engine.time().time + seconds;
+    script_.condLine_ = script_.next_ - 1;
+    if (script_.conditionMet(engine)) script_.cond_ = Script::Cond::None;
+    return ScriptStatus::Running;
+}
+
+// ---- reading and running ----------------------------------------------------------------------------
+
+std::optional<Script> Script::parse(const std::string& text, const ScriptCommands& commands, std::string& error) {
     Script s;
-    s.hooks_ = hooks;
+    s.commands_ = builtinCommands();
+    s.commands_.insert(s.commands_.end(), commands.begin(), commands.end());
+    std::map<std::string, size_t, std::less<>> byName;
+    for (size_t i = 0; i < s.commands_.size(); ++i)
+        if (!byName.emplace(s.commands_[i].name, i).second) {
+            error = "script command '" + s.commands_[i].name + "' is defined twice";
+            return std::nullopt;
+        }
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -80,35 +301,24 @@ std::optional<Script> Script::parse(const std::string& text, const ScriptHooks& 
         ScriptLine line{number, raw, split(trimmed)};
         if (line.words.empty()) continue;
         const std::string& cmd = line.words[0];
-        int args = int(line.words.size()) - 1;
-        Shape shape{-1, -1};
-        if (auto it = builtins().find(cmd); it != builtins().end()) shape = it->second;
-        for (auto& e : hooks.extraCommands)
-            if (e.name == cmd) shape = {e.minArgs, e.maxArgs};
+        const int args = int(line.words.size()) - 1;
         auto fail = [&](const std::string& why) {
             error = "script line " + std::to_string(number) + ": " + why + ": " + raw;
             return std::nullopt;
         };
-        if (shape.minArgs < 0) return fail("unknown command '" + cmd + "'");
-        if (args < shape.minArgs || args > shape.maxArgs) return fail("wrong number of arguments");
-        double num = 0;
-        bool b = false;
-        // Waits longer than a run could ever last are typos, not waits to skip or wrap.
-        if ((cmd == "wait-frames" || cmd == "wait-seconds" || cmd == "wait-bot") &&
-            (!parseNumber(line.words[1], num) || num < 0 || num > kLongestWait))
-            return fail("needs a number from 0 to 1000000000");
-        if (cmd == "wait-until" &&
-            (!parseBool(line.words[2], b) || !parseNumber(line.words[3], num) || num < 0 || num > kLongestWait))
-            return fail("needs true or false and a number of seconds from 0 to 1000000000");
-        if (cmd == "wait-frames" && num != std::floor(num)) return fail("needs a whole number of frames");
-        if ((cmd == "axis" || cmd == "expect-key") && !parseNumber(line.words[2], num)) return fail("needs a number");
-        if (cmd == "expect-active" && !parseBool(line.words[2], b)) return fail("needs true or false");
+        auto it = byName.find(cmd);
+        if (it == byName.end()) return fail("unknown command '" + cmd + "'");
+        const ScriptCommand& c = s.commands_[it->second];
+        if (args < c.minArgs || args > c.maxArgs) return fail("wrong number of arguments");
+        if (c.check)
+            if (std::string why = c.check(line.words); !why.empty()) return fail(why);
+        line.command = it->second;
         s.lines_.push_back(std::move(line));
     }
     return s;
 }
 
-std::optional<Script> Script::load(const std::string& path, const ScriptHooks& hooks, std::string& error) {
+std::optional<Script> Script::load(const std::string& path, const ScriptCommands& commands, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = "cannot read script file " + path + (std::filesystem::exists(path, ec) ? ": not a file" : "");
@@ -121,7 +331,7 @@ std::optional<Script> Script::load(const std::string& path, const ScriptHooks& h
     }
     std::stringstream ss;
     ss << f.rdbuf();
-    return parse(ss.str(), hooks, error);
+    return parse(ss.str(), commands, error);
 }
 
 Script::Status Script::step(Engine& engine, std::ostream& out, std::ostream& err) {
@@ -149,176 +359,20 @@ Script::Status Script::step(Engine& engine, std::ostream& out, std::ostream& err
     }
     while (next_ < lines_.size()) {
         const ScriptLine& line = lines_[next_++];
-        Status st = run(line, engine, out, err);
-        if (st != Status::Running) return st;
+        ScriptStep st(*this, engine, line, out, err);
+        const ScriptCommand& c = commands_[line.command];
+        Status result = c.run ? c.run(st, line.words) : st.bad("command failed");
+        if (result != Status::Running) return result;
         if (waitFrames_ > 0 || waitLoad_ || waitUntil_ >= 0 || cond_ != Cond::None) return Status::Running;
     }
     return Status::Done;
-}
-
-Script::Status Script::run(const ScriptLine& line, Engine& engine, std::ostream& out, std::ostream& err) {
-    const auto& w = line.words;
-    const std::string& cmd = w[0];
-    auto bad = [&](const std::string& why) {
-        err << "script line " << line.number << ": " << why << ": " << line.text << "\n";
-        return Status::BadInput;
-    };
-    auto failed = [&](const std::string& why) {
-        err << "script line " << line.number << " failed: " << why << ": " << line.text << "\n";
-        return Status::Failed;
-    };
-    Scene* scene = engine.scene();
-    double num = 0;
-    if (cmd == "wait-frames") {
-        parseNumber(w[1], num);
-        waitFrames_ = long(num);
-        return Status::Running;
-    }
-    if (cmd == "wait-seconds") {
-        parseNumber(w[1], num);
-        waitUntil_ = engine.time().time + num;
-        return Status::Running;
-    }
-    if (cmd == "wait-until" || cmd == "wait-bot") {
-        if (cmd == "wait-until") {
-            if (!scene || !scene->findPath(w[1])) return bad("no object at path '" + w[1] + "'");
-            cond_ = Cond::Active;
-            condPath_ = w[1];
-            condWant_ = w[2] == "true";
-        } else {
-            Autopilot* bot = engine.service<Autopilot>();
-            if (!bot || (!bot->running() && !bot->done())) return bad("no bot is driving");
-            cond_ = Cond::BotDone;
-        }
-        parseNumber(w.back(), num);
-        condDeadline_ = engine.time().time + num;
-        condLine_ = next_ - 1;
-        if (conditionMet(engine)) cond_ = Cond::None;
-        return Status::Running;
-    }
-    if (cmd == "bot-drive") {
-        Autopilot* bot = engine.service<Autopilot>();
-        if (!bot) return bad("the game has no bot");
-        if (!scene) return bad("no scene to drive in");
-        GameObject* on = nullptr;
-        if (w.size() > 1) {
-            on = scene->findPath(w[1]);
-            if (!on) return bad("no object at path '" + w[1] + "'");
-        }
-        std::string error;
-        if (!bot->start(*scene, on, error)) return bad(error);
-        return Status::Running;
-    }
-    if (cmd == "bot-stop") {
-        if (Autopilot* bot = engine.service<Autopilot>()) bot->stop();
-        return Status::Running;
-    }
-    if (cmd == "load-scene") {
-        bool ok = parseNumber(w[1], num) ? engine.loadScene(int(num)) : engine.loadScene(w[1]);
-        if (!ok) return bad("no scene '" + w[1] + "' in the scene table");
-        waitFrames_ = 1;
-        waitLoad_ = true;
-        return Status::Running;
-    }
-    if (cmd == "expect-scene") {
-        if (engine.activeSceneName() != w[1]) return failed("active scene is \"" + engine.activeSceneName() + "\"");
-        return Status::Running;
-    }
-    if (cmd == "call") {
-        GameObject* o = scene ? scene->findPath(w[1]) : nullptr;
-        if (!o) return bad("no object at path '" + w[1] + "'");
-        const TypeInfo* type = engine.types().find(w[2]);
-        if (!type) return bad("no component type '" + w[2] + "'");
-        Component* c = o->getComponent(*type);
-        if (!c) return bad("'" + w[1] + "' has no " + w[2]);
-        const HandlerInfo* h = type->findHandler(w[3]);
-        if (!h) return bad(w[2] + " has no handler '" + w[3] + "'");
-        HandlerArg arg;
-        if (h->arg != ArgKind::None) {
-            if (w.size() < 5) return bad("handler " + w[3] + " needs an argument");
-            const std::string& a = w[4];
-            bool b = false;
-            switch (h->arg) {
-                case ArgKind::Int:
-                    if (!parseNumber(a, num) || num != std::floor(num)) return bad("needs a whole number");
-                    arg = int(num);
-                    break;
-                case ArgKind::Float:
-                    if (!parseNumber(a, num)) return bad("needs a number");
-                    arg = float(num);
-                    break;
-                case ArgKind::Bool:
-                    if (!parseBool(a, b)) return bad("needs true or false");
-                    arg = b;
-                    break;
-                case ArgKind::String: arg = a; break;
-                case ArgKind::Object: {
-                    GameObject* target = scene->findPath(a);
-                    if (!target) return bad("no object at path '" + a + "'");
-                    arg = target;
-                    break;
-                }
-                case ArgKind::None: break;
-            }
-        }
-        h->invoke(*h, *c, arg);
-        return Status::Running;
-    }
-    if (cmd == "axis") {
-        parseNumber(w[2], num);
-        if (!hooks_.setAxis || !hooks_.setAxis(w[1], float(num))) return bad("no axis named '" + w[1] + "'");
-        return Status::Running;
-    }
-    if (cmd == "key-down" || cmd == "key-up") {
-        if (!hooks_.key || !hooks_.key(w[1], cmd == "key-down")) return bad("no key named '" + w[1] + "'");
-        return Status::Running;
-    }
-    if (cmd == "expect-active") {
-        GameObject* o = scene ? scene->findPath(w[1]) : nullptr;
-        if (!o) return bad("no object at path '" + w[1] + "'");
-        bool want = w[2] == "true";
-        if (o->activeInHierarchy() != want)
-            return failed(w[1] + " is " + (o->activeInHierarchy() ? "active" : "inactive"));
-        return Status::Running;
-    }
-    if (cmd == "expect-key") {
-        auto* store = engine.service<KeyValueStore>();
-        parseNumber(w[2], num);
-        // What the store really holds: a write that failed does not count as saved. A missing
-        // key reads 0, as the game reads it.
-        double have = 0;
-        if (store) store->storedNumber(w[1], have);
-        if (std::fabs(have - num) > 1e-4) {
-            std::ostringstream m;
-            m << "store key \"" << w[1] << "\" holds " << have;
-            return failed(m.str());
-        }
-        return Status::Running;
-    }
-    if (cmd == "dump") {
-        if (!scene || !scene->findPath(w[1])) return bad("no object at path '" + w[1] + "'");
-        out << dumpObject(engine, w[1]) << "\n";
-        return Status::Running;
-    }
-    if (cmd == "dump-store") {
-        if (auto* store = engine.service<KeyValueStore>()) {
-            if (store->savingFailed()) out << "# progress cannot be saved: " << store->savingProblem() << "\n";
-            for (auto& [k, v] : store->dump()) out << k << " = " << v << "\n";
-        }
-        return Status::Running;
-    }
-    // A module's command.
-    std::string error;
-    if (!hooks_.extra || !hooks_.extra(engine, w, error)) return bad(error.empty() ? "command failed" : error);
-    return Status::Running;
 }
 
 bool Script::conditionMet(Engine& engine) const {
     switch (cond_) {
         case Cond::None: return true;
         case Cond::Active: {
-            Scene* scene = engine.scene();
-            GameObject* o = scene ? scene->findPath(condPath_) : nullptr;
+            GameObject* o = findObject(engine, condPath_);
             return o && o->activeInHierarchy() == condWant_;
         }
         case Cond::BotDone: {

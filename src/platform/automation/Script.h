@@ -10,36 +10,69 @@
 namespace tv {
 
 class Engine;
+class Script;
+struct ScriptLine;
 
-// What a script needs from modules the core does not know (input, UI, adverts).
-struct ScriptHooks {
-    // Sets a named axis; false when there is no such axis.
-    std::function<bool(const std::string& axis, float value)> setAxis;
-    // Presses or releases a key by name ("H", "Space", "Left"); false for an unknown key name.
-    std::function<bool(const std::string& key, bool down)> key;
-    // Further commands ("press", "release", "tap", "close-ad", ...): returns false with `error` set
-    // when the command fails. `known` lists their names and argument counts for parse time.
-    std::function<bool(Engine&, const std::vector<std::string>& words, std::string& error)> extra;
-    struct Extra {
-        std::string name;
-        int minArgs, maxArgs;
-    };
-    std::vector<Extra> extraCommands;
+enum class ScriptStatus { Running, Done, Failed, BadInput };
+
+// What a command's line may do to the script that runs it.
+class ScriptStep {
+public:
+    Engine& engine;
+    std::ostream& out;
+
+    // The line names something that does not exist (a path, a component, a handler).
+    ScriptStatus bad(const std::string& why);
+    // An expectation did not hold.
+    ScriptStatus failed(const std::string& why);
+    // The script goes on after `frames` frames, after `seconds` of game time, or once the state
+    // holds (given up as failed after `seconds` of game time).
+    ScriptStatus waitFrames(long frames);
+    // ... until the scene asked for has replaced the current one.
+    ScriptStatus waitForLoad();
+    ScriptStatus waitSeconds(double seconds);
+    ScriptStatus waitUntilActive(const std::string& path, bool active, double seconds);
+    ScriptStatus waitForBot(double seconds);
+
+private:
+    friend class Script;
+    ScriptStep(Script& script, Engine& e, const ScriptLine& line, std::ostream& o, std::ostream& err)
+        : engine(e), out(o), script_(script), line_(line), err_(err) {}
+    Script& script_;
+    const ScriptLine& line_;
+    std::ostream& err_;
 };
+
+// One command of the script language: its name, how many arguments it takes, what makes those
+// arguments well formed (checked when the script is read) and what its line does.
+struct ScriptCommand {
+    using Words = std::vector<std::string>;  // words[0] is the command's name
+    std::string name;
+    int minArgs = 0, maxArgs = 0;
+    // Empty when the arguments are well formed, else why not. Optional.
+    std::function<std::string(const Words& words)> check;
+    std::function<ScriptStatus(ScriptStep& step, const Words& words)> run;
+};
+// The commands beyond the script's own: input, UI, adverts, physics (the set-up gathers them).
+using ScriptCommands = std::vector<ScriptCommand>;
 
 struct ScriptLine {
     int number = 0;
     std::string text;
     std::vector<std::string> words;
+    size_t command = 0;  // its row in the script's table
 };
 
 class Script {
 public:
-    enum class Status { Running, Done, Failed, BadInput };
+    using Status = ScriptStatus;
 
     // Parses and checks every line; on a fault returns nothing and sets error naming the line.
-    static std::optional<Script> parse(const std::string& text, const ScriptHooks& hooks, std::string& error);
-    static std::optional<Script> load(const std::string& path, const ScriptHooks& hooks, std::string& error);
+    // `commands` add to the script's own; a name given twice is a fault.
+    static std::optional<Script> parse(const std::string& text, const ScriptCommands& commands, std::string& error);
+    static std::optional<Script> load(const std::string& path, const ScriptCommands& commands, std::string& error);
+    // The script's own commands (waits, checks, dumps, scenes, calls, the bot).
+    static const ScriptCommands& builtinCommands();
 
     // Runs lines until one waits; call once before each frame. Failed = an expectation did not hold,
     // BadInput = a path, component or handler that does not exist. The message goes to `out`/`err`.
@@ -57,13 +90,13 @@ public:
     }
 
 private:
+    friend class ScriptStep;
     // A wait for a state, given up at a deadline of game time ("wait-until", "wait-bot").
     enum class Cond { None, Active, BotDone };
     bool conditionMet(Engine& engine) const;
 
-    Status run(const ScriptLine& line, Engine& engine, std::ostream& out, std::ostream& err);
     std::vector<ScriptLine> lines_;
-    ScriptHooks hooks_;
+    ScriptCommands commands_;
     size_t next_ = 0;
     long waitFrames_ = 0;
     bool waitLoad_ = false;  // a load-scene waits until the scene has replaced the current one

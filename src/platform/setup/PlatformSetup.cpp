@@ -1,5 +1,8 @@
 #include "platform/setup/PlatformSetup.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/ads/Ads.h"
 #include "platform/ads/RegisterAds.h"
 #include "platform/anim/RegisterAnim.h"
@@ -77,25 +80,47 @@ bool installPlatformServices(Engine& engine, const PlatformOptions& options, std
     return true;
 }
 
-ScriptHooks platformScriptHooks(Engine& engine) {
-    ScriptHooks h;
-    h.setAxis = [&engine](const std::string& axis, float v) { return setAxisByName(engine, axis, v); };
-    h.key = [&engine](const std::string& key, bool down) { return pushKeyByName(engine, key, down); };
-    h.extra = [](Engine& e, const std::vector<std::string>& words, std::string& err) {
-        if (!words.empty() && words[0] == "close-ad") return runAdCommand(e, words, err);
-        if (!words.empty() && words[0] == "focus-lost") {
-            Input::of(e).pushEvent(InputEvent{InputEventType::FocusLost});
-            return true;
-        }
-        for (const PhysicsCommand& c : physicsCommands())
-            if (!words.empty() && words[0] == c.name) return runPhysicsCommand(e, words, err);
-        return runUiCommand(e, words, err);
+ScriptCommands platformScriptCommands(Engine& engine) {
+    using Words = ScriptCommand::Words;
+    // A module's command: its own code checks the line and says what went wrong.
+    auto module = [](bool (*run)(Engine&, const Words&, std::string&)) {
+        return [run](ScriptStep& s, const Words& w) {
+            std::string error;
+            if (!run(s.engine, w, error)) return s.bad(error.empty() ? "command failed" : error);
+            return ScriptStatus::Running;
+        };
     };
-    for (const UiCommand& c : uiCommands()) h.extraCommands.push_back({c.name, c.minArgs, c.maxArgs});
-    h.extraCommands.push_back({"close-ad", 0, 0});
-    h.extraCommands.push_back({"focus-lost", 0, 0});
-    for (const PhysicsCommand& c : physicsCommands()) h.extraCommands.push_back({c.name, c.minArgs, c.maxArgs});
-    return h;
+    auto key = [&engine](bool down) {
+        return [&engine, down](ScriptStep& s, const Words& w) {
+            if (!pushKeyByName(engine, w[1], down)) return s.bad("no key named '" + w[1] + "'");
+            return ScriptStatus::Running;
+        };
+    };
+    ScriptCommands t{
+        {"axis", 2, 2,
+         [](const Words& w) -> std::string {
+             char* end = nullptr;
+             const double v = std::strtod(w[2].c_str(), &end);
+             return !w[2].empty() && end && *end == '\0' && std::isfinite(v) ? "" : "needs a number";
+         },
+         [&engine](ScriptStep& s, const Words& w) {
+             if (!setAxisByName(engine, w[1], float(std::strtod(w[2].c_str(), nullptr))))
+                 return s.bad("no axis named '" + w[1] + "'");
+             return ScriptStatus::Running;
+         }},
+        {"key-down", 1, 1, nullptr, key(true)},
+        {"key-up", 1, 1, nullptr, key(false)},
+        {"close-ad", 0, 0, nullptr, module(runAdCommand)},
+        {"focus-lost", 0, 0, nullptr,
+         [](ScriptStep& s, const Words&) {
+             Input::of(s.engine).pushEvent(InputEvent{InputEventType::FocusLost});
+             return ScriptStatus::Running;
+         }},
+    };
+    for (const UiCommand& c : uiCommands()) t.push_back({c.name, c.minArgs, c.maxArgs, nullptr, module(runUiCommand)});
+    for (const PhysicsCommand& c : physicsCommands())
+        t.push_back({c.name, c.minArgs, c.maxArgs, nullptr, module(runPhysicsCommand)});
+    return t;
 }
 
 bool platformQuitRequested(Engine& engine) { return engine.quitRequested(); }

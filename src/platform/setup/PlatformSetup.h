@@ -36,8 +36,8 @@ void registerPlatformAssets(Engine& engine);
 // the run cannot do without fails (the store's folder cannot be made, say).
 bool installPlatformServices(Engine& engine, const PlatformOptions& options, std::string& error);
 
-// Script commands that need input, UI or adverts.
-ScriptHooks platformScriptHooks(Engine& engine);
+// Script commands that need input, UI, adverts or physics.
+ScriptCommands platformScriptCommands(Engine& engine);
 
 // True when the platform asked to stop (window closed).
 bool platformQuitRequested(Engine& engine);
