@@ -8,6 +8,9 @@
 #include "platform/core/CoroutineShim.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tv {
 
@@ -66,6 +69,54 @@ inline WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0}; }
 struct RoutineHandle {
     uint64_t id = 0;
     explicit operator bool() const { return id != 0; }
+};
+
+class Behaviour;
+struct Time;
+
+// The routines of one scene: each is resumed when its wait is over, at the frame's routine step
+// or at the end of the frame. Stopping only marks a routine; it is freed at the next flush, so a
+// routine may stop itself or others while it runs.
+class RoutineScheduler {
+public:
+    RoutineScheduler() { routines_.reserve(64); }
+    ~RoutineScheduler() { clear(); }
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs `r` up to its first wait at once. A routine that finishes there gets no handle.
+    RoutineHandle start(Behaviour& owner, std::string_view name, Routine r, const Time& time);
+    // Resumes every routine whose wait is over in this phase (Seconds stands for the frame's
+    // routine step: next-frame waits and game-time waits), then frees the stopped ones.
+    void resume(WaitKind phase, const Time& time);
+    void stop(RoutineHandle h);
+    void stop(const Behaviour& owner, std::string_view name);
+    void stopAll(const Behaviour& owner);
+    // Frees the routines stopped or finished since the last flush.
+    void flush() {
+        if (dirty_) compact();
+    }
+    // Frees every routine, running or not.
+    void clear();
+    size_t count() const;
+
+private:
+    struct Entry {
+        Routine::Handle handle;
+        const Behaviour* owner;
+        std::string name;
+        uint64_t id;
+        WaitKind wait;
+        double resumeAt;
+        int64_t frame;
+        bool dead;
+    };
+    void advance(size_t index, const Time& time);
+    void compact();
+
+    std::vector<Entry> routines_;
+    uint64_t nextId_ = 1;
+    bool dirty_ = false;
 };
 
 }  // namespace tv

@@ -12,14 +12,11 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
     behaviours_.reserve(256);
     pendingStart_.reserve(256);
-    routines_.reserve(64);
 }
 
 Scene::~Scene() {
     unloading_ = true;
     for (SceneSystem* s : systemOrder_) s->sceneUnloading();
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
     routines_.clear();
     // Components leave their systems while the systems still exist.
     for (auto& o : objects_)
@@ -165,7 +162,7 @@ void Scene::flushDestroys() {
         for (GameObject* o : batch)
             if (!o->destroyed_) destroyNow(*o);
     }
-    if (routinesDirty_) compactRoutines();
+    routines_.flush();
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
 }
 
@@ -368,91 +365,14 @@ void Scene::sendApplicationQuit() {
 // ---- routines ----
 
 RoutineHandle Scene::startRoutine(Behaviour& owner, std::string_view name, Routine r) {
-    Routine::Handle h = r.release();
-    if (!h) return {};
-    if (unloading_ || !owner.gameObject().activeInHierarchy()) {
-        // Inactive objects cannot run routines.
-        h.destroy();
-        return {};
-    }
-    uint64_t id = nextRoutineId_++;
-    routines_.push_back({h, &owner, std::string(name), id, WaitKind::None, 0, engine_.time().frameCount, false});
-    advanceRoutine(routines_.size() - 1);
-    return {id};
+    if (unloading_ || !owner.gameObject().activeInHierarchy()) return {};  // inactive objects run none; r frees it
+    return routines_.start(owner, name, std::move(r), engine_.time());
 }
 
-void Scene::advanceRoutine(size_t index) {
-    Routine::Handle h = routines_[index].handle;
-    h.resume();
-    // The vector may have grown during resume.
-    RoutineEntry& e = routines_[index];
-    if (e.dead || h.done()) {
-        e.dead = true;
-        routinesDirty_ = true;
-        return;
-    }
-    auto& p = h.promise();
-    e.wait = p.wait;
-    e.frame = engine_.time().frameCount;
-    e.resumeAt = engine_.time().time + p.seconds;
-}
-
-void Scene::resumeRoutines(WaitKind phase) {
-    const Time& t = engine_.time();
-    const size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = routines_[i];
-        if (e.dead) continue;
-        bool due = false;
-        if (phase == WaitKind::EndOfFrame) {
-            due = e.wait == WaitKind::EndOfFrame;
-        } else if (e.frame < t.frameCount) {
-            if (e.wait == WaitKind::NextFrame || e.wait == WaitKind::None) due = true;
-            else if (e.wait == WaitKind::Seconds) due = t.time + Time::kEpsilon >= e.resumeAt;
-        }
-        if (due) advanceRoutine(i);
-    }
-    if (routinesDirty_) compactRoutines();
-}
-
-void Scene::compactRoutines() {
-    for (auto& e : routines_)
-        if (e.dead && e.handle) {
-            e.handle.destroy();
-            e.handle = nullptr;
-        }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e.dead; }), routines_.end());
-    routinesDirty_ = false;
-}
-
-void Scene::stopRoutine(RoutineHandle h) {
-    for (auto& e : routines_)
-        if (e.id == h.id && !e.dead) {
-            e.dead = true;
-            routinesDirty_ = true;
-        }
-}
-
-void Scene::stopRoutines(Behaviour& owner, std::string_view name) {
-    for (auto& e : routines_)
-        if (e.owner == &owner && !e.dead && e.name == name) {
-            e.dead = true;
-            routinesDirty_ = true;
-        }
-}
-
-void Scene::stopAllRoutines(Behaviour& owner) {
-    for (auto& e : routines_)
-        if (e.owner == &owner && !e.dead) {
-            e.dead = true;
-            routinesDirty_ = true;
-        }
-}
-
-size_t Scene::routineCount() const {
-    size_t n = 0;
-    for (auto& e : routines_) n += e.dead ? 0 : 1;
-    return n;
-}
+void Scene::resumeRoutines(WaitKind phase) { routines_.resume(phase, engine_.time()); }
+void Scene::stopRoutine(RoutineHandle h) { routines_.stop(h); }
+void Scene::stopRoutines(Behaviour& owner, std::string_view name) { routines_.stop(owner, name); }
+void Scene::stopAllRoutines(Behaviour& owner) { routines_.stopAll(owner); }
+size_t Scene::routineCount() const { return routines_.count(); }
 
 }  // namespace tv

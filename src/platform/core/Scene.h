@@ -119,22 +119,10 @@ public:
 
 private:
     friend class GameObject;
-    struct RoutineEntry {
-        Routine::Handle handle;
-        Behaviour* owner;
-        std::string name;
-        uint64_t id;
-        WaitKind wait;
-        double resumeAt;
-        int64_t frame;
-        bool dead;
-    };
     void addSystem(std::type_index t, std::unique_ptr<SceneSystem> s);
     std::vector<Component*> allComponents() const;
-    void advanceRoutine(size_t index);
     void destroyNow(GameObject& o);
     void unlinkComponent(Component& c);
-    void compactRoutines();
 
     Engine& engine_;
     std::string name_;
@@ -142,14 +130,12 @@ private:
     bool live_ = false;
     bool unloading_ = false;
     uint32_t nextId_ = 1;
-    uint64_t nextRoutineId_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
-    std::vector<RoutineEntry> routines_;
-    bool routinesDirty_ = false;
+    RoutineScheduler routines_;
     std::map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
 };
