@@ -1,19 +1,9 @@
 #include "platform/app/Application.h"
 
-#include <stb_image_write.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cmath>
-#include <cerrno>
 #include <chrono>
-#include <ctime>
-#include <fcntl.h>
-#include <filesystem>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/app/QualityProbe.h"
 #include "platform/app/Window.h"
@@ -60,7 +50,7 @@ Application* Application::install(Engine& engine, const AppOptions& o, std::stri
 }
 
 Application::Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const AppOptions& o)
-    : engine_(engine), render_(render), window_(std::move(window)), options_(o) {
+    : engine_(engine), render_(render), window_(std::move(window)), options_(o), shots_(o.dataDir) {
 #ifdef TV_WEB
     // The page gives the canvas its size, and full screen needs the player's own gesture (F11).
     options_.windowed = true;
@@ -92,73 +82,7 @@ void Application::quit() {
 
 // ---- web addresses ------------------------------------------------------------------------------
 
-bool Application::isOpenableUrl(std::string_view url) {
-    if (url.size() > 2048) return false;
-    size_t colon = url.find("://");
-    if (colon == std::string_view::npos) return false;
-    std::string scheme;
-    for (char c : url.substr(0, colon)) scheme += char(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https") return false;
-    if (colon + 3 >= url.size() || url[colon + 3] == '/') return false;  // no host
-    for (char c : url) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7F) return false;  // spaces and control characters
-    }
-    return true;
-}
-
-bool Application::launchDetached(const std::vector<std::string>& args) {
-    if (args.empty()) return false;
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    // Twice forked, so the browser is nobody's zombie and the game never waits for it.
-    pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        pid_t grandchild = fork();
-        if (grandchild == 0) {
-            setsid();
-            int devnull = open("/dev/null", O_RDWR);
-            if (devnull >= 0) {
-                dup2(devnull, 0);
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-            }
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        _exit(grandchild < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool Application::openUrl(std::string_view url) {
-    if (!isOpenableUrl(url)) {
-        logWarning("refused to open '" + std::string(url) + "': only http and https addresses are opened");
-        return false;
-    }
-    if (headless()) {
-        logInfo("open URL (headless, not opened): " + std::string(url));
-        return true;
-    }
-#ifdef TV_WEB
-    // A new tab; the game's own tab keeps running. The address was checked above.
-    if (!launcher_) {
-        std::string text(url);
-        const bool opened = EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; }, text.c_str());
-        if (!opened) logWarning("the browser did not open a tab for " + text);
-        return opened;
-    }
-#endif
-    std::vector<std::string> argv = {"xdg-open", std::string(url)};
-    bool ok = launcher_ ? launcher_(argv) : launchDetached(argv);
-    if (!ok) logWarning("could not start xdg-open for " + std::string(url));
-    return ok;
-}
+bool Application::openUrl(std::string_view url) { return urls_.open(url, headless()); }
 
 // ---- screen ---------------------------------------------------------------------------------------
 
@@ -302,7 +226,7 @@ void Application::handle(const InputEvent& in) {
             e.position = screenSize();
             break;
         case InputEventType::KeyDown:
-            if (e.id == Key::F12) requestScreenshot(nextScreenshotPath());
+            if (e.id == Key::F12) shots_.requestNext();
             if (e.id == Key::F11) syncScreen();
             break;
         default: break;
@@ -344,57 +268,21 @@ void Application::probeFrame() {
 void Application::endFrame() {
     render_.endDraw();
     if (probe_) probeFrame();
-    if (!pendingShot_.empty()) {
-        Image img;
-        if (!window_) logInfo("screenshot " + pendingShot_ + " not saved: no window");
-        else if (render_.renderer().readFrame(img) && writePng(img, pendingShot_)) logInfo("screenshot saved: " + pendingShot_);
-        else logWarning("screenshot " + pendingShot_ + " could not be saved");
-        pendingShot_.clear();
-    }
+    shots_.frameFinished(window_ ? &render_.renderer() : nullptr);
     if (window_) window_->swap();
 }
 
-void Application::requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
-
-std::string Application::nextScreenshotPath() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string dir = options_.dataDir.empty() ? std::string(".") : options_.dataDir;
-    return dir + "/screenshot-" + stamp + "-" + std::to_string(++shotCounter_) + ".png";
-}
+void Application::requestScreenshot(std::string path) { shots_.request(std::move(path)); }
 
 bool Application::readLastFrame(Image& out) {
     if (!window_) return false;
     return render_.renderer().readFrame(out);
 }
 
-bool Application::writePng(const Image& img, const std::string& path) {
-    if (img.width <= 0 || img.height <= 0) return false;
-    std::error_code ec;
-    std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    // Drop alpha: what the player saw was opaque.
-    std::vector<uint8_t> rgb(size_t(img.width) * size_t(img.height) * 3);
-    for (size_t i = 0, n = size_t(img.width) * size_t(img.height); i < n; ++i)
-        for (int k = 0; k < 3; ++k) rgb[i * 3 + size_t(k)] = img.rgba[i * 4 + size_t(k)];
-    return stbi_write_png(path.c_str(), img.width, img.height, 3, rgb.data(), img.width * 3) != 0;
-}
+bool Application::writePng(const Image& img, const std::string& path) { return Screenshots::writePng(img, path); }
 
 bool Application::saveScreenshot(const std::string& path) {
-    Image img;
-    if (!readLastFrame(img)) {
-        logWarning("screenshot " + path + " not saved: " + (window_ ? "no finished frame kept" : "no window"));
-        return false;
-    }
-    if (!writePng(img, path)) {
-        logWarning("screenshot " + path + " could not be written");
-        return false;
-    }
-    logInfo("screenshot saved: " + path);
-    return true;
+    return Screenshots::saveLast(window_ ? &render_.renderer() : nullptr, path);
 }
 
 }  // namespace tv

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/app/Screenshots.h"
+#include "platform/app/UrlLauncher.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputEvent.h"
 #include "platform/render/Quality.h"
@@ -53,14 +55,12 @@ public:
     // Calls every behaviour's quit hook and asks the frame loop to stop.
     void quit();
 
-    // Opens an http or https address in the user's browser (xdg-open, started with an argument
-    // vector and no shell). Anything else is refused with a log line; headless only logs.
+    // Opens an http or https address in the user's browser (see UrlLauncher). Anything else is
+    // refused with a log line; headless only logs.
     bool openUrl(std::string_view url);
-    static bool isOpenableUrl(std::string_view url);
+    static bool isOpenableUrl(std::string_view url) { return UrlLauncher::isOpenable(url); }
     // What starts the browser; tests put a recorder here. Gets the full argument vector.
-    using UrlLauncher = std::function<bool(const std::vector<std::string>& argv)>;
-    void setUrlLauncher(UrlLauncher launcher) { launcher_ = std::move(launcher); }
-    static bool launchDetached(const std::vector<std::string>& argv);
+    void setUrlLauncher(UrlLauncher::Launch launch) { urls_.setLaunch(std::move(launch)); }
 
     // The render resolution the game sees from now on; on a desktop also full screen when
     // `fullscreen`, unless the run is windowed. The height is kept and the width follows the
@@ -94,7 +94,7 @@ public:
     // Pumps window events now; beginFrame does it too when the loop has not.
     void pumpEvents();
 
-    // Saves the frame being drawn, at the end of this frame (F12 does this).
+    // Saves the frame being drawn, at the end of this frame (F12 does this; see Screenshots).
     void requestScreenshot(std::string path);
     // Saves the last finished frame; needs keepLastFrame once the frame was presented.
     bool saveScreenshot(const std::string& path);
@@ -112,7 +112,6 @@ private:
     // The screen the game sees for a fixed render height on a device of this size.
     Vec2 fixedScreenFor(Vec2 device) const;
     void applyPendingAspect();
-    std::string nextScreenshotPath();
 
     void probeFrame();
 
@@ -123,13 +122,12 @@ private:
     std::unique_ptr<Window> window_;
     AppOptions options_;
     EventSink sink_;
-    UrlLauncher launcher_;
+    UrlLauncher urls_;
+    Screenshots shots_;
     bool pumped_ = false;
     bool fixedResolution_ = false;
     int resW_ = 1280, resH_ = 720;
     float pendingAspect_ = 0;
-    std::string pendingShot_;
-    int shotCounter_ = 0;
 };
 
 }  // namespace tv
