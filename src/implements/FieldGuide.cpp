@@ -23,6 +23,7 @@ FieldGuide::Step FieldGuide::current() const {
     if (on(parkingArea)) return Step::Park;
     const bool hitched = implement && tractor && implement->transform().parent() == &tractor->transform();
     if (!hitched) return Step::Hitch;
+    if (on(gateButton)) return Step::Gate;
     if (meter_ && meter_->percent() >= workedPercent) return Step::Unload;
     if (on(lowerButton)) return Step::Lower;
     if (on(switchOnButton) || on(startButton)) return Step::SwitchOn;
@@ -38,6 +39,9 @@ void FieldGuide::show(Step s) {
         case Step::Hitch:
             text = "Back up to the " + implementName + " until its yellow points meet the hitch";
             target = implement;
+            break;
+        case Step::Gate:
+            text = "Open the gate: press OPEN GATE";
             break;
         case Step::Lower:
             text = "Lower the " + implementName + ": press LOWER";

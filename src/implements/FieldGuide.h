@@ -24,6 +24,7 @@ public:
     GameObject* startButton = nullptr;    // optional: the rotor's start, shown while it stands
     GameObject* unloadArea = nullptr;
     GameObject* parkingArea = nullptr;
+    GameObject* gateButton = nullptr;     // optional: a field gate's OPEN GATE, shown at the shut gate
     std::string implementName = "rotavator";
     int workedPercent = 90;               // the share at which the guide sends the player on
 
@@ -38,11 +39,12 @@ public:
         FIELD(d, startButton);
         FIELD(d, unloadArea);
         FIELD(d, parkingArea);
+        FIELD(d, gateButton);
         FIELD(d, implementName);
         FIELD(d, workedPercent);
     }
 
-    enum class Step { Hitch, Lower, SwitchOn, Work, Unload, Park };
+    enum class Step { Hitch, Gate, Lower, SwitchOn, Work, Unload, Park };
     Step step() const { return step_; }
 
     void start() override;

@@ -1,5 +1,6 @@
 #include "implements/ImplementTypes.h"
 
+#include "implements/FieldGate.h"
 #include "implements/FieldGuide.h"
 #include "implements/FieldMeter.h"
 #include "implements/FieldPatches.h"
@@ -36,6 +37,7 @@ void registerImplementTypes(TypeRegistry& registry) {
     registry.add<RotarCultivatorWorking>("RotarCultivatorWorking");
     registry.add<FieldMeter>("FieldMeter");
     registry.add<FieldGuide>("FieldGuide");
+    registry.add<FieldGate>("FieldGate");
     registry.add<SettleOnGround>("SettleOnGround");
 }
 

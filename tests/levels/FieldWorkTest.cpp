@@ -125,6 +125,27 @@ TEST(FieldWork, TheTyreChangePadShowsItsButtonsAndFitsCageWheelsOnEveryModel) {
     EXPECT_EQ(r.code, 0) << r.out;
 }
 
+// The gate into the field behind it is shut, an obstacle, until the bot presses OPEN GATE while
+// waiting at it; the hint says so meanwhile.
+TEST(FieldWork, TheShutGateOpensFromThePanelWhileTheTractorWaitsAtIt) {
+    const std::string script = startAndDrive() +
+        "expect-active FieldGate0/Shut true\n"
+        "expect-active FieldGate0/Open false\n"
+        "expect-active " + kDrive + "OpenGate false\n"
+        "bot-drive\n"
+        "wait-until " + kDrive + "OpenGate true 120\n"
+        "expect-active FieldGate0/Shut true\n"
+        "wait-frames 2\n" + kHint +
+        "wait-until FieldGate0/Open true 20\n"
+        "expect-active FieldGate0/Shut false\n"
+        "expect-active " + kDrive + "OpenGate false\n"
+        "wait-frames 2\n" + kHint;
+    GameRun run("FieldGate");
+    auto r = run.play("Rotavator2", script);
+    EXPECT_EQ(r.code, 0) << r.out;
+    expectHintsInOrder(r.out, {"Open the gate: press OPEN GATE", "Lower the rotavator: press LOWER"});
+}
+
 // The trolley's hydraulics: revealed by the drawbar meeting the hitch in the levels that unload,
 // tipping the load and lifting the tailgate latch, and back; absent where nothing is unloaded.
 TEST(FieldWork, TrolleyHydraulicsTipInTheLevelsThatUnload) {

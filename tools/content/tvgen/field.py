@@ -225,30 +225,46 @@ def tyre_change():
     ])
 
 
-# A field gateway: two stout posts (obstacles, like the fence) `width` apart across x, the two gate
-# leaves swung open back along the fence line on the far side, and a sign over the left post.
+# A field gate: two stout posts (obstacles, like the fence) `width` apart across x; the gate
+# shut across the way (its leaves and a barrier that ends the drive like the fence) until the
+# player opens it from the panel while waiting in the approach volume in front (-z); then the
+# leaves lie swung back along the fence on the far side. A sign over the left post.
 
 
 def field_gate(width=12.4):
     h = width / 2
     leaf_len = min(4.0, h - 0.5)
-    kids = []
+    posts, swung, shut = [], [], []
     for side, name in ((-1, "Left"), (1, "Right")):
         x = side * h
-        kids.append(obj("Post" + name, pos=[x, 0, 0], tag="GameOver",
-                        comps=[comp("BoxCollider", size=[0.4, 1.8, 0.4], center=[0, 0.9, 0])],
-                        children=[mesh("Post", "box", [0, 0.9, 0], [0.34, 1.8, 0.34], "Wood"),
-                                  mesh("Cap", "box", [0, 1.84, 0], [0.44, 0.08, 0.44], STEEL)]))
-        # The leaf lies open against the fence beside its post, hinged at the post.
+        posts.append(obj("Post" + name, pos=[x, 0, 0], tag="GameOver",
+                         comps=[comp("BoxCollider", size=[0.4, 1.8, 0.4], center=[0, 0.9, 0])],
+                         children=[mesh("Post", "box", [0, 0.9, 0], [0.34, 1.8, 0.34], "Wood"),
+                                   mesh("Cap", "box", [0, 1.84, 0], [0.44, 0.08, 0.44], STEEL)]))
+        # Open: the leaf against the fence beside its post.
         lx = x + side * (leaf_len / 2 + 0.2)
-        bars = [mesh("Bar%d" % k, "box", [lx, 0.35 + 0.32 * k, 0.35], [leaf_len, 0.08, 0.06], "#c9ccd1")
-                for k in range(4)]
-        bars += [mesh("Brace", "box", [lx, 0.83, 0.35], [leaf_len * 1.05, 0.07, 0.05], "#c9ccd1",
-                      rot=[0, 0, side * 14.0]),
-                 mesh("End", "box", [x + side * (leaf_len + 0.2), 0.83, 0.35], [0.08, 1.0, 0.08], "#c9ccd1")]
-        kids.append(obj("Leaf" + name, children=bars))
-    kids += [mesh("Sign", "box", [-h, 2.25, 0], [1.4, 0.5, 0.06], "#2f6d9e"),
-             mesh("SignStripe", "box", [-h, 2.25, -0.04], [1.1, 0.08, 0.02], "White", shadows=False)]
+        swung += [mesh("Bar%s%d" % (name, k), "box", [lx, 0.35 + 0.32 * k, 0.35], [leaf_len, 0.08, 0.06], "#c9ccd1")
+                  for k in range(4)]
+        swung += [mesh("Brace" + name, "box", [lx, 0.83, 0.35], [leaf_len * 1.05, 0.07, 0.05], "#c9ccd1",
+                       rot=[0, 0, side * 14.0]),
+                  mesh("End" + name, "box", [x + side * (leaf_len + 0.2), 0.83, 0.35], [0.08, 1.0, 0.08], "#c9ccd1")]
+        # Shut: the leaf from its post to the middle of the way.
+        span = h - 0.25
+        sx = x - side * (span / 2 + 0.2)
+        shut += [mesh("Bar%s%d" % (name, k), "box", [sx, 0.35 + 0.32 * k, 0], [span, 0.08, 0.06], "#c9ccd1")
+                 for k in range(4)]
+        shut += [mesh("Brace" + name, "box", [sx, 0.83, 0], [span * 1.03, 0.07, 0.05], "#c9ccd1",
+                      rot=[0, 0, -side * 12.0]),
+                 mesh("End" + name, "box", [side * 0.25, 0.83, 0], [0.08, 1.0, 0.08], "#c9ccd1")]
+    kids = posts + [
+        obj("Shut", tag="GameOver", comps=[comp("BoxCollider", size=[width - 0.4, 1.4, 0.3], center=[0, 0.7, 0])],
+            children=shut),
+        obj("Open", active=False, children=swung),
+        obj("Approach", pos=[0, 0, -5.0], comps=[
+            comp("BoxCollider", isTrigger=True, size=[width, 3.0, 10.0], center=[0, 1.5, 0]),
+            comp("FieldGate", shutLeaves=ref("Shut"), openLeaves=ref("Open"))]),
+        mesh("Sign", "box", [-h, 2.25, 0], [1.4, 0.5, 0.06], "#2f6d9e"),
+        mesh("SignStripe", "box", [-h, 2.25, -0.04], [1.1, 0.08, 0.02], "White", shadows=False)]
     return obj("FieldGate", children=kids)
 
 
@@ -320,6 +336,7 @@ CUL_ON, CUL_OFF = CUL + "/On", CUL + "/Off"
 TROLLEY = IMPL + "/Trolley"
 TROLLEY_UP, TROLLEY_DOWN = TROLLEY + "/Up", TROLLEY + "/Down"
 TYRES = IMPL + "/TyreChange"
+GATE = IMPL + "/OpenGate"
 CAGE_ON, CAGE_OFF = TYRES + "/CageOn", TYRES + "/TyresOn"
 METER = IMPL + "/Meter"
 HINT = IMPL + "/Hint"
@@ -366,6 +383,8 @@ def panel_part():
         button("TyresOn", "mc", (-70, 150), (130, 84), color="#3b5f8ae6", text="ROAD TYRES", text_size=16,
                key="G", active=False),
     ], active=False)
+    gate = button("OpenGate", "mc", (90, 150), (130, 84), color="#2f6d9ee6", text="OPEN GATE", text_size=16,
+                  key="J", active=False)
     meter = obj("Meter", active=False, comps=[rect("tc", (0, -130), (240, 40)),
                                               image("#1b2430c0", "RoundedRect", raycast=False),
                                               comp("FieldMeter", label=ref(METER + "/Label"), bar=ref(METER + "/Bar"),
@@ -380,7 +399,7 @@ def panel_part():
                                             comp("FieldGuide", enabled=False, hint=ref(HINT + "/Label"),
                                                  meter=ref(METER))], children=[
         label("Label", "", 18, "#fff6d8", "mc", (0, 0), (550, 30))])
-    return panel(IMPL, [hyd, rot, cul, trolley, tyres, meter, hint])
+    return panel(IMPL, [hyd, rot, cul, trolley, tyres, gate, meter, hint])
 
 
 def panel_external(panel_path, tractor, complete):
@@ -414,9 +433,9 @@ def field_grid(x0, z0, strips, rows, y=0.0):
     return [(x0 + s * PATCH_W, z0 + r * PATCH_L, y) for s in range(strips) for r in range(rows)]
 
 
-def level_objects(kind, at, patches, tyre_areas):
+def level_objects(kind, at, patches, tyre_areas, gates=()):
     """`kind` "rotavator" or "cultivator"; `at` (x, z, heading); patches [(x, z, y)];
-    tyre_areas [(x, z, heading)]. Returns (objects, kit overrides by scene path)."""
+    tyre_areas and gates [(x, z, heading)]. Returns (objects, kit overrides by scene path)."""
     x, z, h = at
     name = kind.capitalize()
     objs = [instance(kind, name=name, pos=[x, 0, z], rot=[0, h, 0])]
@@ -462,6 +481,13 @@ def level_objects(kind, at, patches, tyre_areas):
                 "CageWheels": ref(drive + TYRES), "CagewheelON": ref(drive + CAGE_ON),
                 "CagewheelOFF": ref(drive + CAGE_OFF)}}},
 }))
+    for i, (gx, gz, gh) in enumerate(gates):
+        objs.append(instance("field_gate", name="FieldGate%d" % i, pos=[gx, 0, gz], rot=[0, gh, 0], overrides={
+            "Approach": {"components": {"FieldGate": {"openButton": ref(drive + GATE)}}}}))
+    if gates:
+        guide["gateButton"] = ref(drive + GATE)
+        o[drive + GATE] = {"components": {"Button": {"onClick": [
+            bind("FieldGate%d/Approach" % i, "FieldGate", "openGate") for i in range(len(gates))]}}}
     if tyre_areas:
         # Every area's buttons and indicators answer the one pair of buttons.
         on = [bind("Kit/Tractor", "Cagewheelonoff", "cagewheelson")]
@@ -528,7 +554,7 @@ def bot_taps(kind, route, drive="Kit/Canvas/DrivePanel/"):
     for i, p in enumerate(route):
         tag = p[3] if len(p) > 3 else None
         ends.append(ref(drive + HYD) if tag == "hitch" else None)
-        for path in {"work": on, "raise": off, "cage": [CAGE_ON]}.get(tag, []):
+        for path in {"work": on, "raise": off, "cage": [CAGE_ON], "gate": [GATE]}.get(tag, []):
             tap_at.append(i)
             taps.append(ref(drive + path))
     return dict(endWhenShown=ends, tapAt=tap_at, taps=taps)

@@ -38,7 +38,7 @@ class Level:
     def __init__(self, index, name, letter, title, brief, start, route, goal, trolley_kind="two", time="day",
                  road=(), road_width=6.0, props=(), arrows=(), lamps=(), size=260.0, hills=0.35, extra=(),
                  crash=None, field_patches=(), soil=(), implement=None, limit=90.0, grass=None, night_lamps=False,
-                 arrive=2.5, roads=None, wet=False, tyre_areas=()):
+                 arrive=2.5, roads=None, wet=False, tyre_areas=(), gates=()):
         self.index, self.name, self.letter, self.title, self.brief = index, name, letter, title, brief
         self.start, self.route, self.goal = start, route, goal
         self.trolley_kind = trolley_kind
@@ -55,6 +55,7 @@ class Level:
         self.arrive = arrive
         self.wet = wet
         self.tyre_areas = tyre_areas
+        self.gates = gates
 
 
 def road_pieces(name, points, width, material="Road"):
@@ -237,7 +238,7 @@ def build(L):
     field_overrides = {}
     if L.implement:
         kind, ix, iz, ih = L.implement
-        objs, field_overrides = field.level_objects(kind, (ix, iz, ih), L.field_patches, L.tyre_areas)
+        objs, field_overrides = field.level_objects(kind, (ix, iz, ih), L.field_patches, L.tyre_areas, L.gates)
         objects += objs
 
     # Trolley on the hitch.

@@ -307,12 +307,12 @@ def field_layout(n, m, implement):
         imp = (-6.0, -36.0, 0.0)
         grid = (-2.4, 17.0, 8, 5)
         route = [(1.0, -38.0, 1), (-1.0, -30.0, 1), (-6.0, -22.0, 1), (-6.0, -16.0, 1), (-6.0, -38.0, -1, "hitch"),
-                 (-5.0, -26.0, 1), (2.0, -20.0, 1), (9.0, -15.0, 1, "cage"), (6.0, -6.0, 1), (3.6, 4.0, 1)]
+                 (-5.0, -26.0, 1), (2.0, -20.0, 1), (9.0, -15.0, 1, "cage"), (3.0, -6.0, 1, "gate"), (3.6, 4.0, 1)]
         route += work_route(*grid)
         route += [(6.0, 5.0, 1), (0.0, 6.0, 1), (-8.0, 12.0, 2), (-14.0, 28.0, 2), (-20.0, 38.0, 1),
                   (-22.0, 45.0, 1), (-22.0, 54.0, 1), (-22.0, 63.0, 1)]
         props = [("fence", x, 0.0, 0.0) for x in (-27.0, -21.0, -15.0, -9.0, 9.0, 15.0, 21.0, 27.0)]
-        props.append(("field_gate", 0.0, 0.0, 0.0))
+        kw["gates"] = [(0.0, 0.0, 0.0)]  # shut until opened from the panel
         props += [("barn", -26.0, 78.0, 0.0), ("tree_round", 28.0, 52.0),
                   ("tree_pine", 30.0, 12.0), ("tree_round", -32.0, 16.0), ("rock", 14.0, -32.0),
                   ("bush", -14.0, -22.0), ("hay_bale", 24.0, -6.0, 10.0)]
@@ -411,7 +411,8 @@ def field_layout(n, m, implement):
                 implement=(implement, X(imp[0]), imp[1], imp[2]),
                 roads=[([(X(x), z) for x, z in pl], w) for pl, w in road], limit=limit,
                 tyre_areas=[(X(x), z, h if m > 0 else h + 180.0) for x, z, h in tyres],
-                **dict(kw, lamps=[(X(x), z, m * h) for x, z, h in kw.get("lamps", [])]))
+                **dict(kw, lamps=[(X(x), z, m * h) for x, z, h in kw.get("lamps", [])],
+                       gates=[(X(x), z, h) for x, z, h in kw.get("gates", [])]))
 
 
 FIELD_TITLES = ["Small field", "Behind the gate", "Terraces", "Channels", "Big field"]
