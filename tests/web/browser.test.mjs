@@ -136,10 +136,15 @@ describe('playing with a finger', () => {
     assert.deepEqual({ width: state.width, height: state.height }, { width: 1280, height: 720 });
     assert.equal(state.overlay, 'none', 'the loading screen still covers the game');
     assert.notEqual(state.audio, 'none', 'no audio context was made');
+    // Each first download's address carries its build's hash, so no cache mixes two builds.
+    const fetched = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+    for (const name of ['tillverra.js', 'tillverra.wasm', 'tillverra.data'])
+      assert.ok(fetched.some((u) => new RegExp(`/${name.replace('.', '\\.')}\\?v=[0-9a-f]{10}$`).test(u)),
+        `${name} fetched without its hash: ${fetched.join(', ')}`);
     // The loading bar followed both first downloads to their last byte, not only the content.
     const loads = await page.evaluate(() => Object.entries(Module.tvLoads).map(([url, l]) => ({ url, ...l })));
     for (const name of ['tillverra.wasm', 'tillverra.data']) {
-      const load = loads.find((l) => l.url.endsWith(name));
+      const load = loads.find((l) => new URL(l.url, page.url()).pathname.endsWith(name));
       assert.ok(load, `the loading bar never heard of ${name}: ${JSON.stringify(loads)}`);
       assert.ok(load.done && load.total > 0 && load.loaded === load.total, `${name}: ${JSON.stringify(load)}`);
     }
