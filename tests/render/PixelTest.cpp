@@ -533,3 +533,42 @@ TEST(PixelsGl, OverlayKeepsItsOrderAcrossShadersAndSendsOnlyWhatChanged) {
     EXPECT_LT(changed.b, 3);
     gs.scene->system<RenderSystem>().removeOverlay(&hud);
 }
+
+// The glow spreads from what is near white (a lamp's lens) and not from ordinary lit paint, and
+// only at the levels that draw it.
+TEST(PixelsGl, GlowSpreadsFromBrightSpotsWhereTheLevelDrawsIt) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    auto* env = gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+    env->ambientIntensity = 0;
+    Camera* cam = gs.camera({0, 0, -6}, {0, 0, 0});
+    gs.sun({30, 20, 0}, 0.8f);
+    gs.box("Lens", {-1.5f, 0, 0}, "#000000+#ffffff", {0.3f, 0.3f, 0.3f});
+    gs.box("Paint", {1.5f, 0, 0}, "#8080ff", {0.3f, 0.3f, 0.3f});
+    RenderService& svc = gs.app->renderService();
+    auto beside = [&](const Image& img, float x) {
+        auto [px, py] = gs.pixelOf(cam, {x + 0.45f, 0, -0.15f}, img);  // a little right of the box
+        return rgbAt(img, px, py);
+    };
+    DisplayOptions d;
+    gs.app->setQualityLevel(5);
+    Image off = gs.frame();
+    d.bloom = true;
+    svc.setDisplayOptions(d);
+    gs.frame();  // the choice takes hold from the next frame
+    Image on = gs.frame();
+    EXPECT_TRUE(svc.bloomAvailable());
+    EXPECT_TRUE(svc.renderer().stats().glow);
+    EXPECT_GT(beside(on, -1.5f).r, beside(off, -1.5f).r + 20) << beside(on, -1.5f) << " vs " << beside(off, -1.5f);
+    EXPECT_NEAR(beside(on, 1.5f).b, beside(off, 1.5f).b, 3) << "lit paint does not glow";
+
+    gs.app->setQualityLevel(0);
+    gs.frame();
+    Image low = gs.frame();
+    EXPECT_FALSE(svc.bloomAvailable());
+    EXPECT_FALSE(svc.renderer().stats().glow);
+    EXPECT_LT(beside(low, -1.5f).r, 10);
+    // At Good a CPU rasteriser has no time for it.
+    gs.app->setQualityLevel(3);
+    EXPECT_EQ(svc.bloomAvailable(), !svc.renderer().softwareRasteriser());
+}

@@ -8,7 +8,8 @@ struct DisplayOptions {
     bool fog = true;
     // Metres; lowers the quality level's draw distance (0 keeps it).
     float viewDistance = 0;
-    // The player's glow choice; carried here for the renderer, which draws no glow yet.
+    // A glow around the brightest parts of the picture (lamps, the sun), where the quality level
+    // allows it: RenderService::bloomAvailable().
     bool bloom = false;
     // A warmer, livelier colour grade.
     bool colourGrade = false;

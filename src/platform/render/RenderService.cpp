@@ -55,9 +55,14 @@ void RenderService::removeOverlay(OverlayDrawer* o) {
     overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), o), overlays_.end());
 }
 
+bool RenderService::bloomAvailable() const {
+    return applied_.glow == QualityLevel::kGlow || (applied_.glow == QualityLevel::kGlowOnGpu && !renderer_->softwareRasteriser());
+}
+
 void RenderService::beginDraw() {
     if (drawing_) return;
     drawing_ = true;
+    renderer_->setGlow(display_.bloom && bloomAvailable());
     renderer_->beginFrame(screenW_, screenH_, drawableW_, drawableH_);
 }
 

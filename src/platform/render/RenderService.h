@@ -49,6 +49,9 @@ public:
     void setQualityLevel(int index, bool applyExpensiveChanges = true);
 
     const DisplayOptions& displayOptions() const { return display_; }
+    // Whether the quality level in force draws the glow of DisplayOptions::bloom on this renderer
+    // (a settings screen shows the choice as unavailable when not).
+    bool bloomAvailable() const;
     void setDisplayOptions(const DisplayOptions& o) { display_ = o; }
     // Frames a second, smoothed over the last second of drawn frames (0 before the first).
     float framesPerSecond() const { return fps_; }

@@ -91,6 +91,7 @@ struct RenderStats {
     int msaaSamples = 0;
     int shadowMapSize = 0;
     int spriteQuads = 0;
+    bool glow = false;  // the glow was drawn
 };
 
 struct Image {
@@ -125,6 +126,8 @@ public:
     virtual void finish() {}
     // Keeps a copy of each finished frame so it can be read after the swap (costs a blit).
     virtual void setKeepLastFrame(bool keep) { (void)keep; }
+    // A glow around the picture's brightest parts, added under the 2D; read when a frame begins.
+    virtual void setGlow(bool on) { (void)on; }
 };
 
 }  // namespace tv

@@ -75,6 +75,7 @@ public:
     void setKeepLastFrame(bool keep) override { keepLast_ = keep; }
     void finish() override { gl_.Finish(); }
     bool softwareRasteriser() const override { return software_; }
+    void setGlow(bool on) override { glow_ = on; }
 
 private:
     // The lamps that reach one draw, as that draw's uniforms; sent only when the list changes.
@@ -103,6 +104,7 @@ private:
     void drawItems(const std::vector<DrawItem>& items);
     void drawTerrain(const FrameView& view, const TerrainItem& item);
     void drawSky(const FrameView& view);
+    void drawGlow();
     // Shadows are looked up only where a caster's shadow can fall: inside the map's box and under
     // the ground print of some caster (its box swept along the sunlight down to the lowest ground).
     void findCasterPrints(const FrameView& view);
@@ -122,6 +124,9 @@ private:
     bool everywhereShadowed_ = false;  // a sun so low that prints would reach the horizon
     GLuint skyProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0, bakeProgram_ = 0;
     GLuint sunProgram_ = 0, flatProgram_ = 0;
+    GLuint glowBright_ = 0, glowBlur_ = 0, glowAdd_ = 0;
+    GLint glowBlurStep_ = -1, glowStrength_ = -1;
+    bool glow_ = false, glowThisFrame_ = false;
     GLint skyRadius_ = -1, sunRadius_ = -1, sunSize_ = -1, shadowLightModel_ = -1;
     GLuint frameUbo_ = 0;
     float shadowTexelWorld_ = 0.05f;  // metres one shadow-map texel covers
@@ -148,7 +153,8 @@ GlRenderer::~GlRenderer() {
         for (auto& byTaps : byTerrain)
             for (LitProgram& p : byTaps)
                 if (p.id) gl_.DeleteProgram(p.id);
-    for (GLuint p : {skyProgram_, sunProgram_, shadowProgram_, spriteProgram_, flatProgram_, bakeProgram_})
+    for (GLuint p : {skyProgram_, sunProgram_, shadowProgram_, spriteProgram_, flatProgram_, bakeProgram_, glowBright_,
+                     glowBlur_, glowAdd_})
         if (p) gl_.DeleteProgram(p);
     dev_->alive = false;  // the targets and shared resources go after this, with the context still current
 }
@@ -280,6 +286,16 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     if (!flatProgram_) return false;
     bakeProgram_ = buildProgram(gl::kSpriteBakeVs, gl::kSpriteBakeFs, false, error);
     if (!bakeProgram_) return false;
+    glowBright_ = buildProgram(gl::kFullScreenVs, gl::kGlowBrightFs, false, error);
+    glowBlur_ = buildProgram(gl::kFullScreenVs, gl::kGlowBlurFs, false, error);
+    glowAdd_ = buildProgram(gl::kFullScreenVs, gl::kGlowAddFs, false, error);
+    if (!glowBright_ || !glowBlur_ || !glowAdd_) return false;
+    for (GLuint p : {glowBright_, glowBlur_, glowAdd_}) {
+        gl_.UseProgram(p);
+        gl_.Uniform1i(gl_.GetUniformLocation(p, "u_src"), 0);
+    }
+    glowBlurStep_ = gl_.GetUniformLocation(glowBlur_, "u_step");
+    glowStrength_ = gl_.GetUniformLocation(glowAdd_, "u_strength");
 
     gl_.GenBuffers(1, &frameUbo_);
     gl_.BindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
@@ -315,7 +331,8 @@ void GlRenderer::applyQuality(const QualityLevel& level, bool applyExpensiveChan
 }
 
 void GlRenderer::beginFrame(int sw, int sh, int dw, int dh) {
-    targets_.begin(sw, sh, dw, dh, quality_.renderScale, msaa_, keepLast_, quality_.shadowMapSize);
+    glowThisFrame_ = glow_;
+    targets_.begin(sw, sh, dw, dh, quality_.renderScale, msaa_, keepLast_, quality_.shadowMapSize, glowThisFrame_);
 
     int uploads = stats_.terrainChunkUploads;
     stats_ = {};
@@ -337,6 +354,7 @@ void GlRenderer::beginFrame(int sw, int sh, int dw, int dh) {
 void GlRenderer::endFrame() {
     gl_.Disable(GL_SCISSOR_TEST);
     targets_.resolveScene();
+    if (glowThisFrame_) drawGlow();
     stats_.spriteQuads = painter_->quadCount();
     painter_->flush();
     targets_.present();
@@ -634,6 +652,47 @@ void GlRenderer::drawView(const FrameView& v) {
         gl_.DepthMask(GL_TRUE);
         gl_.Disable(GL_BLEND);
     }
+}
+
+void GlRenderer::drawGlow() {
+    // Half size by a plain copy, the bright parts at a quarter, blurred both ways there, then
+    // added over the whole picture: the only full-size pass is the last.
+    targets_.ensureGlow();
+    targets_.copyForGlow();
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Disable(GL_BLEND);
+    gl_.DepthMask(GL_FALSE);
+    gl_.BindVertexArray(res_.emptyVao());
+    gl_.ActiveTexture(GL_TEXTURE0);
+    auto pass = [&](GLuint program, int src, int dst) {
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, targets_.glowFbo(dst));
+        gl_.Viewport(0, 0, targets_.glowWidth(dst), targets_.glowHeight(dst));
+        gl_.UseProgram(program);
+        gl_.BindTexture(GL_TEXTURE_2D, targets_.glowTexture(src));
+        gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    };
+    pass(glowBright_, 0, 1);
+    const float qw = float(targets_.glowWidth(1)), qh = float(targets_.glowHeight(1));
+    gl_.UseProgram(glowBlur_);
+    gl_.Uniform2f(glowBlurStep_, 1.f / qw, 0.f);
+    pass(glowBlur_, 1, 2);
+    gl_.Uniform2f(glowBlurStep_, 0.f, 1.f / qh);
+    pass(glowBlur_, 2, 1);
+
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, targets_.screenFbo());
+    gl_.Viewport(0, 0, targets_.screenWidth(), targets_.screenHeight());
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+    gl_.UseProgram(glowAdd_);
+    gl_.Uniform1f(glowStrength_, 1.2f);
+    gl_.BindTexture(GL_TEXTURE_2D, targets_.glowTexture(1));
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl_.Disable(GL_BLEND);
+    gl_.DepthMask(GL_TRUE);
+    gl_.BindVertexArray(0);
+    bound_ = nullptr;
+    stats_.glow = true;
 }
 
 void GlRenderer::drawSky(const FrameView& v) {

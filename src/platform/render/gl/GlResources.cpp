@@ -30,11 +30,13 @@ Resources::~Resources() {
     if (!gl_.DeleteBuffers) return;
     gl_.DeleteTextures(1, &dummyShadow_);
     gl_.DeleteBuffers(kLods, lodIbo_);
+    gl_.DeleteVertexArrays(1, &emptyVao_);
     for (GLuint* b : {&domeVbo_, &domeIbo_, &sunVbo_}) gl_.DeleteBuffers(1, b);
     for (GLuint* a : {&domeVao_, &sunVao_}) gl_.DeleteVertexArrays(1, a);
 }
 
 void Resources::init() {
+    gl_.GenVertexArrays(1, &emptyVao_);
     buildSky();
     buildTerrainIndices();
 

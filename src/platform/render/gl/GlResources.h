@@ -55,6 +55,8 @@ public:
     GLuint domeVao() const { return domeVao_; }
     GLsizei domeIndexCount() const { return domeCount_; }
     GLuint sunVao() const { return sunVao_; }
+    // Bound for passes whose vertices come from gl_VertexID alone.
+    GLuint emptyVao() const { return emptyVao_; }
     // A one-texel depth map that shadows nothing, so the shadow sampler always has a texture.
     GLuint noShadow() const { return dummyShadow_; }
 
@@ -64,6 +66,7 @@ private:
 
     std::shared_ptr<Device> dev_;
     Api& gl_;
+    GLuint emptyVao_ = 0;
     GLuint domeVao_ = 0, domeVbo_ = 0, domeIbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
     GLsizei domeCount_ = 0;
     GLuint lodIbo_[kLods] = {};

@@ -43,6 +43,32 @@ const char* const kCommonLib = R"(
 #ifndef TV_LAMPS
 #define TV_LAMPS 0
 #endif
+#if TV_LAMPS > 0
+uniform vec4 u_lampPos[TV_LAMPS];    // xyz, w range
+uniform vec4 u_lampColor[TV_LAMPS];  // rgb
+uniform vec4 u_lampDir[TV_LAMPS];    // xyz, w cosine of half the cone (-2 for point lamps)
+#endif
+
+// The lamps that reach this draw are handed over per draw; a fixed count unrolls the loop, and
+// point lamps carry a cone edge that lets everything through, so there is no branch. A spot's
+// beam wraps further round a surface than a bare bulb's light, so the pool a head lamp throws
+// along the ground at a grazing angle still reads.
+vec3 lampLight(vec3 P, vec3 N) {
+    vec3 light = vec3(0.0);
+#if TV_LAMPS > 0
+    for (int k = 0; k < TV_LAMPS; ++k) {
+        vec3 d = u_lampPos[k].xyz - P;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float att = max(1.0 - dist / u_lampPos[k].w, 0.0);
+        float edge = u_lampDir[k].w;
+        float wrap = edge > -1.5 ? 0.5 : 0.15;
+        att *= att * smoothstep(edge, mix(edge, 1.0, 0.25), dot(-l, u_lampDir[k].xyz));
+        light += u_lampColor[k].rgb * ((max(dot(N, l), 0.0) * (1.0 - wrap) + wrap) * att);
+    }
+#endif
+    return light;
+}
 
 vec3 ambientAt(vec3 N) { return mix(u_ambientGround.rgb, u_ambientSky.rgb, N.y * 0.5 + 0.5); }
 
@@ -73,7 +99,8 @@ vec3 grade(vec3 c) {
 )";
 
 // Vertex-stage helpers: what is cheap to interpolate is worked out per vertex, as llvmpipe pays for
-// every per-pixel instruction.
+// every per-pixel instruction. Meshes light by their lamps per vertex too: a pool of light across
+// a few flat faces needs no more.
 const char* const kVertexLib = R"(
 float fogFactor(vec3 P) {
     if (u_fogColor.w < 0.5) return 0.0;
@@ -83,31 +110,6 @@ float fogFactor(vec3 P) {
 // A little push along the normal keeps lit faces from shadowing themselves.
 vec3 shadowCoord(vec3 P, vec3 N) { return (u_shadowMatrix * vec4(P + N * u_shadowParams.x, 1.0)).xyz; }
 
-#if TV_LAMPS > 0
-uniform vec4 u_lampPos[TV_LAMPS];    // xyz, w range
-uniform vec4 u_lampColor[TV_LAMPS];  // rgb
-uniform vec4 u_lampDir[TV_LAMPS];    // xyz, w cosine of half the cone (-2 for point lamps)
-#endif
-
-// Lamps light per vertex: a pool of light across a few faces needs no more, and per pixel it
-// cost more than everything else together. The lamps that reach this draw are handed over per
-// draw; a fixed count unrolls the loop, and point lamps carry a cone edge that lets everything
-// through, so there is no branch.
-vec3 lampLight(vec3 P, vec3 N) {
-    vec3 light = vec3(0.0);
-#if TV_LAMPS > 0
-    for (int k = 0; k < TV_LAMPS; ++k) {
-        vec3 d = u_lampPos[k].xyz - P;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float att = max(1.0 - dist / u_lampPos[k].w, 0.0);
-        float edge = u_lampDir[k].w;
-        att *= att * smoothstep(edge, mix(edge, 1.0, 0.25), dot(-l, u_lampDir[k].xyz));
-        light += u_lampColor[k].rgb * ((max(dot(N, l), 0.0) * 0.85 + 0.15) * att);
-    }
-#endif
-    return light;
-}
 )";
 
 const char* const kLightingLib = R"(
@@ -141,7 +143,7 @@ float sunShadow(vec3 c) {
 #endif
 }
 
-// `lamps`: the lamp light worked out per vertex.
+// `lamps`: what the lamps add at this point.
 vec3 shade(vec3 N, vec3 albedo, vec3 shadowAt, vec3 lamps) {
     vec3 light = ambientAt(N) + lamps;
     float ndl = max(dot(N, -u_sunDir.xyz), 0.0) * u_sunDir.w;
@@ -215,18 +217,12 @@ uniform vec3 u_origin;
 out vec3 v_world;
 out vec4 v_color;
 out float v_fog;
-#if TV_LAMPS > 0
-out vec3 v_lamps;
-#endif
 #if TV_SHADOW_TAPS > 0
 out vec3 v_shadow;
 #endif
 void main() {
     v_world = u_origin + a_pos;
     v_color = a_color;
-#if TV_LAMPS > 0
-    v_lamps = lampLight(v_world, normalize(a_normal.xyz));
-#endif
 #if TV_SHADOW_TAPS > 0
     v_shadow = shadowCoord(v_world, normalize(a_normal.xyz));
 #endif
@@ -240,11 +236,6 @@ const char* const kTerrainFs = R"(
 in vec3 v_world;
 in vec4 v_color;
 in float v_fog;
-#if TV_LAMPS > 0
-in vec3 v_lamps;
-#else
-const vec3 v_lamps = vec3(0.0);
-#endif
 #if TV_SHADOW_TAPS > 0
 in vec3 v_shadow;
 #else
@@ -258,7 +249,9 @@ void main() {
     // Furrows on worked soil: a triangle wave across x.
     float furrow = abs(fract(v_world.x * 1.6667) - 0.5) * 2.0;
     vec3 base = v_color.rgb * (1.0 - v_color.a * 0.2 * furrow);
-    vec3 c = shoulder(shade(N, base, v_shadow, v_lamps));
+    // Lamps per pixel on the ground (only where one reaches the chunk): a head lamp's cone has
+    // an edge a vertex grid would blur away.
+    vec3 c = shoulder(shade(N, base, v_shadow, lampLight(v_world, N)));
     o_color = vec4(grade(mix(c, u_fogColor.rgb, v_fog)), 1.0);
 }
 )";
@@ -311,6 +304,57 @@ void main() {
     float d = length(v_local);
     o_color = vec4(u_sunColor.rgb, smoothstep(1.0, 0.7, d) * 0.85);
 }
+)";
+
+// The glow: a triangle over the whole target, its texture coordinates 0...1 across the screen.
+const char* const kFullScreenVs = R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Only what is close to white in some channel glows (lamps, the sun, emissive paint); lit
+// surfaces and the sky stay under the knee. Each pixel sums the 2 x 2 source texels it covers,
+// each thresholded on its own so a small bright lens is not averaged away first.
+const char* const kGlowBrightFs = R"(
+in vec2 v_uv;
+uniform sampler2D u_src;
+layout(location = 0) out vec4 o_color;
+vec3 bright(ivec2 p) {
+    vec3 c = texelFetch(u_src, p, 0).rgb;
+    return c * smoothstep(0.975, 1.0, max(c.r, max(c.g, c.b)));
+}
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy) * 2;
+    vec3 s = bright(p) + bright(p + ivec2(1, 0)) + bright(p + ivec2(0, 1)) + bright(p + ivec2(1, 1));
+    o_color = vec4(s * 0.25, 1.0);
+}
+)";
+
+// Nine-texel Gaussian along one axis in five filtered taps.
+const char* const kGlowBlurFs = R"(
+in vec2 v_uv;
+uniform sampler2D u_src;
+uniform vec2 u_step;  // one texel along the blur's axis, in texture coordinates
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 c = texture(u_src, v_uv).rgb * 0.2270;
+    c += (texture(u_src, v_uv + u_step * 1.3846).rgb + texture(u_src, v_uv - u_step * 1.3846).rgb) * 0.3162;
+    c += (texture(u_src, v_uv + u_step * 3.2308).rgb + texture(u_src, v_uv - u_step * 3.2308).rgb) * 0.0703;
+    o_color = vec4(c, 1.0);
+}
+)";
+
+// Added over the picture.
+const char* const kGlowAddFs = R"(
+in vec2 v_uv;
+uniform sampler2D u_src;
+uniform float u_strength;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(texture(u_src, v_uv).rgb * u_strength, 0.0); }
 )";
 
 const char* const kShadowVs = R"(

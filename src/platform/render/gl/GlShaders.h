@@ -25,6 +25,10 @@ extern const char* const kShadowFs;
 extern const char* const kSpriteVs;
 extern const char* const kSpriteFs;
 extern const char* const kSpriteFlatFs;
+extern const char* const kFullScreenVs;
+extern const char* const kGlowBrightFs;
+extern const char* const kGlowBlurFs;
+extern const char* const kGlowAddFs;
 extern const char* const kSpriteBakeVs;
 extern const char* const kSpriteBakeFs;
 

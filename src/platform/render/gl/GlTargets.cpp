@@ -17,6 +17,10 @@ Targets::~Targets() {
     free(resolve_);
     if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) gl_.DeleteTextures(1, &shadowTex_);
+    for (Texture& t : glow_) {
+        if (t.fbo) gl_.DeleteFramebuffers(1, &t.fbo);
+        if (t.tex) gl_.DeleteTextures(1, &t.tex);
+    }
 }
 
 void Targets::init() {
@@ -90,7 +94,8 @@ void Targets::ensureShadowMap(int size) {
     }
 }
 
-void Targets::begin(int sw, int sh, int dw, int dh, float renderScale, int samples, bool keepLast, int shadowMapSize) {
+void Targets::begin(int sw, int sh, int dw, int dh, float renderScale, int samples, bool keepLast, int shadowMapSize,
+                    bool glow) {
     screenW_ = std::max(1, sw);
     screenH_ = std::max(1, sh);
     drawW_ = std::max(1, dw);
@@ -99,7 +104,7 @@ void Targets::begin(int sw, int sh, int dw, int dh, float renderScale, int sampl
     sceneH_ = std::max(1, int(std::lround(float(screenH_) * renderScale)));
     samples_ = samples;
 
-    screenOffscreen_ = keepLast || screenW_ != drawW_ || screenH_ != drawH_;
+    screenOffscreen_ = keepLast || glow || screenW_ != drawW_ || screenH_ != drawH_;
     direct_ = !screenOffscreen_ && samples == 0 && sceneW_ == screenW_ && sceneH_ == screenH_;
     if (screenOffscreen_) ensure(screen_, screenW_, screenH_, 0, false);
     else if (screen_.fbo) free(screen_);
@@ -107,6 +112,37 @@ void Targets::begin(int sw, int sh, int dw, int dh, float renderScale, int sampl
     else if (scene_.fbo) free(scene_);
     ensureShadowMap(shadowMapSize);
     haveFrame_ = false;
+}
+
+void Targets::ensure(Texture& t, int w, int h) {
+    if (t.fbo && t.w == w && t.h == h) return;
+    if (!t.fbo) {
+        gl_.GenFramebuffers(1, &t.fbo);
+        gl_.GenTextures(1, &t.tex);
+    }
+    t.w = w;
+    t.h = h;
+    gl_.BindTexture(GL_TEXTURE_2D, t.tex);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        logWarning("renderer: glow target " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+}
+
+void Targets::ensureGlow() {
+    const int hw = std::max(1, screenW_ / 2), hh = std::max(1, screenH_ / 2);
+    ensure(glow_[0], hw, hh);
+    ensure(glow_[1], std::max(1, hw / 2), std::max(1, hh / 2));
+    ensure(glow_[2], std::max(1, hw / 2), std::max(1, hh / 2));
+}
+
+void Targets::copyForGlow() {
+    blit(screenFbo(), screenW_, screenH_, glow_[0].fbo, glow_[0].w, glow_[0].h, false);
 }
 
 void Targets::blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear) {

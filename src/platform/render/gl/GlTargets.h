@@ -21,9 +21,10 @@ public:
     // The window's own framebuffer is not always 0 (some platforms hand out an object).
     void init();
 
-    // Lays the frame out and makes the targets it needs.
+    // Lays the frame out and makes the targets it needs. The glow reads the finished picture
+    // back, which a window's framebuffer (multisampled, say) need not allow: it draws offscreen.
     void begin(int screenW, int screenH, int drawW, int drawH, float renderScale, int samples, bool keepLast,
-               int shadowMapSize);
+               int shadowMapSize, bool glow);
     // The 3D view's framebuffer and size.
     GLuint sceneFbo() const { return direct_ ? window_ : scene_.fbo; }
     int sceneWidth() const { return sceneW_; }
@@ -36,6 +37,21 @@ public:
     // The finished frame: the kept last frame if there is one, else the window's back buffer.
     bool read(Image& out);
 
+    // The framebuffer the 2D pass draws into (bound by resolveScene) and its size.
+    GLuint screenFbo() const { return screenOffscreen_ ? screen_.fbo : window_; }
+    int screenWidth() const { return screenW_; }
+    int screenHeight() const { return screenH_; }
+
+    // The glow's textures: 0 the picture at half size, 1 and 2 the glow at quarter size.
+    void ensureGlow();
+    // Copies the screen framebuffer into glow texture 0 (every other pixel: small bright spots
+    // keep their full brightness).
+    void copyForGlow();
+    GLuint glowFbo(int i) const { return glow_[i].fbo; }
+    GLuint glowTexture(int i) const { return glow_[i].tex; }
+    int glowWidth(int i) const { return glow_[i].w; }
+    int glowHeight(int i) const { return glow_[i].h; }
+
     GLuint shadowFbo() const { return shadowFbo_; }
     GLuint shadowMap() const { return shadowTex_; }
     int shadowSize() const { return shadowSize_; }
@@ -45,9 +61,15 @@ private:
     void free(Target& t);
     void ensureShadowMap(int size);
     void blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear);
-    GLuint screenFbo() const { return screenOffscreen_ ? screen_.fbo : window_; }
+
+    struct Texture {
+        GLuint fbo = 0, tex = 0;
+        int w = 0, h = 0;
+    };
+    void ensure(Texture& t, int w, int h);
 
     Api& gl_;
+    Texture glow_[3];
     GLuint window_ = 0;
     Target scene_, screen_, resolve_;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
