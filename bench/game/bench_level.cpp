@@ -20,7 +20,8 @@
 //   bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N]
 //
 // With --quality only the levels are played, at that quality level (level.frame.LN, its 10th
-// percentile level.frame_p10.LN, steadier on a busy machine, level.cpu.LN and level.cpu_all.LN):
+// percentile level.frame_p10.LN, steadier on a busy machine, level.cpu.LN, level.cpu_all.LN and
+// level.allocations.LN):
 // a quick look while working on the renderer.
 #include "CountingAllocator.h"
 #include <time.h>
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
             std::printf("level.frame_p10.L%d: %.1f ms\n", level, bench::percentile(d.ms, 0.1));
             std::printf("level.cpu_all.L%d: %.1f ms\n", level, d.allThreadsPerFrame);
             std::printf("level.cpu.L%d: %.1f ms\n", level, d.cpuPerFrame);
+            std::printf("level.allocations.L%d: %.3f per frame\n", level, d.allocationsPerFrame);
         }
         std::filesystem::remove_all(o.dataDir);
         return 0;

@@ -42,8 +42,11 @@ struct Font::Impl {
     int ascent = 0, descent = 0, lineGap = 0;
     // Layout runs every frame; the common glyphs skip the cmap search.
     std::array<int, 256> latinGlyph{};
+    // The rest of the basic plane in a table made at load, filled as code points are met (-1: not
+    // looked up yet), so a label's first unusual sign allocates nothing; beyond it, a map.
+    mutable std::vector<int> planeGlyph;
     mutable std::unordered_map<uint32_t, int> otherGlyph;
-    mutable std::unordered_map<int, float> advance;
+    std::vector<float> advance;  // by glyph index, read from the font once
     // The kerning table search is the slowest part of laying out a label; pairs repeat every frame.
     // Pairs of printable ASCII live in a table made with the font (NaN until first asked), so a
     // label whose digits change makes no allocation; any other pair goes to the map.
@@ -88,6 +91,13 @@ bool Font::load(const std::string& path) {
         const int g = impl->latinGlyph[size_t(c + Impl::kAsciiFirst)];
         if (g > 0 && size_t(g) < impl->asciiOfGlyph.size()) impl->asciiOfGlyph[size_t(g)] = c;
     }
+    impl->planeGlyph.assign(0x10000, -1);
+    impl->advance.resize(size_t(std::max(0, impl->info.numGlyphs)));
+    for (int g = 0; g < impl->info.numGlyphs; ++g) {
+        int adv = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(&impl->info, g, &adv, &lsb);
+        impl->advance[size_t(g)] = float(adv);
+    }
     impl->asciiKern.assign(size_t(Impl::kAsciiCount * Impl::kAsciiCount), std::numeric_limits<float>::quiet_NaN());
     impl->ok = true;
     impl_ = std::move(impl);
@@ -107,6 +117,11 @@ float Font::descent(float px) const { return impl_->ok ? float(impl_->descent) *
 int Font::glyphIndex(uint32_t cp) const {
     if (!impl_->ok) return 0;
     if (cp < 256) return impl_->latinGlyph[cp];
+    if (cp < impl_->planeGlyph.size()) {
+        int& g = impl_->planeGlyph[cp];
+        if (g < 0) g = stbtt_FindGlyphIndex(&impl_->info, int(cp));
+        return g;
+    }
     auto it = impl_->otherGlyph.find(cp);
     if (it != impl_->otherGlyph.end()) return it->second;
     int g = stbtt_FindGlyphIndex(&impl_->info, int(cp));
@@ -116,12 +131,7 @@ int Font::glyphIndex(uint32_t cp) const {
 
 float Font::advanceUnits(int glyph) const {
     if (!impl_->ok) return 1100;
-    auto it = impl_->advance.find(glyph);
-    if (it != impl_->advance.end()) return it->second;
-    int adv = 0, lsb = 0;
-    stbtt_GetGlyphHMetrics(&impl_->info, glyph, &adv, &lsb);
-    impl_->advance.emplace(glyph, float(adv));
-    return float(adv);
+    return glyph >= 0 && size_t(glyph) < impl_->advance.size() ? impl_->advance[size_t(glyph)] : 0.f;
 }
 
 float Font::kernUnits(int a, int b) const {
@@ -154,8 +164,12 @@ Vec2 Font::measure(std::string_view s, float px) const {
     return {units * scale(px), ascent(px) - descent(px)};
 }
 
+int Font::glyphCount() const { return impl_->ok ? impl_->info.numGlyphs : 0; }
+
 bool Font::glyphSdf(int glyph, float bakeSize, SdfGlyph& out) const {
-    out = {};
+    // The pixels keep their storage: a caller reusing one SdfGlyph allocates only for a bigger one.
+    out.width = out.height = out.xoff = out.yoff = 0;
+    out.pixels.clear();
     if (!impl_->ok) return false;
     int w = 0, h = 0, xo = 0, yo = 0;
     unsigned char* bmp = stbtt_GetGlyphSDF(&impl_->info, scale(bakeSize), glyph, kSdfPadding, kSdfEdge, kSdfScale, &w,

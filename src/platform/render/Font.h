@@ -36,6 +36,8 @@ public:
     Vec2 measure(std::string_view utf8, float pixelSize) const;
 
     int glyphIndex(uint32_t codepoint) const;
+    // Glyph indices run from 0 to glyphCount() - 1.
+    int glyphCount() const;
     float advanceUnits(int glyph) const;
     float kernUnits(int glyphA, int glyphB) const;
 

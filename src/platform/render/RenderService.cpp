@@ -112,10 +112,12 @@ void RenderService::drawFrameCounter() {
 void RenderService::drawUnseen(const std::function<void()>& draw) {
     if (drawing_ || !showing()) return;
     drawing_ = true;
+    renderer_->setWarmUp(true);
     renderer_->beginFrame(screenW_, screenH_, drawableW_, drawableH_);
     draw();
     renderer_->endFrame();
     renderer_->finish();
+    renderer_->setWarmUp(false);
     drawing_ = false;
 }
 

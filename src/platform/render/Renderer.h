@@ -126,6 +126,9 @@ public:
     virtual void finish() {}
     // Keeps a copy of each finished frame so it can be read after the swap (costs a blit).
     virtual void setKeepLastFrame(bool keep) { (void)keep; }
+    // The frame being begun is drawn only to get the driver ready (never shown): a backend may
+    // prepare every shader variant the view could come to need, so none is made mid-drive.
+    virtual void setWarmUp(bool on) { (void)on; }
     // A glow around the picture's brightest parts, added under the 2D; read when a frame begins.
     virtual void setGlow(bool on) { (void)on; }
 };

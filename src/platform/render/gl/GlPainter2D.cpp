@@ -16,7 +16,8 @@ GlPainter2D::GlPainter2D(Api& gl, Font& font) : gl_(gl), font_(font) {
     info_.reserve(2048);
     batchOf_.reserve(2048);
     runs_.reserve(64);
-    slots_.reserve(256);
+    slots_.resize(size_t(std::max(0, font_.glyphCount())));
+    sdfScratch_.pixels.reserve(size_t(kBakeSize * kBakeSize * 4));
 }
 
 GlPainter2D::~GlPainter2D() {
@@ -182,10 +183,12 @@ void GlPainter2D::sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tin
 }
 
 const GlPainter2D::Slot& GlPainter2D::slot(int glyph) {
-    auto it = slots_.find(glyph);
-    if (it != slots_.end()) return it->second;
-    Slot s;
-    Font::SdfGlyph g;
+    if (glyph < 0 || size_t(glyph) >= slots_.size()) return noGlyph_;
+    Slot& s = slots_[size_t(glyph)];
+    if (s.generation == atlasGeneration_) return s;
+    s = Slot{};
+    s.generation = atlasGeneration_;
+    Font::SdfGlyph& g = sdfScratch_;
     if (font_.glyphSdf(glyph, kBakeSize, g) && g.width > 0 && g.height > 0) {
         if (penX_ + g.width + 1 > kAtlasSize) {
             penX_ = 0;
@@ -194,7 +197,8 @@ const GlPainter2D::Slot& GlPainter2D::slot(int glyph) {
         }
         if (penY_ + g.height + 1 > kAtlasSize) {
             // Full: start again. Glyphs already batched this frame keep their old texels.
-            slots_.clear();
+            ++atlasGeneration_;
+            s.generation = atlasGeneration_;
             penX_ = rowH_ = 0;
             penY_ = kSpriteRows * kCell;
         }
@@ -212,7 +216,7 @@ const GlPainter2D::Slot& GlPainter2D::slot(int glyph) {
         penX_ += g.width + 1;
         rowH_ = std::max(rowH_, g.height);
     }
-    return slots_.emplace(glyph, s).first->second;
+    return s;
 }
 
 void GlPainter2D::text(std::string_view s, Vec2 origin, float pixelSize, Color tint) {

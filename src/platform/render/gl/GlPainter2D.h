@@ -1,13 +1,9 @@
 #pragma once
-#include <unordered_map>
 #include <vector>
 
+#include "platform/render/Font.h"
 #include "platform/render/Painter2D.h"
 #include "platform/render/gl/GlApi.h"
-
-namespace tv {
-class Font;
-}
 
 namespace tv::gl {
 
@@ -58,6 +54,7 @@ private:
     struct Slot {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
         int width = 0, height = 0, xoff = 0, yoff = 0;
+        uint32_t generation = 0;  // baked into the atlas as it was then (0: never)
     };
     struct QuadInfo {
         Vec2 lo, hi;  // screen bounds
@@ -100,7 +97,12 @@ private:
     int batchesDrawn_ = 0;
     size_t bytesSent_ = 0;
     std::vector<uint32_t> indexScratch_;
-    std::unordered_map<int, Slot> slots_;
+    // By glyph index, made with the painter: a glyph met for the first time mid-frame is baked
+    // into the atlas without any allocation (the distance field's scratch keeps its storage).
+    std::vector<Slot> slots_;
+    Slot noGlyph_;
+    uint32_t atlasGeneration_ = 1;  // a full atlas starts again under the next generation
+    Font::SdfGlyph sdfScratch_;
     int penX_ = 0, penY_ = 0, rowH_ = 0;
     int quadsDrawn_ = 0;
 };

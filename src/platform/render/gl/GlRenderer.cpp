@@ -76,6 +76,7 @@ public:
     void finish() override { gl_.Finish(); }
     bool softwareRasteriser() const override { return software_; }
     void setGlow(bool on) override { glow_ = on; }
+    void setWarmUp(bool on) override { warmUp_ = on; }
 
 private:
     // The lamps that reach one draw, as that draw's uniforms; sent only when the list changes.
@@ -105,6 +106,9 @@ private:
     void drawTerrain(const FrameView& view, const TerrainItem& item);
     void drawSky(const FrameView& view);
     void drawGlow();
+    // In a warm-up frame: one triangle with every lit variant this view could come to use, so the
+    // driver makes them now (a CPU rasteriser compiles each on its first draw).
+    void warmVariants(const FrameView& view);
     // Shadows are looked up only where a caster's shadow can fall: inside the map's box and under
     // the ground print of some caster (its box swept along the sunlight down to the lowest ground).
     void findCasterPrints(const FrameView& view);
@@ -127,6 +131,7 @@ private:
     GLuint glowBright_ = 0, glowBlur_ = 0, glowAdd_ = 0;
     GLint glowBlurStep_ = -1, glowStrength_ = -1;
     bool glow_ = false, glowThisFrame_ = false;
+    bool warmUp_ = false;
     GLint skyRadius_ = -1, sunRadius_ = -1, sunSize_ = -1, shadowLightModel_ = -1;
     GLuint frameUbo_ = 0;
     float shadowTexelWorld_ = 0.05f;  // metres one shadow-map texel covers
@@ -527,6 +532,12 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
         Vec3 hi = item.origin + Vec3(float(cx + 1) * chunkX, c.maxY, float(cz + 1) * chunkZ);
         int lamps[kLampsPerDraw];
         const int n = lampsReaching(v.lights, (lo + hi) * 0.5f, (hi - lo) * 0.5f, lamps);
+        // The ground shades its first lamp per pixel: a spot, if one reaches the chunk.
+        for (int k = 1; k < n; ++k)
+            if (v.lights[size_t(lamps[k])].type == 2 && v.lights[size_t(lamps[0])].type != 2) {
+                std::swap(lamps[0], lamps[k]);
+                break;
+            }
         // The rows of cells some caster's print reaches take the shadowed shader, the rest the
         // plain one: the ground is most of the screen, and most of it is in no shadow.
         uint64_t rows = 0;
@@ -569,6 +580,39 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
         }
         draw(rows != 0, grid, res_.lodIndexCount(cd.lod) - grid);
         ++stats_.terrainChunksDrawn;
+    }
+    gl_.BindVertexArray(0);
+}
+
+void GlRenderer::warmVariants(const FrameView& v) {
+    const int maxLamps = std::min(int(v.lights.size()), kLampsPerDraw);
+    int list[kLampsPerDraw] = {0, 1, 2, 3};
+    GLuint meshVao = 0, terrainVao = 0;
+    GLenum meshIndices = GL_UNSIGNED_SHORT;
+    for (const DrawItem& it : v.opaque) {
+        const GlMesh* gm = res_.upload(*it.mesh);
+        meshVao = gm->vao;
+        meshIndices = gm->indexType;
+        break;
+    }
+    for (const TerrainItem& t : v.terrains) {
+        GlTerrain* gt = res_.syncTerrain(t, stats_);
+        if (!gt->chunks.empty()) terrainVao = gt->chunks.front().vao;
+        break;
+    }
+    for (int terrain = 0; terrain < 2; ++terrain) {
+        const GLuint vao = terrain ? terrainVao : meshVao;
+        if (!vao) continue;
+        gl_.BindVertexArray(vao);
+        if (terrain) gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, res_.lodIndices(0));
+        for (int taps : {0, tapsIndex_})
+            for (int n = 0; n <= maxLamps; ++n) {
+                LitProgram* p = litProgram(terrain != 0, taps, n);
+                if (!p) continue;
+                useLit(p);
+                if (n > 0) setLamps(p->lamps, list, n);
+                gl_.DrawElements(GL_TRIANGLES, 3, terrain ? GL_UNSIGNED_SHORT : meshIndices, nullptr);
+            }
     }
     gl_.BindVertexArray(0);
 }
@@ -641,6 +685,7 @@ void GlRenderer::drawView(const FrameView& v) {
 
     drawItems(v.opaque);
     for (const TerrainItem& t : v.terrains) drawTerrain(v, t);
+    if (warmUp_) warmVariants(v);
 
     if (v.clearMode == 0) drawSky(v);
 

@@ -53,22 +53,29 @@ uniform vec4 u_lampDir[TV_LAMPS];    // xyz, w cosine of half the cone (-2 for p
 // point lamps carry a cone edge that lets everything through, so there is no branch. A spot's
 // beam wraps further round a surface than a bare bulb's light, so the pool a head lamp throws
 // along the ground at a grazing angle still reads.
-vec3 lampLight(vec3 P, vec3 N) {
+vec3 oneLamp(int k, vec3 P, vec3 N) {
+#if TV_LAMPS > 0
+    vec3 d = u_lampPos[k].xyz - P;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float att = max(1.0 - dist / u_lampPos[k].w, 0.0);
+    float edge = u_lampDir[k].w;
+    float wrap = edge > -1.5 ? 0.5 : 0.15;
+    att *= att * smoothstep(edge, mix(edge, 1.0, 0.25), dot(-l, u_lampDir[k].xyz));
+    return u_lampColor[k].rgb * ((max(dot(N, l), 0.0) * (1.0 - wrap) + wrap) * att);
+#else
+    return vec3(0.0);
+#endif
+}
+// Lamps `first` on (all of them from 0).
+vec3 lampLight(vec3 P, vec3 N, int first) {
     vec3 light = vec3(0.0);
 #if TV_LAMPS > 0
-    for (int k = 0; k < TV_LAMPS; ++k) {
-        vec3 d = u_lampPos[k].xyz - P;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float att = max(1.0 - dist / u_lampPos[k].w, 0.0);
-        float edge = u_lampDir[k].w;
-        float wrap = edge > -1.5 ? 0.5 : 0.15;
-        att *= att * smoothstep(edge, mix(edge, 1.0, 0.25), dot(-l, u_lampDir[k].xyz));
-        light += u_lampColor[k].rgb * ((max(dot(N, l), 0.0) * (1.0 - wrap) + wrap) * att);
-    }
+    for (int k = first; k < TV_LAMPS; ++k) light += oneLamp(k, P, N);
 #endif
     return light;
 }
+vec3 lampLight(vec3 P, vec3 N) { return lampLight(P, N, 0); }
 
 vec3 ambientAt(vec3 N) { return mix(u_ambientGround.rgb, u_ambientSky.rgb, N.y * 0.5 + 0.5); }
 
@@ -217,12 +224,18 @@ uniform vec3 u_origin;
 out vec3 v_world;
 out vec4 v_color;
 out float v_fog;
+#if TV_LAMPS > 1
+out vec3 v_lamps;  // every lamp but the first
+#endif
 #if TV_SHADOW_TAPS > 0
 out vec3 v_shadow;
 #endif
 void main() {
     v_world = u_origin + a_pos;
     v_color = a_color;
+#if TV_LAMPS > 1
+    v_lamps = lampLight(v_world, normalize(a_normal.xyz), 1);
+#endif
 #if TV_SHADOW_TAPS > 0
     v_shadow = shadowCoord(v_world, normalize(a_normal.xyz));
 #endif
@@ -236,6 +249,11 @@ const char* const kTerrainFs = R"(
 in vec3 v_world;
 in vec4 v_color;
 in float v_fog;
+#if TV_LAMPS > 1
+in vec3 v_lamps;
+#else
+const vec3 v_lamps = vec3(0.0);
+#endif
 #if TV_SHADOW_TAPS > 0
 in vec3 v_shadow;
 #else
@@ -249,9 +267,10 @@ void main() {
     // Furrows on worked soil: a triangle wave across x.
     float furrow = abs(fract(v_world.x * 1.6667) - 0.5) * 2.0;
     vec3 base = v_color.rgb * (1.0 - v_color.a * 0.2 * furrow);
-    // Lamps per pixel on the ground (only where one reaches the chunk): a head lamp's cone has
-    // an edge a vertex grid would blur away.
-    vec3 c = shoulder(shade(N, base, v_shadow, lampLight(v_world, N)));
+    // The first lamp per pixel (the chunk's spot, when one reaches it): a head lamp's cone has
+    // an edge a vertex grid would blur away. The others per vertex: per pixel each costs a CPU
+    // rasteriser as much as the rest of the ground's shading.
+    vec3 c = shoulder(shade(N, base, v_shadow, v_lamps + oneLamp(0, v_world, N)));
     o_color = vec4(grade(mix(c, u_fogColor.rgb, v_fog)), 1.0);
 }
 )";
