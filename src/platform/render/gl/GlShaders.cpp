@@ -162,7 +162,8 @@ vec3 shade(vec3 N, vec3 albedo, vec3 shadowAt, vec3 lamps) {
 )";
 
 // Meshes are flat-shaded (a normal per face), so light per vertex looks the same as per pixel and
-// costs far less; only the sun's shadow is looked up per pixel.
+// costs far less. Even the sun's shadow only chooses per pixel between two finished colours, lit
+// and shadowed, worked out here (a penumbra blends them).
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -171,13 +172,12 @@ uniform mat4 u_model;
 uniform mat4 u_normalMatrix;
 uniform vec4 u_color;
 uniform vec4 u_emissive;
-out vec4 v_color;  // rgb: the finished colour without shadows; a: opacity
+out vec4 v_color;  // rgb: the finished colour in sunlight; a: opacity
 #if TV_SHADOW_TAPS > 0
-out vec3 v_base;   // ambient and lamps
-out vec3 v_sun;    // what the sun adds where it is not shadowed
+out vec3 v_shade;  // the finished colour in the sun's shadow
 out vec3 v_shadow;
-out float v_fog;
 #endif
+vec3 finish(vec3 c, float fog) { return grade(min(mix(shoulder(c) + u_emissive.rgb, u_fogColor.rgb, fog), vec3(1.0))); }
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
     vec3 N = normalize(mat3(u_normalMatrix) * a_normal);
@@ -185,12 +185,10 @@ void main() {
     vec3 base = albedo.rgb * (ambientAt(N) + lampLight(w.xyz, N));
     vec3 sun = albedo.rgb * u_sunColor.rgb * (max(dot(N, -u_sunDir.xyz), 0.0) * u_sunDir.w);
     float fog = fogFactor(w.xyz);
-    v_color = vec4(min(mix(shoulder(base + sun) + u_emissive.rgb, u_fogColor.rgb, fog), vec3(1.0)), albedo.a);
+    v_color = vec4(finish(base + sun, fog), albedo.a);
 #if TV_SHADOW_TAPS > 0
-    v_base = base;
-    v_sun = sun;
+    v_shade = finish(base, fog);
     v_shadow = shadowCoord(w.xyz, N);
-    v_fog = fog;
 #endif
     gl_Position = u_viewProj * w;
 }
@@ -199,19 +197,15 @@ void main() {
 const char* const kMeshFs = R"(
 in vec4 v_color;
 #if TV_SHADOW_TAPS > 0
-in vec3 v_base;
-in vec3 v_sun;
+in vec3 v_shade;
 in vec3 v_shadow;
-in float v_fog;
-uniform vec4 u_emissive;
 #endif
 layout(location = 0) out vec4 o_color;
 void main() {
 #if TV_SHADOW_TAPS == 0
-    o_color = vec4(grade(v_color.rgb), v_color.a);
+    o_color = v_color;
 #else
-    vec3 c = shoulder(v_base + v_sun * sunShadow(v_shadow)) + u_emissive.rgb;
-    o_color = vec4(grade(min(mix(c, u_fogColor.rgb, v_fog), vec3(1.0))), v_color.a);
+    o_color = vec4(mix(v_shade, v_color.rgb, sunShadow(v_shadow)), v_color.a);
 #endif
 }
 )";
