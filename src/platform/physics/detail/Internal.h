@@ -162,7 +162,7 @@ struct JointRec {
     Vec3 ownerPos{0};                   // the object's origin in the owner's frame, m
     Quat ownerRot{1, 0, 0, 0};          // the object's rotation in the owner's frame
     Vec3 ownerScale{1};                 // the object's scale over the owner's
-    // Coaxial hinges between the same two bodies (an implement's left and right pins) constrain
+    // Coaxial hinges between the same two bodies (a carried body's left and right pins) constrain
     // exactly what one of them does, so the later ones fold into the first, their carrier: one
     // Bullet constraint, pivot midway between the pins, limits the overlap of all their ranges.
     // A folded hinge keeps its own frames (for its angle and anchor error) and no constraint.
