@@ -43,6 +43,7 @@ void MainLevelTasks::start() {
         if (GameObject* tractor = scene().findWithTag("Player")) arrow = tractor->getComponentInChildren<ArrowLookAtTwo>();
     if (arrow && size_t(task_) < goals.size()) arrow->target = goals[size_t(task_)];
     if (size_t(task_) < titles.size()) setText(taskText, titles[size_t(task_)]);
+    if (size_t(task_) < briefs.size()) setText(briefText, briefs[size_t(task_)]);
     started_ = time().time;
 }
 

@@ -20,10 +20,12 @@ public:
     std::vector<GameObject*> goals;  // each task's goal area, for the tractor's guide arrow
     std::vector<int> rewards;        // coins for finishing each task
     std::vector<std::string> titles;
+    std::vector<std::string> briefs;  // what to do, one line under the title while driving
     ArrowLookAtTwo* arrow = nullptr;  // empty: the one on the tractor tagged "Player"
     GameObject* missioncomplete = nullptr;
     GameObject* gameover = nullptr;
     Text* taskText = nullptr;    // the task's title while driving
+    Text* briefText = nullptr;   // and its brief
     Text* resultText = nullptr;  // end panel: this run's time and the coins it earned
     Text* bestText = nullptr;    // end panel: the level's best time after this run
 
@@ -32,10 +34,12 @@ public:
         FIELD(d, goals);
         FIELD(d, rewards);
         FIELD(d, titles);
+        FIELD(d, briefs);
         FIELD(d, arrow);
         FIELD(d, missioncomplete);
         FIELD(d, gameover);
         FIELD(d, taskText);
+        FIELD(d, briefText);
         FIELD(d, resultText);
         FIELD(d, bestText);
     }

@@ -141,6 +141,7 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
         "expect-active Canvas/DriveScreen true\n"
         "expect-active Tasks/Task1 true\n"
         "expect-active Tasks/Task0 false\n"
+        "dump Canvas/Brief\n"
         "dump Tractor744\n"
         // The horn and the three views work on the copy.
         "press Canvas/DriveScreen/Horn\n"
@@ -177,6 +178,7 @@ TEST_P(ShopPath, FreshStoreToAFinishedTaskAndBackToTheList) {
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(textOf(r.out, G + "Upgrades/Engine/Level"), "1 /10");
     EXPECT_EQ(textOf(r.out, G + "Upgrades/Engine/Price"), "300 $");
+    EXPECT_EQ(textOf(r.out, "Canvas/Brief"), "Take the cross road east to the grain silos.") << "the task says what to do";
     const std::vector<std::string> balances = textsOf(r.out, L + "Balance/Coins");
     ASSERT_EQ(balances.size(), 2u) << r.out;
     EXPECT_EQ(balances[0], "800") << "the list shows the balance after the garage's purchases";

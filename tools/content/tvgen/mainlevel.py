@@ -198,10 +198,10 @@ def camera_buttons():
            ("OrbitCam", "ORBIT", "onpressedOrbitCamButton", False)]
     kids = [button(n, "tr", (-190, -62), (110, 96), icon_sprite="Camera", text=t, text_size=16, key="C",
                    active=None if on else False, on_click=[bind(CAMERAS, "CameraOpareter", h)]) for n, t, h, on in cam]
-    turn = [button("OrbitLeft", "tc", (-60, -130), (100, 96), icon_sprite="TurnLeft", icon_size=(48, 48), text="TURN",
+    turn = [button("OrbitLeft", "tc", (-60, -180), (100, 96), icon_sprite="TurnLeft", icon_size=(48, 48), text="TURN",
                    text_size=16, active=False, click=False,
                    extra=[relay(down=[bind(pivot, "OrbitLeftRotare", "Pressed")], up=[bind(pivot, "OrbitLeftRotare", "NotPressed")])]),
-            button("OrbitRight", "tc", (60, -130), (100, 96), icon_sprite="TurnRight", icon_size=(48, 48), text="TURN",
+            button("OrbitRight", "tc", (60, -180), (100, 96), icon_sprite="TurnRight", icon_size=(48, 48), text="TURN",
                    text_size=16, active=False, click=False,
                    extra=[relay(down=[bind(pivot, "OrbitRightRotation", "Pressed")],
                                 up=[bind(pivot, "OrbitRightRotation", "NotPressed")])])]
@@ -302,10 +302,12 @@ def build(night=False):
     objects.append(obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")],
                        children=[view, screen] + camera_buttons() + [
                            # A dark plate: the sunny sand and sky behind would wash the white gauge out.
-                           obj("TaskPlate", comps=[ui.rect("tc", (0, -16), (600, 82), (0.5, 1)),
+                           obj("TaskPlate", comps=[ui.rect("tc", (0, -16), (600, 104), (0.5, 1)),
                                                    ui.image(ui.PANEL, "RoundedRect", raycast=False)]),
-                           label("Task", "", 26, ui.ACCENT, "tc", (0, -24), (560, 34), pivot=(0.5, 1)),
-                           label("Fuel", "FUEL 100%", 22, ui.INK, "tc", (0, -62), (300, 30), pivot=(0.5, 1)),
+                           label("Task", "", 26, ui.ACCENT, "tc", (0, -22), (560, 34), pivot=(0.5, 1)),
+                           # What the task asks, so a player knows where the arrow leads.
+                           label("Brief", "", 18, "#d8d2c0", "tc", (0, -56), (580, 24), pivot=(0.5, 1)),
+                           label("Fuel", "FUEL 100%", 20, ui.INK, "tc", (0, -86), (300, 26), pivot=(0.5, 1)),
                        ] + end_panels(name)))
     n = len(TASKS)
     objects.append(obj("Board", comps=[
@@ -320,6 +322,7 @@ def build(night=False):
              goals=[ref("Tasks/Task%d/%s" % (i, goal_name(t))) for i, t in enumerate(TASKS)],
              rewards=[t.reward for t in TASKS], titles=[t.title for t in TASKS],
              missioncomplete=ref(COMPLETE), gameover=ref(GAMEOVER), taskText=ref("Canvas/Task"),
+             briefs=[t.brief for t in TASKS], briefText=ref("Canvas/Brief"),
              resultText=ref(COMPLETE + "/Card/Subtitle"), bestText=ref(COMPLETE + "/Card/Level")),
         comp("TractorUpgrades", maxUpgradeLevel=garage.MAX_UPGRADE, enginePerLevel=0.05, speedPerLevel=0.05),
         comp("FuelTank", capacity=60.0, perLevel=0.10, burn=0.4, maxUpgradeLevel=garage.MAX_UPGRADE,
