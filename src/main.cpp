@@ -35,16 +35,23 @@ constexpr int kBadInput = 2;
 constexpr int kScriptCut = 3;
 constexpr long kMostFrames = 1000000000;
 
+// Everything the engine is set up with, from the flags; the rest is the run's own.
+tv::EngineDesc gameDesc() {
+    tv::EngineDesc d;
+    d.headless = false;
+    d.contentDir = TV_CONTENT_DIR;
+    return d;
+}
+
 struct Options {
-    tv::PlatformOptions platform;
+    tv::EngineDesc engine = gameDesc();
+    std::string screenshot;  // save the last frame here
     std::string scene;  // name or build index; empty = build index 0
     long frames = -1;   // -1 = until quit
     double dt = 1.0 / 60.0;
     std::string dataDirFlag;
     std::string script;
-    std::string contentDir = TV_CONTENT_DIR;
     bool dump = false;
-    bool dev = false;
     bool types = false;
     bool validate = false;
     bool help = false;
@@ -69,11 +76,11 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             return true;
         };
         std::string v;
-        if (a == "--headless") o.platform.headless = true;
-        else if (a == "--windowed") o.platform.windowed = true;
-        else if (a == "--no-mouse-touch") o.platform.mouseAsTouch = false;
+        if (a == "--headless") o.engine.headless = true;
+        else if (a == "--windowed") o.engine.window.windowed = true;
+        else if (a == "--no-mouse-touch") o.engine.mouseAsTouch = false;
         else if (a == "--dump") o.dump = true;
-        else if (a == "--dev") o.dev = true;
+        else if (a == "--dev") o.engine.developmentBuild = true;
         else if (a == "--types") o.types = true;
         else if (a == "--validate") o.validate = true;
         else if (a == "--help" || a == "-h") o.help = true;
@@ -84,9 +91,9 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--data-dir") {
             if (!value(o.dataDirFlag)) return false;
         } else if (a == "--content") {
-            if (!value(o.contentDir)) return false;
+            if (!value(o.engine.contentDir)) return false;
         } else if (a == "--screenshot") {
-            if (!value(o.platform.screenshot)) return false;
+            if (!value(o.screenshot)) return false;
         } else if (a == "--size") {
             if (!value(v)) return false;
             int w = 0, h = 0;
@@ -95,8 +102,9 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 error = "--size needs WIDTHxHEIGHT in pixels (64 to 8192), not '" + v + "'";
                 return false;
             }
-            o.platform.width = w;
-            o.platform.height = h;
+            o.engine.window.width = w;
+            o.engine.window.height = h;
+            o.engine.window.keepSize = true;
         } else if (a == "--safe-area") {
             if (!value(v)) return false;
             int l = 0, b = 0, r = 0, t = 0;
@@ -106,14 +114,14 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 error = "--safe-area needs LEFT,BOTTOM,RIGHT,TOP in pixels (0 to 1000), not '" + v + "'";
                 return false;
             }
-            o.platform.safeInsets = tv::Vec4(l, b, r, t);
+            o.engine.window.safeInsets = tv::Vec4(l, b, r, t);
         } else if (a == "--ads") {
             if (!value(v)) return false;
             if (v != "fill" && v != "fail" && v != "off") {
                 error = "--ads takes fill, fail or off, not '" + v + "'";
                 return false;
             }
-            o.platform.ads = v;
+            o.engine.ads = v;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             char* end = nullptr;
@@ -132,7 +140,7 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 error = "--quality needs a level from 0 to " + std::to_string(top) + ", not '" + v + "'";
                 return false;
             }
-            o.platform.quality = int(q);
+            o.engine.quality = int(q);
         } else if (a == "--dt") {
             if (!value(v)) return false;
             char* end = nullptr;
@@ -176,14 +184,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 #ifdef TV_DEV_BUILD
-    opt.dev = true;
+    opt.engine.developmentBuild = true;
 #endif
+    opt.engine.window.keepLastFrame = !opt.screenshot.empty();
+    // Without --quality: the level kept from an earlier run, or measured on the first.
+    opt.engine.autoQuality = opt.engine.quality < 0;
 
-    tv::EngineDesc desc;
-    desc.headless = opt.platform.headless;
-    desc.developmentBuild = opt.dev;
-    desc.contentDir = opt.contentDir;
-    tv::Engine engine(desc);
+    tv::Engine engine(opt.engine);
     tv::registerPlatformTypes(engine.types());
     tv::registerGameTypes(engine.types());
     if (!engine.types().duplicates().empty()) {
@@ -199,7 +206,7 @@ int main(int argc, char** argv) {
         std::cout << engine.types().referenceCard();
         return 0;
     }
-    if (!tv::installContent(engine, opt.contentDir, error)) {
+    if (!tv::installContent(engine, error)) {
         std::cerr << "tillverra: " << error << "\n";
         return kBadInput;
     }
@@ -222,13 +229,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    opt.platform.dataDir = tv::resolveDataDir(opt.dataDirFlag);
+    std::string dataDir = tv::resolveDataDir(opt.dataDirFlag);
     // A folder that cannot be used is still named in the message the store gives.
-    if (opt.platform.dataDir.empty()) {
+    if (dataDir.empty()) {
         const char* env = std::getenv("TILLVERRA_DATA_DIR");
-        opt.platform.dataDir = !opt.dataDirFlag.empty() ? opt.dataDirFlag : env ? env : "";
+        dataDir = !opt.dataDirFlag.empty() ? opt.dataDirFlag : env ? env : "";
     }
-    if (!tv::installPlatformServices(engine, opt.platform, error)) {
+    engine.setDataDir(dataDir);
+    if (!tv::installPlatformServices(engine, error)) {
         std::cerr << "tillverra: " << error << "\n";
         return 1;
     }
@@ -241,7 +249,7 @@ int main(int argc, char** argv) {
     }
 
     int exitCode = 0;
-    const bool fixedFrames = opt.platform.headless || opt.frames >= 0;
+    const bool fixedFrames = opt.engine.headless || opt.frames >= 0;
     auto last = std::chrono::steady_clock::now();
     long frameCount = 0;
     auto frame = [&]() -> bool {
@@ -279,7 +287,7 @@ int main(int argc, char** argv) {
         if (opt.dump && engine.scene()) {
             for (tv::GameObject* root : engine.scene()->roots()) std::cout << tv::dumpObject(engine, root->path()) << "\n";
         }
-        if (!opt.platform.screenshot.empty() && !tv::saveScreenshot(engine, opt.platform.screenshot) && exitCode == 0)
+        if (!opt.screenshot.empty() && !tv::saveScreenshot(engine, opt.screenshot) && exitCode == 0)
             exitCode = 1;
         return exitCode;
     };

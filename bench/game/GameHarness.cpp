@@ -33,28 +33,30 @@ Game::Game(const GameOptions& o) {
     EngineDesc desc;
     desc.headless = o.headless;
     desc.contentDir = TV_CONTENT_DIR;
+    desc.window.windowed = true;
+    desc.ads = "off";
+    desc.dataDir = o.dataDir;
+    desc.quality = o.quality;
+    desc.autoQuality = o.quality < 0;
+    if (o.width > 0 && o.height > 0) {
+        desc.window.width = o.width;
+        desc.window.height = o.height;
+        desc.window.keepSize = true;
+    }
+    desc.window.vsync = false;
+    desc.window.hidden = true;
+    if (desc.dataDir.empty()) {
+        ownDir_ = (std::filesystem::temp_directory_path() / ("tv-bench-" + std::to_string(getpid()))).string();
+        std::filesystem::remove_all(ownDir_);
+        desc.dataDir = ownDir_;
+    }
     engine_ = std::make_unique<Engine>(desc);
     registerPlatformTypes(engine_->types());
     registerGameTypes(engine_->types());
     registerPlatformAssets(*engine_);
     registerGameAssets(*engine_);
-    if (!installContent(*engine_, TV_CONTENT_DIR, error_)) return;
-    PlatformOptions p;
-    p.headless = o.headless;
-    p.windowed = true;
-    p.ads = "off";
-    p.dataDir = o.dataDir;
-    p.quality = o.quality;
-    p.width = o.width;
-    p.height = o.height;
-    p.vsync = false;
-    p.hiddenWindow = true;
-    if (p.dataDir.empty()) {
-        ownDir_ = (std::filesystem::temp_directory_path() / ("tv-bench-" + std::to_string(getpid()))).string();
-        std::filesystem::remove_all(ownDir_);
-        p.dataDir = ownDir_;
-    }
-    if (!installPlatformServices(*engine_, p, error_)) return;
+    if (!installContent(*engine_, error_)) return;
+    if (!installPlatformServices(*engine_, error_)) return;
     installGameServices(*engine_);
     ok_ = true;
 }

@@ -68,20 +68,18 @@ int main(int argc, char** argv) {
 
     tv::EngineDesc desc;
     desc.headless = false;
+    desc.window.windowed = true;
+    desc.window.width = 1280;
+    desc.window.height = 720;
+    desc.window.vsync = false;
+    desc.window.hidden = true;
+    desc.window.gles = gles;
+    desc.quality = quality;
     tv::Engine engine(desc);
     tv::registerRenderTypes(engine.types());
     tv::registerRenderAssets(engine.assets());
-    tv::AppOptions o;
-    o.headless = false;
-    o.windowed = true;
-    o.width = 1280;
-    o.height = 720;
-    o.vsync = false;
-    o.hiddenWindow = true;
-    o.gles = gles;
-    o.qualityLevel = quality;
     std::string error;
-    tv::Application* app = tv::Application::install(engine, o, error);
+    tv::Application* app = tv::Application::install(engine, error);
     if (!app) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return 1;

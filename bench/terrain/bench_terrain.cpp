@@ -149,21 +149,19 @@ int uploadBench() {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     EngineDesc desc;
     desc.headless = false;
+    desc.window.windowed = true;
+    // A small picture: the upload is the same at any size, and less drawing means less noise.
+    desc.window.width = 320;
+    desc.window.height = 180;
+    desc.window.vsync = false;
+    desc.window.hidden = true;
     Engine engine(desc);
     registerPlatformTypes(engine.types());
     registerGameTypes(engine.types());
     registerPlatformAssets(engine);
     registerGameAssets(engine);
-    AppOptions o;
-    o.headless = false;
-    o.windowed = true;
-    // A small picture: the upload is the same at any size, and less drawing means less noise.
-    o.width = 320;
-    o.height = 180;
-    o.vsync = false;
-    o.hiddenWindow = true;
     std::string error;
-    Application* app = Application::install(engine, o, error);
+    Application* app = Application::install(engine, error);
     if (!app) {
         std::fprintf(stderr, "bench_terrain: %s\n", error.c_str());
         return 1;

@@ -21,7 +21,7 @@ struct AppCallsTest : GameTest {
     Application* app = nullptr;
     AppCallsTest() {
         std::string error;
-        app = Application::install(engine, AppOptions{}, error);
+        app = Application::install(engine, error);
         EXPECT_NE(app, nullptr) << error;
     }
     Camera* mainCamera(const char* name = "Main Camera") {
@@ -62,10 +62,10 @@ class DeviceShapes : public GameTest, public testing::WithParamInterface<DeviceC
 TEST_P(DeviceShapes, WakeKeepsTheDeviceShapeAndTheSixteenByNineFraming) {
     const DeviceCase c = GetParam();
     std::string error;
-    AppOptions o;
-    o.width = c.w;
-    o.height = c.h;
-    Application* app = Application::install(engine, o, error);
+    WindowDesc w;
+    w.width = c.w;
+    w.height = c.h;
+    Application* app = Application::install(engine, w, error);
     ASSERT_NE(app, nullptr) << error;
     GameObject* camObject = make("Main Camera");
     camObject->setTag("MainCamera");

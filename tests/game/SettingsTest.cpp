@@ -27,7 +27,7 @@ struct SettingsTest : GameTest {
 
     SettingsTest() {
         std::string error;
-        app = Application::install(engine, AppOptions{}, error);
+        app = Application::install(engine, error);
         EXPECT_NE(app, nullptr) << error;
         AudioDeviceDesc desc;
         desc.backend = AudioDeviceDesc::Backend::Null;

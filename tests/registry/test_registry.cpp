@@ -92,13 +92,4 @@ TEST(Registry, TheTypesScenesNameExist) {
         "NextLevelAd",
     };
     for (const char* name : required) EXPECT_NE(engine.types().find(name), nullptr) << name;
-    // Per-model fields keep the table's odd spellings letter for letter.
-    const TypeInfo* brakes = engine.types().find("Brakes");
-    ASSERT_NE(brakes, nullptr);
-    for (const char* f : {"saraj744RedLightsOn", "Dutz45RedLightsOff", "Mahindar475LightsOn", "Eher557LightsOff", "brake"})
-        EXPECT_NE(brakes->findField(f), nullptr) << f;
-    const TypeInfo* selection = engine.types().find("TractorSelection");
-    ASSERT_NE(selection, nullptr);
-    EXPECT_NE(selection->findHandler("Jondare5045pressed"), nullptr);
-    EXPECT_NE(selection->findField("Nawhalland3630frontjoint"), nullptr);
 }

@@ -14,7 +14,7 @@ struct HeadlessApp : testing::Test {
     Application* app = nullptr;
     void SetUp() override {
         std::string error;
-        app = Application::install(engine, AppOptions{}, error);
+        app = Application::install(engine, error);
         ASSERT_NE(app, nullptr) << error;
         engine.newScene("app-test");
     }

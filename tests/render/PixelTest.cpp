@@ -42,16 +42,15 @@ struct GlScene {
     bool start(bool es, int w = 320, int h = 180) {
         // Tests run without a display unless one is given (xvfb-run sets DISPLAY).
         if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        AppOptions o;
-        o.headless = false;
+        WindowDesc o;
         o.windowed = true;
         o.width = w;
         o.height = h;
         o.gles = es;
         o.vsync = false;
-        o.hiddenWindow = true;
+        o.hidden = true;
         o.keepLastFrame = true;
-        o.keepWindowSize = keepWindowSize;
+        o.keepSize = keepWindowSize;
         registerRenderTypes(engine.types());
         registerRenderAssets(engine.assets());
         app = Application::install(engine, o, error);

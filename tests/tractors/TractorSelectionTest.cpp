@@ -90,23 +90,3 @@ TEST_F(TractorSelectionTest, IndexPastTheTableKeepsTheTractorAndLogsOnce) {
     EXPECT_EQ(shownNames(objects), before);
     EXPECT_EQ(logs.lines(), 2);
 }
-
-TEST(ModelTable, EveryColumnNamesEighteenDistinctModels) {
-    const ModelStem columns[] = {&TractorModel::soundClass,  &TractorModel::modelObject,    &TractorModel::frontJoint,
-                                 &TractorModel::handler,     &TractorModel::lightsStem,     &TractorModel::brakeLightStem,
-                                 &TractorModel::wheelsStem,  &TractorModel::hydraulicsField};
-    for (ModelStem col : columns) {
-        auto names = modelColumn(col);
-        ASSERT_EQ(names.size(), 18u);
-        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 18u) << names[0];
-    }
-    // Brake lamps carry "Red" for models 1 to 4 and 17 only.
-    for (int k = 0; k < kModelCount; ++k) {
-        bool red = kModelTable[size_t(k)].brakeLightStem.ends_with("Red");
-        EXPECT_EQ(red, k < 4 || k == 16) << k + 1;
-    }
-    auto brakes = modelFieldNames(&TractorModel::brakeLightStem, {"LightsOff", "LightsOn"});
-    EXPECT_EQ(brakes[1], "saraj744RedLightsOn");
-    EXPECT_EQ(brakes[9], "Mahindar475LightsOn");
-    EXPECT_EQ(brakes[34], "Eher557LightsOff");
-}

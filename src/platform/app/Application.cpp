@@ -23,51 +23,51 @@
 
 namespace tv {
 
-Application* Application::install(Engine& engine, const AppOptions& o, std::string& error) {
+Application* Application::install(Engine& engine, std::string& error) {
+    return install(engine, engine.desc().window, error);
+}
+
+Application* Application::install(Engine& engine, const WindowDesc& w, std::string& error) {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
-    if (!o.headless) {
-        WindowDesc wd;
-        wd.width = o.width;
-        wd.height = o.height;
-        wd.gles = o.gles;
-        wd.vsync = o.vsync;
-        wd.hidden = o.hiddenWindow;
-        window = Window::create(wd, error);
+    if (!engine.desc().headless) {
+        window = Window::create(w, error);
         if (!window) return nullptr;
         renderer = createGlRenderer(&Window::glProcAddress, window->isGles(), error);
         if (!renderer) {
             error = "renderer: " + error;
             return nullptr;
         }
-        renderer->setKeepLastFrame(o.keepLastFrame);
+        renderer->setKeepLastFrame(w.keepLastFrame);
     }
     // Headless game runs have no one to look at a frame, so they build none.
     if (!renderer) renderer = std::make_unique<NullRenderer>(false);
     auto& render = engine.addService(std::make_unique<RenderService>(std::move(renderer), false), ServiceOrder::Display);
-    std::unique_ptr<Application> app(new Application(engine, render, std::move(window), o));
+    std::unique_ptr<Application> app(new Application(engine, render, std::move(window), w));
     return &engine.addService(std::move(app), ServiceOrder::Display);
 }
 
-Application::Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const AppOptions& o)
-    : engine_(engine), render_(render), window_(std::move(window)), options_(o), shots_(o.dataDir) {
+Application::Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const WindowDesc& w)
+    : engine_(engine), render_(render), window_(std::move(window)), windowDesc_(w), shots_(engine.desc().dataDir) {
 #ifdef TV_WEB
     // The page gives the canvas its size, and full screen needs the player's own gesture (F11).
-    options_.windowed = true;
-    options_.keepWindowSize = true;
+    windowDesc_.windowed = true;
+    windowDesc_.keepSize = true;
 #endif
-    resW_ = o.width;
-    resH_ = o.height;
-    int level = o.qualityLevel;
-    if (o.autoQuality) {
-        const int stored = QualityProbe::readStored(o.dataDir, int(tv::qualityLevels().size()));
+    resW_ = w.width;
+    resH_ = w.height;
+    const EngineDesc& d = engine.desc();
+    int level = d.quality >= 0 ? d.quality : kDefaultQualityLevel;
+    if (d.autoQuality) {
+        const int stored = QualityProbe::readStored(d.dataDir, int(tv::qualityLevels().size()));
         if (stored >= 0) level = stored;
         else if (window_) probe_ = std::make_unique<QualityProbe>(kDefaultQualityLevel, int(tv::qualityLevels().size()));
         if (probe_) level = probe_->level();
     }
     render_.setQualityLevel(level, true);
-    if (!window_) render_.setDrawableSize(o.width, o.height);
+    if (!window_) render_.setDrawableSize(w.width, w.height);
     syncScreen();
+    render_.setSafeInsets(w.safeInsets);
 }
 
 Application::~Application() {
@@ -107,17 +107,17 @@ void Application::setResolution(int width, int height, bool fullscreen) {
     resH_ = height;
     fixedResolution_ = true;
     if (window_) {
-        if (fullscreen && !options_.windowed) {
+        if (fullscreen && !windowDesc_.windowed) {
             window_->setFullscreen(true);
         } else {
             window_->setFullscreen(false);
-            if (!options_.keepWindowSize) window_->setSize(width, height);
+            if (!windowDesc_.keepSize) window_->setSize(width, height);
         }
     }
     syncScreen();
     const Vec2 s = screenSize();
     logInfo("screen resolution " + std::to_string(int(s.x)) + "x" + std::to_string(int(s.y)) +
-            (fullscreen && !options_.windowed && window_ ? ", full screen" : ""));
+            (fullscreen && !windowDesc_.windowed && window_ ? ", full screen" : ""));
 }
 
 void Application::setRenderHeight(int height) {
@@ -261,7 +261,7 @@ void Application::probeFrame() {
     std::snprintf(ms, sizeof ms, "%.1f", probe_->lastMedianMs());
     logInfo("quality level " + std::to_string(next) + " \"" + render_.quality().name + "\" picked from the first frames (" +
             ms + " ms a frame)");
-    if (!QualityProbe::writeStored(options_.dataDir, next)) logWarning("quality level could not be kept in " + options_.dataDir);
+    if (!QualityProbe::writeStored(engine_.desc().dataDir, next)) logWarning("quality level could not be kept in " + engine_.desc().dataDir);
     probe_.reset();
 }
 

@@ -22,30 +22,14 @@ class QualityProbe;
 class RenderService;
 class Window;
 
-struct AppOptions {
-    bool headless = true;
-    bool windowed = false;       // keep a window when the game asks for full screen
-    int width = 1280, height = 720;  // first window size
-    bool gles = false;           // try GL ES 3.0 before desktop GL
-    bool vsync = true;
-    bool hiddenWindow = false;
-    bool keepLastFrame = false;  // keep each finished frame readable after present (--screenshot)
-    int qualityLevel = kDefaultQualityLevel;
-    // Start at the level kept in the data folder's engine settings, or, on a first windowed start,
-    // at the one a short measurement of the first frames picks (then kept there). qualityLevel is
-    // the level headless runs and a missing data folder use.
-    bool autoQuality = false;
-    bool keepWindowSize = false; // the window's size was chosen on the command line: the game never resizes it
-    std::string dataDir;         // where F12 screenshots go
-};
-
 class Application : public EngineService {
 public:
     // Creates the window and renderer (or the null ones headless) and adds a RenderService and the
-    // Application to `engine`, in that order. Add it before the input service, so the events it
-    // pumps reach input in the same frame. Null with `error` set when a window was asked for and
-    // none can be made.
-    static Application* install(Engine& engine, const AppOptions& options, std::string& error);
+    // Application to `engine`, in that order, as the engine's description says (its window part,
+    // or `window` when given). Add it before the input service, so the events it pumps reach input
+    // in the same frame. Null with `error` set when a window was asked for and none can be made.
+    static Application* install(Engine& engine, std::string& error);
+    static Application* install(Engine& engine, const WindowDesc& window, std::string& error);
     ~Application() override;
 
     bool headless() const { return !window_; }
@@ -106,7 +90,7 @@ public:
     void sceneChanged(Scene& scene) override;
 
 private:
-    Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const AppOptions& o);
+    Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const WindowDesc& w);
     void handle(const InputEvent& e);
     void syncScreen();
     // The screen the game sees for a fixed render height on a device of this size.
@@ -120,7 +104,7 @@ private:
     double frameStartMs_ = 0;
     RenderService& render_;
     std::unique_ptr<Window> window_;
-    AppOptions options_;
+    WindowDesc windowDesc_;
     EventSink sink_;
     UrlLauncher urls_;
     Screenshots shots_;

@@ -3,19 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/EngineDesc.h"
 #include "platform/core/Math.h"
 #include "platform/input/InputEvent.h"
 
 namespace tv {
-
-struct WindowDesc {
-    std::string title = "Tillverra";
-    int width = 1280, height = 720;  // in window points; the framebuffer may be larger (high DPI)
-    bool fullscreen = false;
-    bool gles = false;   // ask for GL ES 3.0 first (desktop 3.3 core is tried first otherwise)
-    bool vsync = true;
-    bool hidden = false;
-};
 
 // An SDL window with a GL context current on the calling thread. Works on a desktop, under a
 // virtual X server and with SDL's "offscreen" video driver (EGL). One at a time.

@@ -9,22 +9,13 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/EngineDesc.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace tv {
 
 class Scene;
-
-// Set-up of one engine instance.
-struct EngineDesc {
-    bool headless = true;
-    double fixedStep = 0.02;
-    double maxOwed = 1.0 / 3.0;
-    bool developmentBuild = false;
-    std::string contentDir{};  // where scenes/, prefabs/ and build.json live
-    std::string dataDir{};     // where the store lives
-};
 
 // Where a service stands in every pass over the services (frame start, frame end, scene change):
 // the order of this list, then within one place the order they were added in. The set-up creates
@@ -67,6 +58,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     const EngineDesc& desc() const { return desc_; }
+    // The data folder is found (and made) only once everything a command line names has been
+    // checked, after the engine exists; set it before the services that use it are installed.
+    void setDataDir(std::string dir) { desc_.dataDir = std::move(dir); }
     TypeRegistry& types() { return types_; }
     const TypeRegistry& types() const { return types_; }
     AssetRegistry& assets() { return assets_; }

@@ -8,8 +8,7 @@
 
 namespace tv {
 
-bool installContent(Engine& engine, const std::string& contentDir, std::string& error) {
-    (void)contentDir;  // the engine's desc carries it
+bool installContent(Engine& engine, std::string& error) {
     LoadResult res = installSceneLoader(engine);
     if (engine.sceneTable().empty()) {
         error = "no scenes in the content's scene table: " + res.message;

@@ -41,41 +41,27 @@ void registerPlatformAssets(Engine& engine) {
     registerTerrainMapFiles(engine.assets());
 }
 
-bool installPlatformServices(Engine& engine, const PlatformOptions& options, std::string& error) {
+bool installPlatformServices(Engine& engine, std::string& error) {
+    const EngineDesc& desc = engine.desc();
     std::string storeError;
-    auto store = KeyValueStore::open(options.dataDir, &storeError);
+    auto store = KeyValueStore::open(desc.dataDir, &storeError);
     if (!store) {
-        error = "cannot open the store in " + (options.dataDir.empty() ? std::string("the data folder") : options.dataDir) +
+        error = "cannot open the store in " + (desc.dataDir.empty() ? std::string("the data folder") : desc.dataDir) +
                 ": " + storeError;
         return false;
     }
     KeyValueStore& kept = engine.addService(std::move(store), ServiceOrder::Store);
 
     // The window pumps its events into input, so it comes first in the frame.
-    AppOptions app;
-    app.headless = options.headless;
-    app.windowed = options.windowed;
-    app.keepLastFrame = !options.screenshot.empty();
-    app.dataDir = options.dataDir;
-    if (options.width > 0 && options.height > 0) {
-        app.width = options.width;
-        app.height = options.height;
-        app.keepWindowSize = true;
-    }
-    app.vsync = options.vsync;
-    app.hiddenWindow = options.hiddenWindow;
-    if (options.quality >= 0) app.qualityLevel = options.quality;
-    else app.autoQuality = true;
-    Application* application = Application::install(engine, app, error);
+    Application* application = Application::install(engine, error);
     if (!application) return false;
-    application->renderService().setSafeInsets(options.safeInsets);
     Input& input = engine.addService(std::make_unique<Input>(), ServiceOrder::Input);
-    input.setMouseActsAsTouch(options.mouseAsTouch);
+    input.setMouseActsAsTouch(desc.mouseAsTouch);
     application->setEventSink([&input](const InputEvent& e) { input.pushEvent(e); });
 
     engine.addService(std::make_unique<AudioDevice>(engine), ServiceOrder::Audio);
     AdService& ads = engine.addService(std::make_unique<AdService>(engine), ServiceOrder::Ads);
-    if (auto mode = adModeFromName(options.ads)) ads.setMode(*mode);
+    if (auto mode = adModeFromName(desc.ads)) ads.setMode(*mode);
     engine.addService(std::make_unique<StoreNotice>(kept, application->renderService()), ServiceOrder::Overlay);
     return true;
 }
