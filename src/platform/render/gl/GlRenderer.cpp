@@ -132,6 +132,7 @@ private:
     GLint glowBlurStep_ = -1, glowStrength_ = -1;
     bool glow_ = false, glowThisFrame_ = false;
     bool warmUp_ = false;
+    int warmedLamps_[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};  // [terrain][taps index]: lamp counts made
     GLint skyRadius_ = -1, sunRadius_ = -1, sunSize_ = -1, shadowLightModel_ = -1;
     GLuint frameUbo_ = 0;
     float shadowTexelWorld_ = 0.05f;  // metres one shadow-map texel covers
@@ -586,6 +587,12 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
 
 void GlRenderer::warmVariants(const FrameView& v) {
     const int maxLamps = std::min(int(v.lights.size()), kLampsPerDraw);
+    // In a frame that is shown, the triangles are scissored away: the driver still makes each
+    // variant on the draw.
+    if (!warmUp_) {
+        gl_.Enable(GL_SCISSOR_TEST);
+        gl_.Scissor(0, 0, 0, 0);
+    }
     int list[kLampsPerDraw] = {0, 1, 2, 3};
     GLuint meshVao = 0, terrainVao = 0;
     GLenum meshIndices = GL_UNSIGNED_SHORT;
@@ -615,6 +622,10 @@ void GlRenderer::warmVariants(const FrameView& v) {
             }
     }
     gl_.BindVertexArray(0);
+    if (!warmUp_) gl_.Disable(GL_SCISSOR_TEST);
+    for (int terrain = 0; terrain < 2; ++terrain)
+        if (terrain ? terrainVao : meshVao)
+            for (int t : {0, tapsIndex_}) warmedLamps_[terrain][t] = std::max(warmedLamps_[terrain][t], maxLamps);
 }
 
 void GlRenderer::findCasterPrints(const FrameView& v) {
@@ -685,7 +696,12 @@ void GlRenderer::drawView(const FrameView& v) {
 
     drawItems(v.opaque);
     for (const TerrainItem& t : v.terrains) drawTerrain(v, t);
-    if (warmUp_) warmVariants(v);
+    // Every variant the view could come to need is made the first time its lamps are seen (in a
+    // load's unseen frame as a rule), so none is compiled one by one as lamps come and go.
+    const int lampsSeen = std::min(int(v.lights.size()), kLampsPerDraw);
+    const bool meshesCold = !v.opaque.empty() && warmedLamps_[0][tapsIndex_] < lampsSeen;
+    const bool groundCold = !v.terrains.empty() && warmedLamps_[1][tapsIndex_] < lampsSeen;
+    if (warmUp_ || meshesCold || groundCold) warmVariants(v);
 
     if (v.clearMode == 0) drawSky(v);
 
