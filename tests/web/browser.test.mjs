@@ -330,15 +330,65 @@ describe('the bot and saved progress', () => {
   });
 });
 
+// The page's hint to turn the phone: shown, its box, and what a touch in the middle of the page lands on.
+async function turnHint(page) {
+  return page.evaluate(() => {
+    const hint = document.getElementById('turn');
+    const r = hint.getBoundingClientRect();
+    const hit = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+    return { display: getComputedStyle(hint).display, box: [r.left, r.top, r.width, r.height],
+             text: hint.textContent.replace(/\s+/g, ' ').trim(), onTop: hint.contains(hit) };
+  });
+}
+
+const isHintGreen = (p) => Math.abs(p.r - 0x1d) < 8 && Math.abs(p.g - 0x2a) < 8 && Math.abs(p.b - 0x17) < 8;
+
 describe('on a phone', () => {
-  // Upright as the brief says phones start, and turned on its side as the game is played.
-  for (const [how, view] of [['upright', PHONE], ['on its side', { ...PHONE, width: PHONE.height, height: PHONE.width }]]) {
+  const SIDEWAYS = { ...PHONE, width: PHONE.height, height: PHONE.width };
+  // Upright as phones start (the page asks to turn, then is turned), and on its side from the start.
+  for (const [how, view] of [['upright', PHONE], ['on its side', SIDEWAYS]]) {
     test(`held ${how}, the page fills the screen undistorted, the home menu draws and a touch on PLAY works`, async () => {
       const context = await browser.createBrowserContext();
       try {
         const game = await openGame(context, server.url, '', view);
         const { page } = game;
+        // The landscape hold is asked for on the first touch; here it is refused, as a phone's
+        // browser does outside full screen, and the refusal must not reach the player.
+        const locks = [];
+        await page.exposeFunction('tvTestLockAsked', (o) => locks.push(o));
+        await page.evaluate(() => {
+          screen.orientation.lock = (o) => {
+            window.tvTestLockAsked(o);
+            return Promise.reject(new DOMException('not on this device', 'NotSupportedError'));
+          };
+        });
         await game.waitForFrames(10, START_MS);
+        if (how === 'upright') {
+          // The menus are laid out on their side, so the page covers them and asks to turn.
+          const hint = await turnHint(page);
+          assert.equal(hint.display, 'flex');
+          assert.deepEqual(hint.box, [0, 0, view.width, view.height]);
+          assert.equal(hint.text, 'Turn your phone sideways to play');
+          assert.ok(hint.onTop, 'the hint is under the game');
+          assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [view.width * 3, view.height * 3]);
+          const png = await screenshot(page);
+          (await import('node:fs')).writeFileSync('/tmp/tillverra-web-phone-upright.png', PNG.sync.write(png));
+          assert.ok(share(png, [0, 0, png.width, png.height], isHintGreen) > 0.8, 'the hint does not cover the page');
+          // The game runs on under it; a touch on the hint is taken (and asks for the hold).
+          const frames = await page.evaluate(() => Module.tvFrames);
+          await page.touchscreen.tap(view.width / 2, view.height / 2);
+          await page.waitForFunction((n) => Module.tvFrames > n + 10, { timeout: START_MS }, frames);
+          assert.deepEqual(locks, ['landscape']);
+          // Turned: the hint goes at once, and the same game fills the new shape.
+          await page.setViewport({ ...SIDEWAYS, hasTouch: true });
+          await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none',
+            { timeout: 5000 });
+          await page.waitForFunction((w, h) => canvas.width === w && canvas.height === h, { timeout: 20_000 },
+            SIDEWAYS.width * 3, SIDEWAYS.height * 3);
+        } else {
+          assert.equal((await turnHint(page)).display, 'none');
+        }
+        const shape = how === 'upright' ? SIDEWAYS : view;
         const state = await page.evaluate(() => {
           const c = document.getElementById('canvas');
           const r = c.getBoundingClientRect();
@@ -347,8 +397,8 @@ describe('on a phone', () => {
         });
         // The canvas covers the page, one canvas pixel to each device pixel: nothing stretched.
         assert.equal(state.ratio, 3);
-        assert.deepEqual(state.box, [0, 0, view.width, view.height]);
-        assert.deepEqual([state.width, state.height], [view.width * 3, view.height * 3]);
+        assert.deepEqual(state.box, [0, 0, shape.width, shape.height]);
+        assert.deepEqual([state.width, state.height], [shape.width * 3, shape.height * 3]);
         console.log(`phone ${how}: first frame ${state.startup.firstFrame.toFixed(0)} ms after navigation, ` +
                     `${state.startup.bytes} bytes downloaded before it`);
 
@@ -379,8 +429,12 @@ describe('on a phone', () => {
         await page.touchscreen.tap(css(play).x, css(play).y);
         const box = [play.x - play.width / 4, play.y - play.height / 4, play.x + play.width / 4, play.y + play.height / 4]
           .map(Math.round);
-        await waitForPicture(page, 'the level list', (p) => share(p, box, isPlayGreen) < 0.2 &&
+        const list = await waitForPicture(page, 'the level list', (p) => share(p, box, isPlayGreen) < 0.2 &&
           (findButton(p, isLevelBlue)?.width ?? 0) > 100);
+        (await import('node:fs')).writeFileSync(`/tmp/tillverra-web-phone-${how.replace(/\W+/g, '-')}-list.png`,
+          PNG.sync.write(list));
+        // Sideways from the start, the hold is asked for on the first touch (the steering choice).
+        assert.deepEqual(locks, ['landscape'], 'the landscape hold was asked for other than once');
         game.assertNoErrors();
       } finally {
         await context.close();
@@ -389,29 +443,38 @@ describe('on a phone', () => {
   }
 });
 
-// A start level refused, and one whose server never answers (the stall limit cut to 3 s).
-for (const [how, hold, reason] of [['refused', false, /the network request failed/], ['never answered', true, /the download stalled/]]) {
-  test(`a start level whose download is ${how} is told so before the game starts, with a way to try again`, async () => {
+// What the game needs before it starts, refused, never answered (the stall limit cut to 3 s) or
+// missing: a start level's package, and the core content every start needs.
+const START_FAILURES = [
+  ['a start level whose download is refused', '/levels/trolley2.', 'refuse', /^Could not download Trolley2: the network request failed/],
+  ['a start level whose download is never answered', '/levels/trolley2.', 'hold', /^Could not download Trolley2: the download stalled/],
+  ["the game's data refused", '/tillverra.data', 'refuse', /^Could not download the game's data: the network request failed\.$/],
+  ["the game's data missing from the server", '/tillverra.data', 'missing', /^Could not download the game's data: the server answered Not Found\.$/],
+];
+for (const [what, path, how, message] of START_FAILURES) {
+  test(`${what} is told so before the game starts, with a way to try again`, async () => {
     const context = await browser.createBrowserContext();
     try {
       const page = await context.newPage();
       await page.evaluateOnNewDocument(() => { window.tvStallMs = 3000; });
       await page.setRequestInterception(true);
       page.on('request', (r) => {
-        if (!new URL(r.url()).pathname.startsWith('/levels/trolley2.')) return r.continue();
-        if (!hold) return r.abort('connectionrefused');
+        if (!new URL(r.url()).pathname.startsWith(path)) return r.continue();
+        if (how === 'refuse') return r.abort('connectionrefused');
+        if (how === 'missing') return r.respond({ status: 404, contentType: 'text/plain', body: 'gone' });
       });
       await page.goto(`${server.url}?scene=Trolley2`, { timeout: 60_000 });
       await page.waitForFunction(() => window.tvFailure, { timeout: START_MS });
       const shown = await page.evaluate(() => ({
         text: window.tvFailure,
+        page: document.getElementById('status').textContent,
         retry: getComputedStyle(document.getElementById('retry')).display,
         frames: Module.tvFrames,
       }));
-      assert.match(shown.text, /^Could not download Trolley2: /);
-      assert.match(shown.text, reason);
+      assert.match(shown.text, message);
+      assert.equal(shown.page, shown.text);
       assert.equal(shown.retry, 'block');
-      assert.equal(shown.frames, 0, 'the game started without its level');
+      assert.equal(shown.frames, 0, 'the game started without what it needs');
     } finally {
       await context.close();
     }
