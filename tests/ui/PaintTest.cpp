@@ -104,6 +104,108 @@ TEST_F(UiFixture, TextIsAlignedInItsRectangleAndScaledWithTheCanvas) {
     EXPECT_LT(big.texts[0].origin.y, 820.f);
 }
 
+// The recording painter's glyphs are half an em wide, so at 20 px a box 200 wide holds 20 glyphs.
+TEST_F(UiFixture, TextTooLongForItsBoxWrapsShrinksOrDropsLinesButNeverLeavesIt) {
+    GameObject* go = scene->createObject("Brief", canvas);
+    auto* rt = go->addComponent<RectTransform>();
+    rt->sizeDelta = Vec2(200, 100);  // x 540...740, y 310...410
+    auto* text = go->addComponent<Text>();
+    text->fontSize = 20;
+    text->alignment = TextAnchor::UpperLeft;
+
+    struct Case {
+        const char* what;
+        TextFit fit;
+        std::string text;
+        std::vector<std::string> lines;
+        float size;  // 0: smaller than 20 but at least the smallest allowed
+    };
+    const Case cases[] = {
+        {"short text untouched", TextFit::Wrap, "Tow the trolley", {"Tow the trolley"}, 20},
+        {"wraps between words", TextFit::Wrap, "Tow the trolley down the farm road",
+         {"Tow the trolley down", "the farm road"}, 20},
+        {"paragraphs wrap apart", TextFit::Wrap, "Level one\nTow the trolley down the road",
+         {"Level one", "Tow the trolley down", "the road"}, 20},
+        {"a word too long shrinks", TextFit::Wrap, "Extraordinarilylongword", {"Extraordinarilylongword"}, 0},
+        {"too many lines shrink", TextFit::Wrap, "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp qqqq rrrr ssss tttt uuuu "
+         "vvvv wwww xxxx",
+         {}, 0},
+        {"one line shrinks", TextFit::Shrink, "Tow the trolley down the farm road", {"Tow the trolley down the farm road"},
+         0},
+        {"overflow as it is", TextFit::Overflow, "Tow the trolley down the farm road",
+         {"Tow the trolley down the farm road"}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        text->fit = c.fit;
+        text->text = c.text;
+        RecordingPainter p;
+        ui->paint(p);
+        if (!c.lines.empty()) {
+            std::vector<std::string> drawn;
+            for (auto& t : p.texts) drawn.push_back(t.text);
+            EXPECT_EQ(drawn, c.lines);
+        }
+        ASSERT_FALSE(p.texts.empty());
+        const float size = p.texts[0].size;
+        if (c.size > 0) EXPECT_FLOAT_EQ(size, c.size);
+        else {
+            EXPECT_LT(size, 20.f);
+            EXPECT_GE(size, 10.f);
+        }
+        if (c.fit == TextFit::Overflow) continue;
+        for (auto& t : p.texts) {
+            EXPECT_GE(t.origin.x, 540.f);
+            EXPECT_LE(t.origin.x + p.measureText(t.text, t.size).x, 740.5f) << t.text;
+            EXPECT_LT(t.origin.y, 410.f) << t.text;
+            EXPECT_GT(t.origin.y, 310.f) << t.text;
+        }
+    }
+
+    // Past the smallest size the lines that would leave the bottom are left out.
+    text->fit = TextFit::Wrap;
+    text->minScale = 1.0f;
+    text->text = "one\ntwo\nthree\nfour\nfive\nsix";
+    RecordingPainter p;
+    ui->paint(p);
+    ASSERT_EQ(p.texts.size(), 4u);  // 100 px holds four lines of 23.4 px
+    EXPECT_EQ(p.texts.back().text, "four");
+
+    // A changed text is laid out again, not drawn from the last layout.
+    text->text = "two words";
+    RecordingPainter again;
+    ui->paint(again);
+    ASSERT_EQ(again.texts.size(), 1u);
+    EXPECT_EQ(again.texts[0].text, "two words");
+    EXPECT_FLOAT_EQ(again.texts[0].size, 20.f);
+}
+
+TEST_F(UiFixture, KeyHintsShowOnlyWhileAKeyboardIsInUse) {
+    GameObject* go = scene->createObject("Key", canvas);
+    go->addComponent<RectTransform>()->sizeDelta = Vec2(60, 20);
+    auto* hint = go->addComponent<Text>();
+    hint->text = "ESC";
+    hint->fontSize = 15;
+    hint->keyboardHint = true;
+    auto drawn = [&] {
+        RecordingPainter p;
+        ui->paint(p);
+        return p.texts.size();
+    };
+    frame();
+    EXPECT_EQ(drawn(), 0u);  // a touch screen never sees it
+    key(Key::Escape, true);
+    frame();
+    key(Key::Escape, false);
+    frame();
+    EXPECT_EQ(drawn(), 1u);  // stays after the key comes up
+    fingerDown(1, {10, 10});
+    frame();
+    EXPECT_EQ(drawn(), 0u);  // a finger on the screen: touch again
+    hint->keyboardHint = false;
+    EXPECT_EQ(drawn(), 1u);
+}
+
 TEST(UiRendering, TheSceneRenderSystemPaintsTheUi) {
     Engine engine;
     auto& rs = engine.addService(std::make_unique<RenderService>());

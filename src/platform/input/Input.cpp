@@ -151,6 +151,7 @@ void Input::contactEnded(Contact& c, Vec2 pos, bool cancelled) {
 void Input::apply(const InputEvent& e) {
     switch (e.type) {
         case InputEventType::FingerDown:
+            keyboardInUse_ = false;
             if (Contact* c = findContact(false, e.id)) contactMoved(*c, e.position);
             else newContact(false, e.id, e.position);
             break;
@@ -187,6 +188,7 @@ void Input::apply(const InputEvent& e) {
                 keysHeld_.set(size_t(i));
                 keysDown_.set(size_t(i));
                 anyKeyDown_ = true;
+                keyboardInUse_ = true;
             }
             break;
         }

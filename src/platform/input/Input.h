@@ -58,6 +58,8 @@ public:
     bool getKeyDown(int key) const;  // went down this frame
     bool getKeyUp(int key) const;    // went up this frame
     bool anyKeyDown() const { return anyKeyDown_; }
+    // A key went down since the last finger touched the screen: key hints are worth showing.
+    bool keyboardInUse() const { return keyboardInUse_; }
 
     // ---- gamepad (the first one) ----
     float gamepadAxis(int axis) const;  // sticks -1 ... 1, triggers 0 ... 1
@@ -137,6 +139,7 @@ private:
     static constexpr int kKeySlots = 1024;
     std::bitset<kKeySlots> keysHeld_, keysDown_, keysUp_;
     bool anyKeyDown_ = false;
+    bool keyboardInUse_ = false;
 
     std::array<float, GamepadAxis::Count> padAxes_{};
     std::bitset<32> padHeld_, padDown_, padUp_;

@@ -262,7 +262,7 @@ def drive_yard():
 # opened from a menu button, and by itself until a choice has been made.
 CHOICES = [("Wheel", "WHEEL", 0, "Turn the wheel with a finger"),
            ("Arrows", "ARROWS", 1, "Left and right buttons"),
-           ("Tilt", "TILT", 3, "Tilt the phone (A / D keys)")]
+           ("Tilt", "TILT", 3, "Tilt the phone to steer")]
 
 
 def _choice_icons(n):
@@ -293,7 +293,8 @@ def control_choice_page(name, owner, page_path):
                     obj("Glow", comps=[ui.stretch(), image("#f2b63250", "RoundedRect", raycast=False)]),
                     obj("Tick", comps=[rect("tl", (22, -22), (34, 34)), image(ui.ACCENT, "Check", raycast=False)]),
                     ui.label("InUse", "IN USE", 16, ui.ACCENT, "tc", (0, -12), (120, 20), pivot=(0.5, 1)),
-                ])]))
+                ])] + ([ui.label("Keys", "A / D keys on a keyboard", 14, "#ffffff90", "mc", (0, -150), (280, 20),
+                                 keyboard_hint=True)] if n == "Tilt" else [])))
     return obj(name, active=False, comps=[ui.stretch()], children=[
         obj("Shade", comps=[ui.stretch(), image("#0d131cd0", "Rect")]),
         ui.label("Title", "HOW DO YOU WANT TO STEER?", 40, ui.ACCENT, "tc", (0, -90), (900, 56), pivot=(0.5, 1)),

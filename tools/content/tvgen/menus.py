@@ -71,7 +71,7 @@ def home():
             label("Tagline", "Tractors, trolleys and fields", 28, ui.INK, "tl", (34, -120), (520, 40), "MiddleLeft",
                   pivot=(0, 1)),
             label("Hint", "Press ENTER to play, F11 for full screen", 18, "#c8c2b0", "tl", (34, -178), (520, 30),
-                  "MiddleLeft", pivot=(0, 1)),
+                  "MiddleLeft", pivot=(0, 1), keyboard_hint=True),
         ]),
         button("Levels", "ml", (180, -40), (260, 120), color=ui.GO, text="PLAY", text_size=44, key="Return",
                icon_sprite="ArrowRight", icon_size=(54, 54), on_click=[bind("Menu", "HomeButtons", "Levelspressed")]),

@@ -246,9 +246,10 @@ def selection_panel():
                                  sizeDelta=[0, 250], anchoredPosition=[0, 0]), image("#141b24d0", "Rect")]),
         label("Choose", "CHOOSE YOUR TRACTOR", 24, ui.ACCENT, "bl", (24, 226), (600, 30), "MiddleLeft",
               pivot=(0, 0.5)),
-        obj("Header", comps=[rect("tl", (24, -24), (640, 124), (0, 1)), image(ui.PANEL, "RoundedRect")], children=[
+        # The brief wraps onto a second line inside the header.
+        obj("Header", comps=[rect("tl", (24, -24), (640, 144), (0, 1)), image(ui.PANEL, "RoundedRect")], children=[
             label("Title", "Level", 40, ui.INK, "tl", (24, -14), (600, 50), "MiddleLeft", pivot=(0, 1)),
-            label("Brief", "", 22, "#d8d2c0", "tl", (24, -70), (600, 36), "MiddleLeft", pivot=(0, 1)),
+            label("Brief", "", 22, "#d8d2c0", "tl", (24, -66), (600, 62), "UpperLeft", pivot=(0, 1)),
         ]),
         obj("Models", comps=[ui.stretch()], children=buttons),
         button(START, "br", (-115, 125), (190, 190), color=ui.GO, text="START", text_size=40, key="Return",
@@ -339,31 +340,38 @@ def confirm_home(flow):
 
 
 # ---------------------------------------------------------------------------------------------
-# Key help, toggled by F1.
+# The help, toggled by "?" (F1): what each on-screen control does, by the name it shows; the key for
+# it is listed beside it only once a keyboard has been used.
 HELP_LEFT = ("DRIVING", [
-    ("W / Up", "accelerator"), ("S / Down", "back up"), ("A D / arrows", "steer"), ("Space", "brake pedal"),
-    ("Z / X", "left / right brake"), ("R", "forward / reverse lever"), ("1 2 3 4", "gears: 8 15 22 30 km/h"),
-    ("T", "hand throttle"), ("V", "recover: back on the wheels")])
+    ("GO pedal", "drive", "W / Up"), ("BACK pedal", "drive in reverse", "S / Down"),
+    ("Arrows", "steer", "A D / arrows"), ("BRAKE pedal", "brake", "Space"),
+    ("L / R brake", "brake one side", "Z / X"), ("FORWARD lever", "forward / reverse", "R"),
+    ("1 2 3 4", "gears: 8 15 22 30 km/h", "1 2 3 4"), ("HAND", "hand throttle", "T"),
+    ("RECOVER", "back on the wheels", "V")])
 HELP_RIGHT = ("PANELS", [
-    ("L  K  B", "lamps, beam, tail lamps"), ("C", "follow, driver, orbit view"), ("N", "horn"),
-    ("1 - 9, Enter", "pick a tractor, start"), ("Enter", "next; retry after a crash"), ("R", "retry a won level"),
-    ("Escape", "home"), ("F1 / F11", "this help / full screen")])
+    ("LAMPS  TAIL", "head and tail lamps", "L  K  B"), ("Camera", "follow, driver, orbit", "C"),
+    ("HORN", "horn", "N"), ("Tractor tiles", "pick a tractor", "1 - 9"), ("START", "start the level", "Enter"),
+    ("NEXT / RETRY", "after the level", "Enter / R"), ("PAUSE", "pause the game", "P"),
+    ("HOME", "home menu", "Escape")])
 
 
 def _help_column(name, x, column):
     title, rows = column
-    keys = "\n".join(k for k, _ in rows)
-    what = "\n".join(w for _, w in rows)
+    names = "\n".join(n for n, _, _ in rows)
+    what = "\n".join(w for _, w, _ in rows)
+    keys = "\n".join(k for _, _, k in rows)
     return obj(name, comps=[rect("tl", (x, -76), (410, 340), (0, 1))], children=[
         label("Heading", title, 22, ui.ACCENT, "tl", (0, 0), (400, 30), "UpperLeft", pivot=(0, 1)),
-        label("Keys", keys, 20, "#ffe9a8", "tl", (0, -38), (150, 300), "UpperLeft", pivot=(0, 1)),
-        label("What", what, 20, ui.INK, "tl", (150, -38), (260, 300), "UpperLeft", pivot=(0, 1)),
+        label("Names", names, 19, "#ffe9a8", "tl", (0, -38), (170, 300), "UpperLeft", pivot=(0, 1), fit="Shrink"),
+        label("What", what, 19, ui.INK, "tl", (175, -38), (235, 300), "UpperLeft", pivot=(0, 1), fit="Shrink"),
+        label("Keys", keys, 15, "#ffffff90", "tl", (175, -42), (235, 300), "UpperRight", pivot=(0, 1), fit="Shrink",
+              keyboard_hint=True),
     ])
 
 
 def help_overlay():
     card = obj("Card", comps=[rect("mc", (0, 10), (900, 430)), image("#141b24f0", "RoundedRect")], children=[
-        label("Title", "KEYS", 34, ui.ACCENT, "tc", (0, -18), (860, 44), pivot=(0.5, 1)),
+        label("Title", "HELP", 34, ui.ACCENT, "tc", (0, -18), (860, 44), pivot=(0.5, 1)),
         _help_column("Left", 40, HELP_LEFT),
         _help_column("Right", 470, HELP_RIGHT),
     ])
@@ -374,4 +382,4 @@ def help_button(help_path):
     return obj("HelpButton", comps=[rect("tr", (-310, -62), (96, 96)), image(ui.BUTTON, "RoundedRect"),
                                     comp("Toggle", graphic=ref(help_path)), comp("KeyBinding", key="F1")],
                children=[label("Label", "?", 40, ui.INK, "mc", (0, 6), (96, 50)),
-                         label("Key", "F1", 15, "#ffffffa0", "mc", (0, -30), (96, 18))])
+                         label("Key", "F1", 15, "#ffffffa0", "mc", (0, -30), (96, 18), keyboard_hint=True)])

@@ -39,9 +39,15 @@ def image(color, sprite="RoundedRect", raycast=True):
 
 
 def label(name, text, size=24, color=INK, anchor="mc", pos=(0, 0), box=(200, 40), align="MiddleCenter",
-          active=None, pivot=None):
-    return obj(name, active=active, comps=[rect(anchor, pos, box, pivot),
-                                           comp("Text", text=text, fontSize=size, color=color, alignment=align)])
+          active=None, pivot=None, keyboard_hint=False, fit=None):
+    """A text in its box; too long a text wraps between words or shrinks (fit "Shrink": one line).
+    A keyboard hint shows only once a key has been pressed, so a touch screen never sees it."""
+    f = dict(text=text, fontSize=size, color=color, alignment=align)
+    if keyboard_hint:
+        f["keyboardHint"] = True
+    if fit:
+        f["fit"] = fit
+    return obj(name, active=active, comps=[rect(anchor, pos, box, pivot), comp("Text", **f)])
 
 
 def icon(name, sprite, color=INK, size=(56, 56), pos=(0, 0), active=None):
@@ -69,9 +75,11 @@ def button(name, anchor, pos, size, color=BUTTON, sprite="RoundedRect", text=Non
         kids.append(icon("Icon", icon_sprite, icon_color, isz, (0, h * 0.1 if text else 0)))
     if text:
         tp = text_pos if text_pos is not None else ((0, -h * 0.3) if icon_sprite else (0, 0))
-        kids.append(label("Label", text, text_size, text_color, "mc", tp, (w, text_size + 12)))
+        # A button's name stays on one line and shrinks to fit the button.
+        kids.append(label("Label", text, text_size, text_color, "mc", tp, (w - 8, text_size + 12), fit="Shrink"))
     if key:
-        kids.append(label("Key", key_label(key), 15, "#ffffffa0", "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1)))
+        kids.append(label("Key", key_label(key), 15, "#ffffffa0", "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1),
+                          keyboard_hint=True))
     kids += children or []
     return obj(name, active=active, comps=comps, children=kids)
 
