@@ -7,6 +7,8 @@ class GameObject;
 
 // The camera button: each face moves to the next camera of the cycle follow, driver, orbit by
 // showing and hiding the camera objects and the button faces. The visible objects are the state.
+// A level with a trolley adds a fourth, the trolley's own orbit, after the tractor's: set both
+// TralleyCamButton and TralleyCamera for it.
 class CameraOpareter : public Behaviour {
 public:
     GameObject* FallowCameraButton = nullptr;
@@ -17,6 +19,8 @@ public:
     GameObject* FallowCamera = nullptr;
     GameObject* DriverCamera = nullptr;
     GameObject* OrbitCamera = nullptr;
+    GameObject* TralleyCamButton = nullptr;
+    GameObject* TralleyCamera = nullptr;
 
     static void describe(auto& d) {
         FIELD(d, FallowCameraButton);
@@ -27,14 +31,18 @@ public:
         FIELD(d, FallowCamera);
         FIELD(d, DriverCamera);
         FIELD(d, OrbitCamera);
+        FIELD(d, TralleyCamButton);
+        FIELD(d, TralleyCamera);
         HANDLER(d, onpressedFallowCamButton);
         HANDLER(d, onpressedDriverCamButton);
         HANDLER(d, onpressedOrbitCamButton);
+        HANDLER(d, onpressedTralleyCamButton);
     }
 
     void onpressedFallowCamButton();
     void onpressedDriverCamButton();
     void onpressedOrbitCamButton();
+    void onpressedTralleyCamButton();
 };
 
 }  // namespace tv

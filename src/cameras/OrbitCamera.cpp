@@ -52,8 +52,27 @@ int OrbitCamera::viewTouches(const Touch* out[2]) const {
     return n;
 }
 
+bool OrbitCamera::onView(Vec2 screen) const {
+    const UiSystem* ui = scene().findSystem<UiSystem>();
+    if (!ui) return true;
+    const GameObject* hit = ui->raycast(screen);
+    if (!hit) return true;
+    return viewArea && (hit == viewArea || hit->transform().isChildOf(viewArea->transform()));
+}
+
+void OrbitCamera::idleZoom() {
+    const float w = input_->axis(EngineAxis::MouseScrollWheel);
+    if (w == 0 || !onView(input_->mousePosition())) return;
+    const float before = distance;
+    distance += w * distance;
+    distance = distance < minDistance ? minDistance : (distance > maxDistance ? maxDistance : distance);
+    // Forward looks at the target: a longer distance slides the camera back.
+    transform().translate(Vec3(0, 0, before - distance), Space::Self);
+}
+
 void OrbitCamera::lateUpdate() {
     if (!canDrag || !target || !gameObject().getComponent<Camera>() || !input_) {
+        if (!canDrag && target && input_ && gameObject().getComponent<Camera>()) idleZoom();
         idle_ = true;
         return;
     }

@@ -9,7 +9,8 @@ class Transform;
 class UiSystem;
 
 // Circles a target: one finger turns it, two fingers pinch the distance and turn it, the mouse
-// wheel zooms. It moves and listens only while `canDrag` is on.
+// wheel zooms. It moves and listens only while `canDrag` is on, except for the wheel: with the
+// mouse over the open view the wheel zooms even while no button is held.
 class OrbitCamera : public Behaviour {
 public:
     GameObject* target = nullptr;  // its transform is what is circled
@@ -60,6 +61,10 @@ private:
     Routine startUp();
     // Fingers on the open view this frame, at most two, in the order they went down.
     int viewTouches(const struct Touch* out[2]) const;
+    // Whether a screen point is on the open view (on `viewArea`, or on no widget when it is unset).
+    bool onView(Vec2 screen) const;
+    // The wheel while nothing drags: the same distance change, made by sliding along the view.
+    void idleZoom();
 
     float lastDist = 0;
     float curDist = 0;

@@ -2,7 +2,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tv {
 
@@ -11,8 +13,13 @@ void TouchCamRotate::start() { input_ = &Input::of(engine()); }
 void TouchCamRotate::update() {
     if (!cam || !target || !input_) return;
     const Vec2 p = input_->pointerPosition();
-    if (input_->pointerWentDown()) previousPosition = cam->screenToViewportPoint(Vec3(p, 0));
-    if (!input_->pointerHeld()) return;
+    if (input_->pointerWentDown()) {
+        previousPosition = cam->screenToViewportPoint(Vec3(p, 0));
+        const UiSystem* ui = scene().findSystem<UiSystem>();
+        const GameObject* hit = ui ? ui->raycast(p) : nullptr;
+        onWidget_ = hit && !(viewArea && (hit == viewArea || hit->transform().isChildOf(viewArea->transform())));
+    }
+    if (!input_->pointerHeld() || onWidget_) return;
     const Vec3 now = cam->screenToViewportPoint(Vec3(p, 0));
     const Vec3 d = previousPosition - now;
     Transform& t = cam->transform();

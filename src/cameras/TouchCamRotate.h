@@ -8,15 +8,19 @@ class Input;
 class GameObject;
 
 // A plain orbit: while the pointer is held, dragging across the whole screen turns `cam` half way
-// round `target`, 10 units from it; the pitch is not limited.
+// round `target`, 10 units from it; the pitch is not limited. A press that lands on a widget
+// (a tile, a button) turns nothing until the pointer is lifted; with `viewArea` set, a press on it
+// still counts.
 class TouchCamRotate : public Behaviour {
 public:
     Camera* cam = nullptr;
     GameObject* target = nullptr;  // its transform is what is circled
+    GameObject* viewArea = nullptr;
 
     static void describe(auto& d) {
         FIELD(d, cam);
         FIELD(d, target);
+        FIELD(d, viewArea);
     }
 
     void start() override;
@@ -24,6 +28,7 @@ public:
 
 private:
     Vec3 previousPosition{0};
+    bool onWidget_ = false;  // the press being held went down on a widget
     Input* input_ = nullptr;
 };
 

@@ -93,6 +93,26 @@ TEST_F(CameraTest, CameraButtonCyclesFollowDriverOrbitAndBack) {
     EXPECT_EQ(visible(), "OrbitFace Left Right Orbit");
     op->onpressedOrbitCamButton();
     EXPECT_EQ(visible(), "FallowFace Fallow");
+
+    // With the trolley's orbit set, the cycle takes it after the tractor's and keeps the turn buttons.
+    GameObject* trolleyFace = make("TrolleyFace");
+    GameObject* trolleyCam = make("Trolley");
+    trolleyFace->setActive(false);
+    trolleyCam->setActive(false);
+    op->TralleyCamButton = trolleyFace;
+    op->TralleyCamera = trolleyCam;
+    auto all = [&] { return visible() + " |" + (trolleyFace->activeSelf() ? " TrolleyFace" : "") +
+                            (trolleyCam->activeSelf() ? " Trolley" : ""); };
+    const char* cycle[] = {"DriverFace Driver |", "OrbitFace Left Right Orbit |", "Left Right | TrolleyFace Trolley",
+                           "FallowFace Fallow |"};
+    op->onpressedFallowCamButton();
+    EXPECT_EQ(all(), cycle[0]);
+    op->onpressedDriverCamButton();
+    EXPECT_EQ(all(), cycle[1]);
+    op->onpressedOrbitCamButton();
+    EXPECT_EQ(all(), cycle[2]);
+    op->onpressedTralleyCamButton();
+    EXPECT_EQ(all(), cycle[3]);
 }
 
 TEST_F(FollowTest, ReversingFlipsTheWantedHeadingOnlyAboveOneMetrePerSecond) {

@@ -47,6 +47,24 @@ struct OrbitTest : testing::Test {
     void push(InputEventType t, int64_t id, Vec2 p, Vec2 delta = Vec2(0)) {
         input->pushEvent(InputEvent{t, id, p, delta, Vec3(0)});
     }
+    // A button-like widget on a canvas, bottom-left anchored; the canvas is made on first use.
+    GameObject* widget(const char* name, Vec2 pos, Vec2 size) {
+        if (!canvas) {
+            canvas = scene->createObject("Canvas");
+            canvas->addComponent<Canvas>();
+            scene->system<UiSystem>();
+        }
+        GameObject* o = scene->createObject(name, canvas);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vec2(0);
+        rt->pivot = Vec2(0);
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        o->addComponent<UiImage>();
+        o->addComponent<Button>();
+        return o;
+    }
+    GameObject* canvas = nullptr;
     Vec3 wantedPosition() const {
         return player->transform().position() +
                fromEuler({orbit->pitch(), orbit->heading(), 0}) * Vec3(0, 0, -orbit->distance) +
@@ -214,20 +232,6 @@ TEST_F(OrbitTest, ResumingCarriesOnFromWhereTheCameraNowLooks) {
 }
 
 TEST_F(OrbitTest, FingersOnButtonsNeverTurnTheCamera) {
-    GameObject* canvas = scene->createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    scene->system<UiSystem>();
-    auto widget = [&](const char* name, Vec2 pos, Vec2 size) {
-        GameObject* o = scene->createObject(name, canvas);
-        auto* rt = o->addComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = Vec2(0);
-        rt->pivot = Vec2(0);
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
-        o->addComponent<UiImage>();
-        o->addComponent<Button>();
-        return o;
-    };
     GameObject* view = widget("View", {0, 0}, {1280, 720});
     widget("Pedal", {1100, 50}, {120, 230});
     orbit->viewArea = view;
@@ -328,4 +332,72 @@ TEST_F(OrbitTest, TouchRotateTurnsHalfRoundForAFullWidthDrag) {
     push(InputEventType::FingerUp, 1, {0, 360});
     frames(2);
     expectNear(simple->transform().position(), at);
+}
+
+TEST_F(OrbitTest, WheelOverTheOpenViewZoomsWithNoButtonHeld) {
+    GameObject* view = widget("View", {0, 0}, {1280, 720});
+    widget("Pedal", {1100, 50}, {120, 230});
+    orbit->viewArea = view;
+    orbit->maxDistance = 40;
+    orbit->minDistance = 2;
+    orbit->distance = 10;
+    settle();
+    frames(1);  // placed 10 from the tractor
+    orbit->canDrag = false;
+    const Vec3 look = camObject->transform().forward();
+    struct Case {
+        const char* where;
+        Vec2 mouse;
+        float notches, want;
+    } cases[] = {{"over the view", {600, 300}, 2, 12}, {"over the pedal", {1150, 100}, 2, 12},
+                 {"back over the view", {600, 300}, -5, 6}, {"past the nearest", {600, 300}, -9, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        push(InputEventType::MouseMove, 0, c.mouse);
+        push(InputEventType::MouseWheel, 0, c.mouse, {0, c.notches});
+        frames(1);
+        EXPECT_NEAR(orbit->distance, c.want, 1e-4);
+        // The camera slides along its line of sight and keeps looking the same way.
+        EXPECT_NEAR(glm::length(camObject->transform().position() - player->transform().position()), c.want, 1e-3);
+        expectNear(camObject->transform().forward(), look);
+    }
+    // Dragging again carries on at the zoomed distance.
+    orbit->canDrag = true;
+    frames(1);
+    EXPECT_NEAR(glm::length(camObject->transform().position() - player->transform().position()), 2, 1e-3);
+}
+
+TEST_F(OrbitTest, TouchRotateIgnoresAPressThatLandsOnAWidget) {
+    GameObject* view = widget("View", {0, 0}, {1280, 720});
+    widget("Tile", {0, 0}, {300, 200});
+    GameObject* simple = scene->createObject("Simple");
+    auto* cam = simple->addComponent<Camera>();
+    auto* rotate = simple->addComponent<TouchCamRotate>();
+    rotate->cam = cam;
+    rotate->target = player;
+    orbit->canDrag = false;
+    simple->transform().setPosition({0, 3, 0});
+    frames(1);
+    const Vec3 start = simple->transform().position();
+    // Down on the tile, dragged across the open view: nothing turns.
+    push(InputEventType::FingerDown, 1, {100, 100});
+    frames(1);
+    push(InputEventType::FingerMove, 1, {900, 300});
+    frames(1);
+    expectNear(simple->transform().position(), start);
+    push(InputEventType::FingerUp, 1, {900, 300});
+    frames(1);
+    // Without a view area every widget blocks, the full-screen one too; naming it lets it through.
+    push(InputEventType::FingerDown, 2, {900, 300});
+    frames(1);
+    expectNear(simple->transform().position(), start);
+    push(InputEventType::FingerUp, 2, {900, 300});
+    frames(1);
+    rotate->viewArea = view;
+    push(InputEventType::FingerDown, 3, {900, 300});
+    frames(1);
+    push(InputEventType::FingerMove, 3, {260, 300});
+    frames(1);
+    EXPECT_NEAR(glm::length(simple->transform().position() - player->transform().position()), 10, 1e-3);
+    EXPECT_GT(glm::length(simple->transform().position() - start), 1.0f);
 }

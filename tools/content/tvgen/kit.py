@@ -20,6 +20,8 @@ FOLLOW = CAMERAS + "/FollowCamera"
 DRIVER = CAMERAS + "/DriverCamera"
 ORBIT_PIVOT = CAMERAS + "/OrbitPivot"
 ORBIT = ORBIT_PIVOT + "/Camera-4-Orbit"
+TROLLEY_PIVOT = CAMERAS + "/TrolleyPivot"
+TROLLEY_ORBIT = TROLLEY_PIVOT + "/TralleyCamera"
 SHOWCASE = SELECT + "/ShowcaseCamera"
 ARROW = TRACTOR + "/GuideArrow"
 FOLLOW_DISTANCE, FOLLOW_HEIGHT = 12.5, 5.4
@@ -44,6 +46,15 @@ def cameras():
             obj("Camera-4-Orbit", tag="MainCamera", active=False, comps=[
                 comp("Camera", fieldOfView=50.0, nearClipPlane=0.3, farClipPlane=700.0),
                 comp("OrbitCamera", distance=15.0, minDistance=6.0, maxDistance=40.0, pinchSpeed=0.4,
+                     xSpeed=12.0, ySpeed=8.0, yMinLimit=8, yMaxLimit=80, yOffset=1.0), listener]),
+        ]),
+        # The trolley's own orbit, put together the same way; a level with a trolley gives it its
+        # target and puts it in the camera button's cycle.
+        obj("TrolleyPivot", comps=[comp("OrbitCampossition"), comp("OrbitLeftRotare", speed=70.0),
+                                   comp("OrbitRightRotation", speed=70.0)], children=[
+            obj("TralleyCamera", tag="MainCamera", active=False, comps=[
+                comp("Camera", fieldOfView=50.0, nearClipPlane=0.3, farClipPlane=700.0),
+                comp("OrbitCamera", isGarage=True, distance=14.0, minDistance=6.0, maxDistance=40.0, pinchSpeed=0.4,
                      xSpeed=12.0, ySpeed=8.0, yMinLimit=8, yMaxLimit=80, yOffset=1.0), listener]),
         ]),
     ])
@@ -97,6 +108,7 @@ def level_kit():
     overrides[d + panels.RECOVER] = {"components": {"Recovery": {"vehicle": ref(TRACTOR)}}}
     overrides[ORBIT_PIVOT] = {"components": {"OrbitCampossition": {"target": ref(TRACTOR)}}}
     overrides[ORBIT] = {"components": {"OrbitCamera": {"viewArea": ref(d + panels.ORBIT_VIEW)}}}
+    overrides[TROLLEY_ORBIT] = {"components": {"OrbitCamera": {"viewArea": ref(d + panels.ORBIT_VIEW)}}}
     overrides[DRIVER] = {"components": {"DriverCamera": {"target": ref(TRACTOR + "/DriverView")}}}
     voice.wire(overrides, DRIVE, TRACTOR, DRIVE, panels)
     per = _distribute(overrides)

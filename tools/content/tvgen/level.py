@@ -274,11 +274,29 @@ def build(L):
     # right of the title.
     cx, cz = local_to_world((sx, sz), sh, -6.4, 8.6)
     ax, az = local_to_world((sx, sz), sh, 2.2, -0.6)
-    o[kit.SHOWCASE] = {"position": vec(cx, 3.0, cz), "rotation": look_rotation((cx, 3.0, cz), (ax, 0.2, az))}
+    # It stands 10 m from its aim, the distance its finger turning keeps, so a first touch does not jump.
+    dx, dy, dz = cx - ax, 3.0 - 0.2, cz - az
+    n = math.sqrt(dx * dx + dy * dy + dz * dz)
+    cx, cy, cz = ax + dx * 10.0 / n, 0.2 + dy * 10.0 / n, az + dz * 10.0 / n
+    o[kit.SHOWCASE] = {"position": vec(cx, cy, cz), "rotation": look_rotation((cx, cy, cz), (ax, 0.2, az))}
+    o[kit.SELECT + "/ShowcaseAim"] = {"position": vec(ax, 0.2, az)}
     ox, oz = local_to_world((sx, sz), sh, 9.0, -13.0)
     # The orbit pivot starts at the tractor; its camera's pose is kept relative to it.
     o[kit.ORBIT_PIVOT] = {"position": vec(sx, 0.03, sz)}
     o[kit.ORBIT] = {"position": vec(ox - sx, 8.0, oz - sz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz))}
+    if L.trolley_kind:
+        # The trolley's orbit joins the camera button's cycle; its pivot trails the trolley.
+        tx, tz = local_to_world((sx, sz), sh, 0.0, tractor.HITCH[2] - (trolley.TWO_TIP if L.trolley_kind == "two"
+                                                                       else trolley.FOUR_TIP)[2])
+        px, pz = local_to_world((sx, sz), sh, -8.0, -16.0)
+        o[kit.CAMERAS] = {"components": {"CameraOpareter": {
+            "TralleyCamButton": ref("Kit/" + kit.DRIVE + "/" + panels.CAM_TROLLEY),
+            "TralleyCamera": ref("Kit/" + kit.TROLLEY_ORBIT)}}}
+        o[kit.TROLLEY_PIVOT] = {"position": vec(tx, 0.03, tz),
+                                "components": {"OrbitCampossition": {"target": ref("Trolley")}}}
+        o[kit.TROLLEY_ORBIT] = {"position": vec(px - tx, 8.0, pz - tz),
+                                "rotation": look_rotation((px, 8.0, pz), (tx, 0.5, tz)),
+                                "components": {"OrbitCamera": {"target": ref("Trolley")}}}
     sel = kit.SELECT + "/Header/"
     o[sel + "Title"] = {"components": {"Text": {"text": L.title}}}
     o[sel + "Brief"] = {"components": {"Text": {"text": L.brief}}}

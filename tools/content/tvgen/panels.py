@@ -34,6 +34,7 @@ BACK_OFF = "Top/BackLightsOff"
 CAM_FOLLOW = "Top/Camera/FollowCam"
 CAM_DRIVER = "Top/Camera/DriverCam"
 CAM_ORBIT = "Top/Camera/OrbitCam"
+CAM_TROLLEY = "Top/Camera/TrolleyCam"
 ORBIT_LEFT = "OrbitLeft"
 ORBIT_RIGHT = "OrbitRight"
 ORBIT_VIEW = "OrbitView"
@@ -98,6 +99,8 @@ def drive_panel():
                    key="C", active=False),
             button("OrbitCam", "tr", (-190, -62), (110, 96), icon_sprite="Camera", text="ORBIT", text_size=16,
                    key="C", active=False),
+            button("TrolleyCam", "tr", (-190, -62), (110, 96), icon_sprite="Camera", text="TROLLEY", text_size=16,
+                   key="C", active=False),
         ]),
         button("Home", "tr", (-70, -62), (100, 96), text="HOME", text_size=20, key="Escape"),
         button("Pause", "tr", (-430, -62), (100, 96), icon_sprite="Pause", icon_size=(44, 44), text="PAUSE",
@@ -107,9 +110,13 @@ def drive_panel():
 
     # The open view under every button: a finger that goes down here, and only here, may turn the
     # orbit camera.
+    # It switches both orbits; only the one on screen moves.
     view = obj(ORBIT_VIEW, comps=[ui.stretch(), image("#00000000", "Rect"), comp("DragOrbitCamera"),
-                                  relay(down=[bind(ORBIT_VIEW, "DragOrbitCamera", "EnableDrag", True)],
-                                        up=[bind(ORBIT_VIEW, "DragOrbitCamera", "EnableDrag", False)])])
+                                  comp("DragTrollyOrbitCamera"),
+                                  relay(down=[bind(ORBIT_VIEW, "DragOrbitCamera", "EnableDrag", True),
+                                              bind(ORBIT_VIEW, "DragTrollyOrbitCamera", "EnableDrag", True)],
+                                        up=[bind(ORBIT_VIEW, "DragOrbitCamera", "EnableDrag", False),
+                                            bind(ORBIT_VIEW, "DragTrollyOrbitCamera", "EnableDrag", False)])])
     speedo = obj("Speedometer", comps=[rect("bc", (0, 46), (200, 64)), image("#141b24c0", "RoundedRect", raycast=False),
                                        comp("Speedometer")],
                  children=[label("Readout", "0 km/h", 34, ui.INK, "mc", (0, 0), (200, 50))])
@@ -201,11 +208,14 @@ def drive_panel_external(panel_path, tractor, cameras, flow):
     # Leaving a level asks first; the pause button stops everything.
     add(HOME, "Button", "onClick", [bind(flow, "PauseMenu", "AskHome")])
     add(PAUSE, "Button", "onClick", [bind(flow, "PauseMenu", "Pause")])
-    pivot = cameras + "/OrbitPivot"
-    add(ORBIT_LEFT, "PointerEventRelay", "pointerDown", [bind(pivot, "OrbitLeftRotare", "Pressed")])
-    add(ORBIT_LEFT, "PointerEventRelay", "pointerUp", [bind(pivot, "OrbitLeftRotare", "NotPressed")])
-    add(ORBIT_RIGHT, "PointerEventRelay", "pointerDown", [bind(pivot, "OrbitRightRotation", "Pressed")])
-    add(ORBIT_RIGHT, "PointerEventRelay", "pointerUp", [bind(pivot, "OrbitRightRotation", "NotPressed")])
+    add(CAM_TROLLEY, "Button", "onClick", [bind(cameras, "CameraOpareter", "onpressedTralleyCamButton")])
+    # The turn buttons turn both orbits' pivots; the hidden one is simply found turned later.
+    pivots = [cameras + "/OrbitPivot", cameras + "/TrolleyPivot"]
+    add(ORBIT_LEFT, "PointerEventRelay", "pointerDown", [bind(p_, "OrbitLeftRotare", "Pressed") for p_ in pivots])
+    add(ORBIT_LEFT, "PointerEventRelay", "pointerUp", [bind(p_, "OrbitLeftRotare", "NotPressed") for p_ in pivots])
+    add(ORBIT_RIGHT, "PointerEventRelay", "pointerDown", [bind(p_, "OrbitRightRotation", "Pressed") for p_ in pivots])
+    add(ORBIT_RIGHT, "PointerEventRelay", "pointerUp",
+        [bind(p_, "OrbitRightRotation", "NotPressed") for p_ in pivots])
     return o
 
 
@@ -254,7 +264,11 @@ def selection_panel():
         obj("Models", comps=[ui.stretch()], children=buttons),
         button(START, "br", (-115, 125), (190, 190), color=ui.GO, text="START", text_size=40, key="Return",
                icon_sprite="ArrowRight", icon_size=(70, 70)),
-        obj("ShowcaseCamera", comps=[comp("Camera", fieldOfView=38.0, depth=1.0, farClipPlane=500.0)]),
+        # A drag on the open picture (not on a tile) turns the showcase round the tractor.
+        obj("ShowcaseAim"),
+        obj("ShowcaseCamera", comps=[comp("Camera", fieldOfView=47.0, depth=1.0, farClipPlane=500.0),
+                                     comp("TouchCamRotate", cam=ref("ShowcaseCamera", "Camera"),
+                                          target=ref("ShowcaseAim"))]),
     ]
     return obj("SelectionPanel", comps=[ui.stretch(), comp("TractorChoice")], children=children)
 
