@@ -29,6 +29,22 @@ const char* Settings::resolutionLabel(int id) {
     }
 }
 
+const char* Settings::controlLabel(int id) {
+    switch (id) {
+        case 0: return "Wheel";
+        case 1: return "Arrows";
+        case 3: return "Tilt";
+        default: return nullptr;
+    }
+}
+
+void Settings::ShowControl() {
+    KeyValueStore* kv = GameStore::of(engine());
+    if (!kv || !controlState) return;
+    // Nothing stored reads 0, the wheel, which is also what the driving screen then shows.
+    if (const char* label = controlLabel(GameStore(*kv).getInt(StoreKey::ControlType))) controlState->setText(label);
+}
+
 void Settings::start() {
     KeyValueStore* kv = GameStore::of(engine());
     if (!kv) {
@@ -59,6 +75,7 @@ void Settings::start() {
     } else if (const char* label = resolutionLabel(resolution); label && resolutionState) {
         resolutionState->setText(label);
     }
+    ShowControl();
 }
 
 Routine Settings::saveToggleAtEndOfFrame(Toggle* toggle, int key) {

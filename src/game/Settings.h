@@ -21,6 +21,8 @@ public:
     Slider* viewDistance = nullptr;
     Slider* soundVolume = nullptr;
     Slider* musicVolume = nullptr;
+    // The steering choice (stored by the ControllSelection its buttons also call) and its label.
+    Text* controlState = nullptr;
 
     static void describe(auto& d) {
         FIELD(d, AmbientSound);
@@ -33,6 +35,7 @@ public:
         FIELD(d, viewDistance);
         FIELD(d, soundVolume);
         FIELD(d, musicVolume);
+        FIELD(d, controlState);
         HANDLER(d, Set_AmbientSound);
         HANDLER(d, SetFPS);
         HANDLER(d, SetBloom);
@@ -43,6 +46,7 @@ public:
         HANDLER(d, SaveViewDistance);
         HANDLER(d, SaveSoundVolume);
         HANDLER(d, SaveMusicVolume);
+        HANDLER(d, ShowControl);
     }
 
     void start() override;
@@ -57,10 +61,13 @@ public:
     void SaveViewDistance();
     void SaveSoundVolume();
     void SaveMusicVolume();
+    // Shows the stored steering choice; bound after the choice buttons' SelectControl.
+    void ShowControl();
 
     // The label of a stored value, or null for a value the screen does not name.
     static const char* qualityLabel(int id);
     static const char* resolutionLabel(int id);
+    static const char* controlLabel(int id);
 
 private:
     Routine saveToggleAtEndOfFrame(Toggle* toggle, int key);

@@ -181,3 +181,35 @@ TEST(Comfort, AWonLevelIsTickedWithItsBestTimeOnTheLevelList) {
     EXPECT_LT(seconds, 120);
     EXPECT_NE(r.out.find("\"text\":\"\""), std::string::npos) << "no time on a level not yet won";
 }
+
+TEST(Comfort, TheSettingsPanelsSteeringButtonsStoreTheChoiceAndTheDrivingScreenUsesIt) {
+    GameRun run("steering");
+    const std::string steer = "Canvas/SettingsPanel/Card/Steering/";
+    auto r = run.play("Home", "wait-frames 2\n"
+                              // The first run's own choice page answered first, as a new player would.
+                              "tap Canvas/ControlChoice/Wheel\nwait-frames 1\n"
+                              "tap Canvas/Settings\nwait-frames 2\n"
+                              "expect-active Canvas/SettingsPanel true\n"
+                              "dump " + steer + "SteeringState\n"
+                              "tap " + steer + "SteeringButtons/Control1\nwait-frames 1\n"
+                              "expect-key ControlType 1\n"
+                              "dump " + steer + "SteeringState\n"
+                              "load-scene DriveYard\nwait-frames 3\n"
+                              "expect-active Canvas/DriveScreen/ArrowKeys true\n"
+                              "expect-active Canvas/DriveScreen/SteeringWheel false\n"
+                              "load-scene Home\nwait-frames 2\n"
+                              "expect-active Canvas/ControlChoice false\n"
+                              "tap Canvas/Settings\nwait-frames 2\n"
+                              "dump " + steer + "SteeringState\n"
+                              "tap " + steer + "SteeringButtons/Control3\nwait-frames 1\n"
+                              "expect-key ControlType 3\n"
+                              "load-scene DriveYard\nwait-frames 3\n"
+                              "expect-active Canvas/DriveScreen/ArrowKeys false\n"
+                              "expect-active Canvas/DriveScreen/SteeringWheel false\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> labels;
+    const std::regex text(R"re("Text":\{[^}]*"text":"([^"]*)")re");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), text); it != std::sregex_iterator(); ++it)
+        labels.push_back((*it)[1].str());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Wheel", "Arrows", "Arrows"})) << r.out;
+}

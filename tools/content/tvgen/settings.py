@@ -11,6 +11,8 @@ TOGGLES = [("AmbientSound", "AMBIENT SOUND", "Set_AmbientSound"), ("ShowFPS", "F
            ("Fog", "FOG", "SetFog")]
 QUALITIES = [(0, "FASTEST"), (3, "GOOD"), (5, "FANTASTIC")]
 RESOLUTIONS = [(506, "506"), (720, "720P"), (1080, "1080P")]
+# The steering choice of the driving screen, stored by ControllSelection as the choice page does.
+CONTROLS = [(0, "WHEEL"), (1, "ARROWS"), (3, "TILT")]
 # View distance in metres: the slider's range, set here as the editor would.
 VIEW_MIN, VIEW_MAX = 100.0, 900.0
 
@@ -67,10 +69,20 @@ def settings_panel():
         _slider("SoundVolume", "SOUNDS", -66, 0.0, 1.0, "SaveSoundVolume", owner, 1.0),
         _slider("MusicVolume", "MUSIC", -132, 0.0, 1.0, "SaveMusicVolume", owner, 1.0),
     ])
+    controls = [button("Control%d" % v, "tl", (62 + 138 * i, -64), (124, 60), text=t, text_size=18,
+                       on_click=[bind(owner, "ControllSelection", "SelectControl", v),
+                                 bind(owner, "Settings", "ShowControl")])
+                for i, (v, t) in enumerate(CONTROLS)]
+    steering = obj("Steering", comps=[rect("tl", (40, -492), (400, 100), (0, 1))], children=[
+        label("SteeringTitle", "STEERING", 20, "#c8c2b0", "tl", (0, 0), (200, 28), "MiddleLeft", pivot=(0, 1)),
+        label("SteeringState", "Wheel", 20, ui.ACCENT, "tr", (0, 0), (200, 28), "MiddleRight", pivot=(1, 1)),
+        obj("SteeringButtons", comps=[rect("tl", (0, 0), (400, 100), (0, 1))],
+            children=controls),
+    ])
     card = obj(CARD, comps=[rect("mc", (0, 0), (1120, 650)), image(ui.PANEL_SOLID, "Rect")], children=[
         label("Title", "SETTINGS", 40, ui.ACCENT, "tc", (0, -18), (600, 50), pivot=(0.5, 1)),
         obj("Toggles", comps=[rect("tl", (0, -90), (480, 420), (0, 1))], children=toggles),
-        right, sliders,
+        right, sliders, steering,
         button("Back", "bc", (0, 52), (220, 80), text="BACK", text_size=26, key="Escape",
                icon_sprite="ArrowLeft", icon_size=(30, 30)),
     ])
@@ -82,8 +94,10 @@ def settings_panel():
         resolutionState=ref(CARD + "/Choices/ResolutionState", "Text"),
         viewDistance=ref(CARD + "/Sliders/ViewDistance", "Slider"),
         soundVolume=ref(CARD + "/Sliders/SoundVolume", "Slider"),
-        musicVolume=ref(CARD + "/Sliders/MusicVolume", "Slider"))
-    return obj(PANEL, comps=[ui.stretch(), image("#0a0d12c0", "Rect"), comp("Settings", **fields)],
+        musicVolume=ref(CARD + "/Sliders/MusicVolume", "Slider"),
+        controlState=ref(CARD + "/Steering/SteeringState", "Text"))
+    return obj(PANEL, comps=[ui.stretch(), image("#0a0d12c0", "Rect"), comp("Settings", **fields),
+                             comp("ControllSelection")],
                children=[card])
 
 
