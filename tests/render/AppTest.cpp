@@ -2,6 +2,8 @@
 
 #include "RenderTestUtil.h"
 #include "platform/app/Application.h"
+#include "platform/app/SafeArea.h"
+#include "platform/render/RenderService.h"
 #include "platform/core/Log.h"
 
 using namespace tv;
@@ -100,4 +102,46 @@ TEST_F(HeadlessApp, ScreenshotsNeedAWindow) {
     LogCapture log;
     EXPECT_FALSE(app->saveScreenshot(testing::TempDir() + "/never.png"));
     EXPECT_TRUE(log.contains("no window"));
+}
+
+TEST(SafeArea, TheWatchTurnsTheDevicesReadingIntoInsetsAndKeepsThemCurrent) {
+    Engine engine;
+    auto& render = engine.addService(std::make_unique<RenderService>());
+    render.setScreenSize(2340, 1080);
+    render.setDrawableSize(2340, 1080);
+    render.setSafeInsets({7, 7, 7, 7});
+    std::optional<Vec4> reading;  // what the device reports; nothing at first
+    int asked = 0;
+    engine.addService(std::make_unique<SafeAreaWatch>(render, [&] {
+        ++asked;
+        return reading;
+    }));
+    engine.newScene("safe");
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(render.safeInsets(), Vec4(7, 7, 7, 7)) << "no reading leaves the insets as they were";
+
+    // A notch on the left of a landscape phone, then the phone turned the other way round: the
+    // same size, so it is seen on a later check.
+    reading = Vec4(0.04f, 0.02f, 0, 0);
+    for (int i = 0; i < SafeAreaWatch::kRecheckFrames; ++i) engine.frame(1.0 / 60);
+    EXPECT_NEAR(render.safeInsets().x, 0.04f * 2340, 1e-2);
+    EXPECT_NEAR(render.safeInsets().y, 0.02f * 1080, 1e-2);
+    const int before = asked;
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(asked, before) << "not asked every frame";
+    reading = Vec4(0, 0.02f, 0.04f, 0);
+    for (int i = 0; i < SafeAreaWatch::kRecheckFrames; ++i) engine.frame(1.0 / 60);
+    EXPECT_NEAR(render.safeInsets().x, 0, 1e-4);
+    EXPECT_NEAR(render.safeInsets().z, 0.04f * 2340, 1e-2);
+
+    // A new framebuffer size is read at once; a wild reading never covers more than under half.
+    reading = Vec4(2.0f, -1.0f, 0.1f, 0.5f);
+    render.setScreenSize(1080, 2340);
+    render.setDrawableSize(1080, 2340);
+    engine.frame(1.0 / 60);
+    EXPECT_NEAR(render.safeInsets().x, 0.45f * 1080, 1e-2);
+    EXPECT_NEAR(render.safeInsets().y, 0, 1e-4);
+    EXPECT_NEAR(render.safeInsets().z, 0.1f * 1080, 1e-2);
+    EXPECT_NEAR(render.safeInsets().w, 0.45f * 2340, 1e-2);
 }

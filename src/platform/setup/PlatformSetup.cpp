@@ -7,6 +7,7 @@
 #include "platform/ads/RegisterAds.h"
 #include "platform/anim/RegisterAnim.h"
 #include "platform/app/Application.h"
+#include "platform/app/SafeArea.h"
 #include "platform/render/RenderService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/RegisterAudio.h"
@@ -55,6 +56,10 @@ bool installPlatformServices(Engine& engine, std::string& error) {
     // The window pumps its events into input, so it comes first in the frame.
     Application* application = Application::install(engine, error);
     if (!application) return false;
+    // Insets named on the command line stand; otherwise the device's own reading, where it has one.
+    // After the window, which takes in the frame's resizes.
+    if (desc.window.safeInsets == Vec4(0))
+        engine.addService(std::make_unique<SafeAreaWatch>(application->renderService()), ServiceOrder::Display);
     Input& input = engine.addService(std::make_unique<Input>(), ServiceOrder::Input);
     input.setMouseActsAsTouch(desc.mouseAsTouch);
     application->setEventSink([&input](const InputEvent& e) { input.pushEvent(e); });
