@@ -5,6 +5,5 @@ namespace tv::ads {
 inline constexpr const char* kAppId = "tillverra-android-app";
 inline constexpr const char* kStartUnitId = "tillverra-interstitial-start";
 inline constexpr const char* kEndOfLevelUnitId = "tillverra-interstitial-level-end";
-inline constexpr const char* kRecoverUnitId = "tillverra-interstitial-recover";
 
 }  // namespace tv::ads

@@ -35,7 +35,6 @@ void Recovery::start() {
     lastCoupled_ = coupledNow();
     // Where the drive starts is safe by definition: the first pose of the trail.
     record(lastCoupled_);
-    advert_.begin(engine(), adUnitId);
 }
 
 uint32_t Recovery::coupledNow() const {
@@ -128,7 +127,6 @@ void Recovery::Recover() {
             if (coupled & (1u << i)) put(carriedBodies_[i], s.carried[i], raise);
         put(body_, s.vehicle, raise);
     }
-    advert_.showIfReady();
 }
 
 }  // namespace tv

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "game/AdIds.h"
-#include "game/InterstitialSlot.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Joint.h"
@@ -24,8 +22,8 @@ class WheelCollider;
 // from where the tractor is now (the ground just before the fault) and drops the trail beyond it,
 // so pressing again goes further back. With no trail yet it stands the tractor up where it is.
 // What is coupled to the tractor comes back with it; a coupling made later starts a new trail,
-// since older poses have the implement elsewhere. Like START and NEXT, it has its own advert: shown
-// on a press if one has loaded by then (never waited for), one per level.
+// since older poses have the implement elsewhere. It shows no advert: adverts belong to START and
+// the end panel, never to a player in trouble mid-drive.
 class Recovery : public Behaviour {
 public:
     GameObject* vehicle = nullptr;     // empty: the active object tagged "Player" at start
@@ -37,8 +35,6 @@ public:
     float backDistance = 6.f;  // m a press goes back at least
     float lift = 0.3f;         // m above the recorded pose, so nothing starts inside the ground
     float uprightAngle = 30.f; // deg of tilt up to which a pose still counts as safe
-
-    const std::string adUnitId = ads::kRecoverUnitId;
 
     static void describe(auto& d) {
         FIELD(d, vehicle);
@@ -85,7 +81,6 @@ private:
     size_t head_ = 0;   // next slot to write
     size_t count_ = 0;  // samples held, newest at head_ - 1
     uint32_t lastCoupled_ = 0;
-    InterstitialSlot advert_;
 };
 
 }  // namespace tv

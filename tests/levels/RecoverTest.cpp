@@ -129,8 +129,8 @@ TEST(Recover, AnImplementComesBackOnlyOnceHitched) {
     EXPECT_NEAR(flat(hitched[1], t[1]), flat(hitched[0], t[0]), 0.5);
 }
 
-// RECOVER is also an advert moment of its own: with adverts on, the press shows one.
-TEST(Recover, APressShowsTheRecoverAdvertWhenOneHasLoaded) {
+// Adverts come with START and the end panel only: with adverts on, RECOVER shows none.
+TEST(Recover, APressShowsNoAdvert) {
     const std::string script =
         "wait-frames 40\n"
         "tap Kit/Canvas/SelectionPanel/Start\n"
@@ -142,7 +142,9 @@ TEST(Recover, APressShowsTheRecoverAdvertWhenOneHasLoaded) {
         "close-ad\n";
     GameRun run("recover_advert");
     auto r = run.play("Trolley1", script, "--ads fill");
-    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.code, 0);
+    // The START advert closed (line 4); only the one after RECOVER was missing.
+    EXPECT_NE(r.out.find("script line 8: no advert is showing"), std::string::npos) << r.out;
 }
 
 // The map's driving screen has it too, for the garage's tractor brought in at wake.
