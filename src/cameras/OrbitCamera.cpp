@@ -86,7 +86,9 @@ void OrbitCamera::lateUpdate() {
     }
     idle_ = false;
 
-    distance += input_->axis(EngineAxis::MouseScrollWheel) * distance;
+    // A wheel turned over a panel (the garage's shop list) scrolls that, not the view.
+    const float wheel = input_->axis(EngineAxis::MouseScrollWheel);
+    if (wheel != 0 && onView(input_->mousePosition())) distance += wheel * distance;
     distance = distance < minDistance ? minDistance : (distance > maxDistance ? maxDistance : distance);
 
     const Touch* t[2] = {nullptr, nullptr};

@@ -365,6 +365,15 @@ TEST_F(OrbitTest, WheelOverTheOpenViewZoomsWithNoButtonHeld) {
     orbit->canDrag = true;
     frames(1);
     EXPECT_NEAR(glm::length(camObject->transform().position() - player->transform().position()), 2, 1e-3);
+    // While dragging too, a wheel over a widget is not the view's.
+    push(InputEventType::MouseMove, 0, {1150, 100});
+    push(InputEventType::MouseWheel, 0, {1150, 100}, {0, 5});
+    frames(1);
+    EXPECT_NEAR(orbit->distance, 2, 1e-4);
+    push(InputEventType::MouseMove, 0, {600, 300});
+    push(InputEventType::MouseWheel, 0, {600, 300}, {0, 5});
+    frames(1);
+    EXPECT_NEAR(orbit->distance, 3, 1e-4);
 }
 
 TEST_F(OrbitTest, TouchRotateIgnoresAPressThatLandsOnAWidget) {
