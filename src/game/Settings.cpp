@@ -4,7 +4,9 @@
 #include "game/StorageKeys.h"
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderService.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -76,6 +78,15 @@ void Settings::start() {
         resolutionState->setText(label);
     }
     ShowControl();
+    showBloomAvailability();
+}
+
+void Settings::showBloomAvailability() {
+    const RenderService* rs = engine().service<RenderService>();
+    const bool available = rs && rs->bloomAvailable();
+    // The stored choice stays as it is: it acts again wherever the glow can be drawn.
+    if (Bloom) Bloom->interactable = available;
+    if (bloomUnavailable) bloomUnavailable->setActive(!available);
 }
 
 Routine Settings::saveToggleAtEndOfFrame(Toggle* toggle, int key) {
@@ -102,6 +113,7 @@ void Settings::SetQualityLevel(int id) {
     if (const char* label = qualityLabel(id); label && qualityState) qualityState->setText(label);
     // What the quality level allows (bloom, say) may have changed.
     applied();
+    showBloomAvailability();
 }
 
 void Settings::SetResolution(int id) {

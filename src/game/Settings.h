@@ -23,6 +23,8 @@ public:
     Slider* musicVolume = nullptr;
     // The steering choice (stored by the ControllSelection its buttons also call) and its label.
     Text* controlState = nullptr;
+    // Shown, and the bloom toggle made inert, where the renderer draws no glow at this quality.
+    GameObject* bloomUnavailable = nullptr;
 
     static void describe(auto& d) {
         FIELD(d, AmbientSound);
@@ -36,6 +38,7 @@ public:
         FIELD(d, soundVolume);
         FIELD(d, musicVolume);
         FIELD(d, controlState);
+        FIELD(d, bloomUnavailable);
         HANDLER(d, Set_AmbientSound);
         HANDLER(d, SetFPS);
         HANDLER(d, SetBloom);
@@ -73,6 +76,7 @@ private:
     Routine saveToggleAtEndOfFrame(Toggle* toggle, int key);
     void startSave(const char* name, Toggle* toggle, int key);
     void applied();
+    void showBloomAvailability();
 };
 
 }  // namespace tv

@@ -240,3 +240,21 @@ TEST_F(SettingsTest, EveryChoiceReachesTheEngine) {
     EXPECT_TRUE(render.displayOptions().showFrameRate);
     EXPECT_FLOAT_EQ(render.displayOptions().viewDistance, 250);
 }
+
+TEST_F(SettingsTest, BloomIsShownUnavailableAtAQualityThatDrawsNoGlow) {
+    store().setOn(StoreKey::Bloom, true);
+    Settings* s = open();
+    GameObject* note = make("Unavailable");  // in the screen's own scene
+    s->bloomUnavailable = note;
+    // "Fastest" draws no glow: the toggle is inert and says why; the stored choice stays.
+    s->SetQualityLevel(0);
+    ASSERT_FALSE(engine.service<RenderService>()->bloomAvailable());
+    EXPECT_FALSE(bloom->interactable);
+    EXPECT_TRUE(note->activeSelf());
+    EXPECT_TRUE(store().isOn(StoreKey::Bloom));
+    // "Fantastic" draws it: the toggle works again.
+    s->SetQualityLevel(5);
+    ASSERT_TRUE(engine.service<RenderService>()->bloomAvailable());
+    EXPECT_TRUE(bloom->interactable);
+    EXPECT_FALSE(note->activeSelf());
+}

@@ -19,9 +19,14 @@ VIEW_MIN, VIEW_MAX = 100.0, 900.0
 
 def _toggle(name, text, handler, y, owner):
     """A row that switches on and off; its check mark shows while on."""
+    extra = []
+    if name == "Bloom":
+        # Shown by Settings where the renderer draws no glow at the current quality.
+        extra = [label("Unavailable", "NOT AT THIS QUALITY", 14, "#e0a070", "ml", (124, 0), (180, 18), "MiddleLeft",
+                       pivot=(0, 0.5), active=False)]
     return obj(name, comps=[rect("tl", (40, y), (400, 64), (0, 1)), image(ui.BUTTON, "RoundedRect"),
                             comp("Toggle", graphic=ref(CARD + "/Toggles/" + name + "/Box/Check"),
-                                 onValueChanged=[bind(owner, "Settings", handler)])], children=[
+                                 onValueChanged=[bind(owner, "Settings", handler)])], children=extra + [
         label("Label", text, 24, ui.INK, "ml", (24, 0), (300, 40), "MiddleLeft", pivot=(0, 0.5)),
         obj("Box", comps=[rect("mr", (-40, 0), (44, 44)), image("#0d131c", "RoundedRect", raycast=False)],
             children=[obj("Check", comps=[rect("mc", (0, 0), (36, 36)), image(ui.GO, "Check", raycast=False)])]),
@@ -95,7 +100,8 @@ def settings_panel():
         viewDistance=ref(CARD + "/Sliders/ViewDistance", "Slider"),
         soundVolume=ref(CARD + "/Sliders/SoundVolume", "Slider"),
         musicVolume=ref(CARD + "/Sliders/MusicVolume", "Slider"),
-        controlState=ref(CARD + "/Steering/SteeringState", "Text"))
+        controlState=ref(CARD + "/Steering/SteeringState", "Text"),
+        bloomUnavailable=ref(CARD + "/Toggles/Bloom/Unavailable"))
     return obj(PANEL, comps=[ui.stretch(), image("#0a0d12c0", "Rect"), comp("Settings", **fields),
                              comp("ControllSelection")],
                children=[card])
