@@ -14,17 +14,17 @@
 namespace tv {
 
 void registerCameraTypes(TypeRegistry& registry) {
-    registry.add<CameraOpareter>("CameraOpareter");
-    registry.add<FallowCamera>("FallowCamera");
-    registry.add<DriverCamera>("DriverCamera");
-    registry.add<CameraManager>("CameraManager");
-    registry.add<OrbitCamera>("OrbitCamera");
-    registry.add<DragOrbitCamera>("DragOrbitCamera");
-    registry.add<DragTrollyOrbitCamera>("DragTrollyOrbitCamera");
-    registry.add<OrbitCampossition>("OrbitCampossition");
-    registry.add<OrbitLeftRotare>("OrbitLeftRotare");
-    registry.add<OrbitRightRotation>("OrbitRightRotation");
-    registry.add<TouchCamRotate>("TouchCamRotate");
+    TV_REGISTER(registry, CameraOpareter);
+    TV_REGISTER(registry, FallowCamera);
+    TV_REGISTER(registry, DriverCamera);
+    TV_REGISTER(registry, CameraManager);
+    TV_REGISTER(registry, OrbitCamera);
+    TV_REGISTER(registry, DragOrbitCamera);
+    TV_REGISTER(registry, DragTrollyOrbitCamera);
+    TV_REGISTER(registry, OrbitCampossition);
+    TV_REGISTER(registry, OrbitLeftRotare);
+    TV_REGISTER(registry, OrbitRightRotation);
+    TV_REGISTER(registry, TouchCamRotate);
 }
 
 }  // namespace tv

@@ -10,11 +10,11 @@
 namespace tv {
 
 void registerCareerTypes(TypeRegistry& registry) {
-    registry.add<MainLevelTasks>("MainLevelTasks");
-    registry.add<GarageTractor>("GarageTractor");
-    registry.add<TractorUpgrades>("TractorUpgrades");
-    registry.add<FuelTank>("FuelTank");
-    registry.add<FuelPump>("FuelPump");
+    TV_REGISTER(registry, MainLevelTasks);
+    TV_REGISTER(registry, GarageTractor);
+    TV_REGISTER(registry, TractorUpgrades);
+    TV_REGISTER(registry, FuelTank);
+    TV_REGISTER(registry, FuelPump);
 }
 
 }  // namespace tv

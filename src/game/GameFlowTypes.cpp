@@ -31,33 +31,33 @@
 namespace tv {
 
 void registerGameFlowTypes(TypeRegistry& registry) {
-    registry.add<MainUtility>("MainUtility");
-    registry.add<HomeButtons>("HomeButtons");
-    registry.add<AdsScript>("AdsScript");
-    registry.add<LoadingShowing>("LoadingShowing");
-    registry.add<MainMenu>("MainMenu");
-    registry.add<Passmission>("Passmission");
-    registry.add<MissionPassWithTrailer>("MissionPassWithTrailer");
-    registry.add<Unloadarea>("Unloadarea");
-    registry.add<Collutionfailed>("Collutionfailed");
-    registry.add<ArrowLookAt>("ArrowLookAt");
-    registry.add<ArrowLookAtTwo>("ArrowLookAtTwo");
-    registry.add<StartButton>("StartButton");
-    registry.add<NextLevelAd>("NextLevelAd");
-    registry.add<OffMapGuard>("OffMapGuard");
-    registry.add<LevelSelect>("LevelSelect");
-    registry.add<VehicleSelect>("VehicleSelect");
-    registry.add<ColorPicker>("ColorPicker");
-    registry.add<ColorLoader>("ColorLoader");
-    registry.add<UpgradeSystem>("UpgradeSystem");
-    registry.add<Settings>("Settings");
-    registry.add<PauseMenu>("PauseMenu");
-    registry.add<RouteArrow>("RouteArrow");
-    registry.add<Speedometer>("Speedometer");
-    registry.add<TractorChoice>("TractorChoice");
-    registry.add<LevelRecord>("LevelRecord");
-    registry.add<LevelProgress>("LevelProgress");
-    registry.add<Recovery>("Recovery");
+    TV_REGISTER(registry, MainUtility);
+    TV_REGISTER(registry, HomeButtons);
+    TV_REGISTER(registry, AdsScript);
+    TV_REGISTER(registry, LoadingShowing);
+    TV_REGISTER(registry, MainMenu);
+    TV_REGISTER(registry, Passmission);
+    TV_REGISTER(registry, MissionPassWithTrailer);
+    TV_REGISTER(registry, Unloadarea);
+    TV_REGISTER(registry, Collutionfailed);
+    TV_REGISTER(registry, ArrowLookAt);
+    TV_REGISTER(registry, ArrowLookAtTwo);
+    TV_REGISTER(registry, StartButton);
+    TV_REGISTER(registry, NextLevelAd);
+    TV_REGISTER(registry, OffMapGuard);
+    TV_REGISTER(registry, LevelSelect);
+    TV_REGISTER(registry, VehicleSelect);
+    TV_REGISTER(registry, ColorPicker);
+    TV_REGISTER(registry, ColorLoader);
+    TV_REGISTER(registry, UpgradeSystem);
+    TV_REGISTER(registry, Settings);
+    TV_REGISTER(registry, PauseMenu);
+    TV_REGISTER(registry, RouteArrow);
+    TV_REGISTER(registry, Speedometer);
+    TV_REGISTER(registry, TractorChoice);
+    TV_REGISTER(registry, LevelRecord);
+    TV_REGISTER(registry, LevelProgress);
+    TV_REGISTER(registry, Recovery);
 }
 
 }  // namespace tv

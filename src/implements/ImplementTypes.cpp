@@ -14,31 +14,31 @@
 namespace tv {
 
 void registerImplementTypes(TypeRegistry& registry) {
-    registry.add<TerrainDeformer>("TerrainDeformer");
-    registry.add<LB_Wheel_Deformer>("LB_Wheel_Deformer");
-    registry.add<Rotavatorconecting>("Rotavatorconecting");
-    registry.add<CultivatorConecting>("CultivatorConecting");
-    registry.add<RotavatorRightConection>("RotavatorRightConection");
-    registry.add<TrolleyAD>("TrolleyAD");
-    registry.add<TralleyHydrolicsUpDown>("TralleyHydrolicsUpDown");
-    registry.add<RotavatorHydrolics>("RotavatorHydrolics");
-    registry.add<CultivatorHydralicupdown>("CultivatorHydralicupdown");
-    registry.add<HydralicsOnOff>("HydralicsOnOff");
-    registry.add<RCUpDown>("RCUpDown");
-    registry.add<TrollyeUpDown>("TrollyeUpDown");
-    registry.add<Rotavatoronoff>("Rotavatoronoff");
-    registry.add<CultivatorOnOff>("CultivatorOnOff");
-    registry.add<RotavatorStartStop>("RotavatorStartStop");
-    registry.add<RotavatorRotation>("RotavatorRotation");
-    registry.add<Rotavaotortriger>("Rotavaotortriger");
-    registry.add<CultivatorTrigger>("CultivatorTrigger");
-    registry.add<RGroundGrass>("RGroundGrass");
-    registry.add<PlantsUseless>("PlantsUseless");
-    registry.add<RotarCultivatorWorking>("RotarCultivatorWorking");
-    registry.add<FieldMeter>("FieldMeter");
-    registry.add<FieldGuide>("FieldGuide");
-    registry.add<FieldGate>("FieldGate");
-    registry.add<SettleOnGround>("SettleOnGround");
+    TV_REGISTER(registry, TerrainDeformer);
+    TV_REGISTER(registry, LB_Wheel_Deformer);
+    TV_REGISTER(registry, Rotavatorconecting);
+    TV_REGISTER(registry, CultivatorConecting);
+    TV_REGISTER(registry, RotavatorRightConection);
+    TV_REGISTER(registry, TrolleyAD);
+    TV_REGISTER(registry, TralleyHydrolicsUpDown);
+    TV_REGISTER(registry, RotavatorHydrolics);
+    TV_REGISTER(registry, CultivatorHydralicupdown);
+    TV_REGISTER(registry, HydralicsOnOff);
+    TV_REGISTER(registry, RCUpDown);
+    TV_REGISTER(registry, TrollyeUpDown);
+    TV_REGISTER(registry, Rotavatoronoff);
+    TV_REGISTER(registry, CultivatorOnOff);
+    TV_REGISTER(registry, RotavatorStartStop);
+    TV_REGISTER(registry, RotavatorRotation);
+    TV_REGISTER(registry, Rotavaotortriger);
+    TV_REGISTER(registry, CultivatorTrigger);
+    TV_REGISTER(registry, RGroundGrass);
+    TV_REGISTER(registry, PlantsUseless);
+    TV_REGISTER(registry, RotarCultivatorWorking);
+    TV_REGISTER(registry, FieldMeter);
+    TV_REGISTER(registry, FieldGuide);
+    TV_REGISTER(registry, FieldGate);
+    TV_REGISTER(registry, SettleOnGround);
 }
 
 }  // namespace tv

@@ -14,22 +14,22 @@
 namespace tv {
 
 void registerTractorTypes(TypeRegistry& registry) {
-    registry.add<TractorSelection>("TractorSelection");
-    registry.add<HeadLights>("HeadLights");
-    registry.add<HeadLightsOnOff>("HeadLightsOnOff");
-    registry.add<BackLights>("BackLights");
-    registry.add<ReverseLights>("ReverseLights");
-    registry.add<FlashLight>("FlashLight");
+    TV_REGISTER(registry, TractorSelection);
+    TV_REGISTER(registry, HeadLights);
+    TV_REGISTER(registry, HeadLightsOnOff);
+    TV_REGISTER(registry, BackLights);
+    TV_REGISTER(registry, ReverseLights);
+    TV_REGISTER(registry, FlashLight);
     // Nineteen names, one engine-sound behaviour: the model's own name, and one tied to no model.
-    registry.add<TractorSound>("TractorSound");
+    TV_REGISTER(registry, TractorSound);
     for (const TractorModel& m : kModelTable) registry.add<TractorSound>(std::string(m.soundClass));
-    registry.add<Cagewheelonoff>("Cagewheelonoff");
-    registry.add<CagewheelActivator>("CagewheelActivator");
-    registry.add<CagewheelTriger>("CagewheelTriger");
-    registry.add<TyresActivator>("TyresActivator");
-    registry.add<TyreChangeAreaIndicator>("TyreChangeAreaIndicator");
-    registry.add<CagewheelTriggers>("CagewheelTriggers");
-    registry.add<Tyrestriggers>("Tyrestriggers");
+    TV_REGISTER(registry, Cagewheelonoff);
+    TV_REGISTER(registry, CagewheelActivator);
+    TV_REGISTER(registry, CagewheelTriger);
+    TV_REGISTER(registry, TyresActivator);
+    TV_REGISTER(registry, TyreChangeAreaIndicator);
+    TV_REGISTER(registry, CagewheelTriggers);
+    TV_REGISTER(registry, Tyrestriggers);
 }
 
 }  // namespace tv

@@ -26,25 +26,25 @@ namespace tv {
 void registerVehicleTypes(TypeRegistry& registry) {
     // The four gears are one class; Garesbox tells them apart by these names.
     for (const char* gear : Garesbox::kGearNames) registry.add<Gear>(gear);
-    registry.add<Garesbox>("Garesbox");
-    registry.add<HandRace>("HandRace");
-    registry.add<GareBox>("GareBox");
-    registry.add<Steering>("Steering");
-    registry.add<Brakes>("Brakes");
-    registry.add<MeshRotater>("MeshRotater");
-    registry.add<Centermass>("Centermass");
-    registry.add<Trailer>("Trailer");
-    registry.add<TraleeEngine>("TraleeEngine");
-    registry.add<BigFourtyreTrolly>("BigFourtyreTrolly");
-    registry.add<SmallTwoTyreTrolly>("SmallTwoTyreTrolly");
-    registry.add<VehicleControllers>("VehicleControllers");
-    registry.add<VehicleAudio>("VehicleAudio");
-    registry.add<InputSystem>("InputSystem");
-    registry.add<SteeringWheel>("SteeringWheel");
-    registry.add<ControllSelection>("ControllSelection");
-    registry.add<ControlChoicePrompt>("ControlChoicePrompt");
-    registry.add<VehicleHorn>("VehicleHorn");
-    registry.add<HornTractor>("HornTractor");
+    TV_REGISTER(registry, Garesbox);
+    TV_REGISTER(registry, HandRace);
+    TV_REGISTER(registry, GareBox);
+    TV_REGISTER(registry, Steering);
+    TV_REGISTER(registry, Brakes);
+    TV_REGISTER(registry, MeshRotater);
+    TV_REGISTER(registry, Centermass);
+    TV_REGISTER(registry, Trailer);
+    TV_REGISTER(registry, TraleeEngine);
+    TV_REGISTER(registry, BigFourtyreTrolly);
+    TV_REGISTER(registry, SmallTwoTyreTrolly);
+    TV_REGISTER(registry, VehicleControllers);
+    TV_REGISTER(registry, VehicleAudio);
+    TV_REGISTER(registry, InputSystem);
+    TV_REGISTER(registry, SteeringWheel);
+    TV_REGISTER(registry, ControllSelection);
+    TV_REGISTER(registry, ControlChoicePrompt);
+    TV_REGISTER(registry, VehicleHorn);
+    TV_REGISTER(registry, HornTractor);
 }
 
 }  // namespace tv

@@ -5,6 +5,6 @@
 
 namespace tv {
 
-void registerBotTypes(TypeRegistry& registry) { registry.add<BotRoute>("BotRoute"); }
+void registerBotTypes(TypeRegistry& registry) { TV_REGISTER(registry, BotRoute); }
 
 }  // namespace tv

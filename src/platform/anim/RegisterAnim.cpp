@@ -7,8 +7,8 @@
 namespace tv {
 
 void registerAnimTypes(TypeRegistry& registry) {
-    registry.add<Animator>("Animator");
-    registry.add<AnimTrack>("AnimTrack");
+    TV_REGISTER(registry, Animator);
+    TV_REGISTER(registry, AnimTrack);
 }
 
 }  // namespace tv

@@ -10,8 +10,8 @@
 namespace tv {
 
 void registerAudioTypes(TypeRegistry& registry) {
-    registry.add<AudioSource>("AudioSource");
-    registry.add<AudioListener>("AudioListener");
+    TV_REGISTER(registry, AudioSource);
+    TV_REGISTER(registry, AudioListener);
 }
 
 void registerAudioClips(AssetRegistry& assets, std::shared_ptr<const ClipBook> book) {

@@ -56,4 +56,7 @@ private:
     std::vector<std::string> duplicates_;
 };
 
+// Registers a type under its own class name: TV_REGISTER(registry, Brakes).
+#define TV_REGISTER(registry, Type) (registry).add<Type>(#Type)
+
 }  // namespace tv

@@ -5,6 +5,6 @@
 
 namespace tv {
 
-void registerInputTypes(TypeRegistry& types) { types.add<AxisButton>("AxisButton"); }
+void registerInputTypes(TypeRegistry& types) { TV_REGISTER(types, AxisButton); }
 
 }  // namespace tv

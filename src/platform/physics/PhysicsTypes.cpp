@@ -16,17 +16,17 @@
 namespace tv {
 
 void registerPhysicsTypes(TypeRegistry& types) {
-    types.add<Rigidbody>("Rigidbody");
-    types.add<BoxCollider>("BoxCollider");
-    types.add<SphereCollider>("SphereCollider");
-    types.add<CapsuleCollider>("CapsuleCollider");
-    types.add<MeshCollider>("MeshCollider");
-    types.add<WheelCollider>("WheelCollider");
-    types.add<HingeJoint>("HingeJoint");
-    types.add<SpringJoint>("SpringJoint");
-    types.add<Terrain>("Terrain");
-    types.add<TerrainCollider>("TerrainCollider");
-    types.add<PhysicsSettings>("PhysicsSettings");
+    TV_REGISTER(types, Rigidbody);
+    TV_REGISTER(types, BoxCollider);
+    TV_REGISTER(types, SphereCollider);
+    TV_REGISTER(types, CapsuleCollider);
+    TV_REGISTER(types, MeshCollider);
+    TV_REGISTER(types, WheelCollider);
+    TV_REGISTER(types, HingeJoint);
+    TV_REGISTER(types, SpringJoint);
+    TV_REGISTER(types, Terrain);
+    TV_REGISTER(types, TerrainCollider);
+    TV_REGISTER(types, PhysicsSettings);
 }
 
 }  // namespace tv

@@ -16,13 +16,13 @@
 namespace tv {
 
 void registerRenderTypes(TypeRegistry& r) {
-    r.add<Camera>("Camera");
-    r.add<Light>("Light");
-    r.add<MeshRenderer>("MeshRenderer");
-    r.add<Environment>("Environment");
-    r.add<MaterialLibrary>("MaterialLibrary");
-    r.add<MeshMerge>("MeshMerge");
-    r.add<TerrainRenderer>("TerrainRenderer");
+    TV_REGISTER(r, Camera);
+    TV_REGISTER(r, Light);
+    TV_REGISTER(r, MeshRenderer);
+    TV_REGISTER(r, Environment);
+    TV_REGISTER(r, MaterialLibrary);
+    TV_REGISTER(r, MeshMerge);
+    TV_REGISTER(r, TerrainRenderer);
 }
 
 void registerRenderAssets(AssetRegistry& assets) {

@@ -14,15 +14,15 @@
 namespace tv {
 
 void registerUiTypes(TypeRegistry& types) {
-    types.add<Canvas>("Canvas");
-    types.add<RectTransform>("RectTransform");
+    TV_REGISTER(types, Canvas);
+    TV_REGISTER(types, RectTransform);
     types.add<UiImage>("Image");
-    types.add<Text>("Text");
-    types.add<Button>("Button");
-    types.add<Toggle>("Toggle");
-    types.add<Slider>("Slider");
-    types.add<PointerEventRelay>("PointerEventRelay");
-    types.add<KeyBinding>("KeyBinding");
+    TV_REGISTER(types, Text);
+    TV_REGISTER(types, Button);
+    TV_REGISTER(types, Toggle);
+    TV_REGISTER(types, Slider);
+    TV_REGISTER(types, PointerEventRelay);
+    TV_REGISTER(types, KeyBinding);
 }
 
 }  // namespace tv
