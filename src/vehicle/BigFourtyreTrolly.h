@@ -17,11 +17,7 @@ public:
 
     static void describe(Describe<BigFourtyreTrolly>& d);
 
-    void start() override;
     void update() override;
-
-private:
-    bool ready_ = false;
 };
 
 }  // namespace tv

@@ -1,14 +1,13 @@
 #include "vehicle/Gear.h"
 
 #include "platform/input/Input.h"
-#include "vehicle/RequiredRefs.h"
 #include "vehicle/WheelSpeed.h"
 
 namespace tv {
 
 void Gear::describe(Describe<Gear>& d) {
-    FIELD(d, BLWC);
-    FIELD(d, BRWC);
+    FIELD(d, BLWC).required();
+    FIELD(d, BRWC).required();
     FIELD(d, speed);
     FIELD(d, currentSpeed);
     FIELD(d, maxSpeed);
@@ -16,11 +15,10 @@ void Gear::describe(Describe<Gear>& d) {
 
 void Gear::start() {
     vertical_ = Input::of(engine()).virtualAxis("Vertical");
-    ready_ = requireRefs(*this, {{"BLWC", BLWC}, {"BRWC", BRWC}});
 }
 
 void Gear::update() {
-    if (!ready_) return;
+    if (!BLWC || !BRWC) return;
     float a = vertical_->value();
     float v = wheelSpeedKmh(*BLWC);
     currentSpeed = v;

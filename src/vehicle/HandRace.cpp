@@ -2,14 +2,13 @@
 
 #include "platform/input/Input.h"
 #include "tractors/ModelTable.h"
-#include "vehicle/RequiredRefs.h"
 #include "vehicle/WheelSpeed.h"
 
 namespace tv {
 
 void HandRace::describe(Describe<HandRace>& d) {
-    FIELD(d, BLWC);
-    FIELD(d, BRWC);
+    FIELD(d, BLWC).required();
+    FIELD(d, BRWC).required();
     FIELD(d, HandRaceForward);
     FIELD(d, HandRaceReverse);
     FIELD(d, currentSpeed);
@@ -24,11 +23,10 @@ void HandRace::describe(Describe<HandRace>& d) {
 
 void HandRace::start() {
     vertical_ = Input::of(engine()).virtualAxis("Vertical");
-    ready_ = requireRefs(*this, {{"BLWC", BLWC}, {"BRWC", BRWC}});
 }
 
 void HandRace::update() {
-    if (!ready_) return;
+    if (!BLWC || !BRWC) return;
     float a = vertical_->value();
     float v = wheelSpeedKmh(*BLWC);
     currentSpeed = v;

@@ -31,7 +31,6 @@ public:
 
 private:
     VirtualAxis* vertical_ = nullptr;
-    bool ready_ = false;
 };
 
 }  // namespace tv

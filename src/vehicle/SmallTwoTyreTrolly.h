@@ -15,11 +15,7 @@ public:
 
     static void describe(Describe<SmallTwoTyreTrolly>& d);
 
-    void start() override;
     void update() override;
-
-private:
-    bool ready_ = false;
 };
 
 }  // namespace tv

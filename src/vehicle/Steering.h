@@ -20,7 +20,6 @@ public:
 
 private:
     VirtualAxis* horizontal_ = nullptr;
-    bool ready_ = false;
 };
 
 }  // namespace tv

@@ -21,7 +21,6 @@ public:
 
 private:
     VirtualAxis* vertical_ = nullptr;
-    bool ready_ = false;
 };
 
 }  // namespace tv

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 
@@ -61,7 +62,7 @@ struct TestResolver : RefResolver {
         out = scene.findPath(j["ref"].get<std::string>());
         return out ? LoadResult{} : LoadResult::fail(LoadCode::DanglingReference, "dangling");
     }
-    LoadResult component(const Json&, std::type_index, Component*& out) override {
+    LoadResult component(const Json&, std::type_index, bool (*)(const Component&), Component*& out) override {
         out = nullptr;
         return {};
     }

@@ -1,6 +1,7 @@
 // Content values the physics cannot live with are load faults naming file, object and field;
 // values at the edge of what is accepted load, simulate and stay finite.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>

@@ -1,6 +1,7 @@
 // Walks every registered type: it constructs, every field survives default -> scene value -> back,
 // every handler can be called through its binding, and the names scenes rely on exist.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 
@@ -18,7 +19,7 @@ struct NullResolver : RefResolver {
         out = nullptr;
         return {};
     }
-    LoadResult component(const Json&, std::type_index, Component*& out) override {
+    LoadResult component(const Json&, std::type_index, bool (*)(const Component&), Component*& out) override {
         out = nullptr;
         return {};
     }

@@ -56,6 +56,47 @@ TEST_F(LoaderTest, EachFaultIsReportedWithItsCodeFileObjectAndField) {
     }
 }
 
+TEST_F(LoaderTest, ARequiredReferenceLeftEmptyIsAFaultWhereverItWasToBeSet) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        bool faults;
+        const char* object;
+    } cases[] = {
+        {"never named", R"({"objects": [{"name": "A", "components": [{"type": "Axle"}]}]})", true, "A"},
+        {"set to null",
+         R"({"objects": [{"name": "A", "components": [{"type": "Axle", "fields": {"wheel": null}}]}]})", true, "A"},
+        {"set",
+         R"({"objects": [{"name": "A", "components": [{"type": "Wheel"}, {"type": "Axle", "fields":
+            {"wheel": {"ref": "A"}}}]}]})",
+         false, ""},
+        // The prefab leaves it to each instance.
+        {"filled by the instance's override",
+         R"({"objects": [{"prefab": "axle", "name": "X",
+            "overrides": {"": {"components": {"Axle": {"wheel": {"ref": "X/W"}}}}}}]})",
+         false, ""},
+        {"left to an instance that does not fill it", R"({"objects": [{"prefab": "axle", "name": "X"}]})", true,
+         "X"},
+        {"added by an override and left empty",
+         R"({"objects": [{"prefab": "rig", "name": "R",
+            "overrides": {"Lights": {"addComponents": [{"type": "Axle", "fields": {"spares": []}}]}}}]})",
+         true, "R/Lights"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = loadText(c.scene);
+        if (!c.faults) {
+            EXPECT_TRUE(s) << allText(errors);
+            continue;
+        }
+        EXPECT_FALSE(s);
+        ASSERT_EQ(errors.size(), 1u) << allText(errors);
+        EXPECT_EQ(errors[0].code, LoadCode::MissingReference) << errors[0].text();
+        EXPECT_EQ(errors[0].object, c.object);
+        EXPECT_EQ(errors[0].field, "Axle.wheel");
+    }
+}
+
 TEST_F(LoaderTest, MalformedJsonGivesLineAndColumn) {
     auto s = load("faults/malformed.json");
     EXPECT_FALSE(s);

@@ -10,6 +10,7 @@ void registerTestTypes(Engine& engine) {
     r.add<Brakes>("Brakes");
     r.add<Button>("Button");
     r.add<Probe>("Probe");
+    r.add<Axle>("Axle");
     engine.assets().add<TestMesh>("cube", std::make_shared<TestMesh>());
 }
 

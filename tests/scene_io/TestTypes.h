@@ -118,6 +118,17 @@ public:
     }
 };
 
+// Cannot work without its wheel: the scene must set it.
+class Axle : public Behaviour {
+public:
+    Wheel* wheel = nullptr;
+    std::vector<Wheel*> spares;
+    static void describe(Describe<Axle>& d) {
+        FIELD(d, wheel).required();
+        FIELD(d, spares);
+    }
+};
+
 // Registers the types above and a few meshes in `engine`.
 void registerTestTypes(Engine& engine);
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/automation/Autopilot.h"
 #include "platform/core/Engine.h"

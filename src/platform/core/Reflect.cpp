@@ -1,5 +1,7 @@
 #include "platform/core/Reflect.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -30,6 +32,7 @@ const char* loadCodeName(LoadCode c) {
         case LoadCode::UnknownScene: return "UnknownScene";
         case LoadCode::BadFile: return "BadFile";
         case LoadCode::OutOfRange: return "OutOfRange";
+        case LoadCode::MissingReference: return "MissingReference";
     }
     return "?";
 }
@@ -124,15 +127,17 @@ LoadResult checkRange(const FieldInfo& f, const float* v, size_t n) {
 }
 }  // namespace
 
-void FieldTraits<bool>::toJson(const FieldInfo&, const bool& v, Json& j, const RefWriter*) { j = v; }
-LoadResult FieldTraits<bool>::fromJson(const FieldInfo& f, bool& v, const Json& j, RefResolver&) {
+// ---- reading ----
+
+namespace {
+
+LoadResult readBool(const FieldInfo& f, bool& v, const Json& j) {
     if (!j.is_boolean()) return wrongType(f, "true or false", j);
     v = j.get<bool>();
     return {};
 }
 
-void FieldTraits<int>::toJson(const FieldInfo&, const int& v, Json& j, const RefWriter*) { j = v; }
-LoadResult FieldTraits<int>::fromJson(const FieldInfo& f, int& v, const Json& j, RefResolver&) {
+LoadResult readInt(const FieldInfo& f, int& v, const Json& j) {
     if (j.is_number_integer()) {
         if (j.is_number_unsigned()) {
             auto u = j.get<uint64_t>();
@@ -153,8 +158,7 @@ LoadResult FieldTraits<int>::fromJson(const FieldInfo& f, int& v, const Json& j,
     return wrongType(f, "an integer", j);
 }
 
-void FieldTraits<float>::toJson(const FieldInfo&, const float& v, Json& j, const RefWriter*) { j = v; }
-LoadResult FieldTraits<float>::fromJson(const FieldInfo& f, float& v, const Json& j, RefResolver&) {
+LoadResult readFloatField(const FieldInfo& f, float& v, const Json& j) {
     float x = 0;
     if (!readFloat(j, x)) return wrongType(f, "a number in a float's range", j);
     if (LoadResult r = checkRange(f, &x, 1); !r.ok()) return r;
@@ -162,15 +166,13 @@ LoadResult FieldTraits<float>::fromJson(const FieldInfo& f, float& v, const Json
     return {};
 }
 
-void FieldTraits<std::string>::toJson(const FieldInfo&, const std::string& v, Json& j, const RefWriter*) { j = v; }
-LoadResult FieldTraits<std::string>::fromJson(const FieldInfo& f, std::string& v, const Json& j, RefResolver&) {
+LoadResult readString(const FieldInfo& f, std::string& v, const Json& j) {
     if (!j.is_string()) return wrongType(f, "a string", j);
     v = j.get<std::string>();
     return {};
 }
 
-void FieldTraits<Vec2>::toJson(const FieldInfo&, const Vec2& v, Json& j, const RefWriter*) { j = {v.x, v.y}; }
-LoadResult FieldTraits<Vec2>::fromJson(const FieldInfo& f, Vec2& v, const Json& j, RefResolver&) {
+LoadResult readVec2(const FieldInfo& f, Vec2& v, const Json& j) {
     float a[2];
     if (!readFloats(j, a, 2)) return wrongType(f, "[x, y]", j);
     if (LoadResult r = checkRange(f, a, 2); !r.ok()) return r;
@@ -178,8 +180,7 @@ LoadResult FieldTraits<Vec2>::fromJson(const FieldInfo& f, Vec2& v, const Json& 
     return {};
 }
 
-void FieldTraits<Vec3>::toJson(const FieldInfo&, const Vec3& v, Json& j, const RefWriter*) { j = {v.x, v.y, v.z}; }
-LoadResult FieldTraits<Vec3>::fromJson(const FieldInfo& f, Vec3& v, const Json& j, RefResolver&) {
+LoadResult readVec3(const FieldInfo& f, Vec3& v, const Json& j) {
     float a[3];
     if (!readFloats(j, a, 3)) return wrongType(f, "[x, y, z]", j);
     if (LoadResult r = checkRange(f, a, 3); !r.ok()) return r;
@@ -188,11 +189,7 @@ LoadResult FieldTraits<Vec3>::fromJson(const FieldInfo& f, Vec3& v, const Json& 
 }
 
 // Rotations are written as Euler angles in degrees, the way scene authors think of them.
-void FieldTraits<Quat>::toJson(const FieldInfo&, const Quat& v, Json& j, const RefWriter*) {
-    Vec3 e = toEuler(v);
-    j = {e.x, e.y, e.z};
-}
-LoadResult FieldTraits<Quat>::fromJson(const FieldInfo& f, Quat& v, const Json& j, RefResolver&) {
+LoadResult readRotation(const FieldInfo& f, Quat& v, const Json& j) {
     float a[3];
     if (!readFloats(j, a, 3)) return wrongType(f, "[pitch, heading, roll] in degrees", j);
     if (LoadResult r = checkRange(f, a, 3); !r.ok()) return r;
@@ -200,8 +197,7 @@ LoadResult FieldTraits<Quat>::fromJson(const FieldInfo& f, Quat& v, const Json& 
     return {};
 }
 
-void FieldTraits<Color>::toJson(const FieldInfo&, const Color& v, Json& j, const RefWriter*) { j = {v.r, v.g, v.b, v.a}; }
-LoadResult FieldTraits<Color>::fromJson(const FieldInfo& f, Color& v, const Json& j, RefResolver&) {
+LoadResult readColor(const FieldInfo& f, Color& v, const Json& j) {
     float a[4] = {1, 1, 1, 1};
     if (j.is_string()) {
         std::string s = j.get<std::string>();
@@ -234,16 +230,28 @@ LoadResult FieldTraits<Color>::fromJson(const FieldInfo& f, Color& v, const Json
     return wrongType(f, "a colour \"#rrggbb\" or [r, g, b(, a)]", j);
 }
 
-void FieldTraits<EventList>::toJson(const FieldInfo&, const EventList& v, Json& j, const RefWriter* w) {
-    j = Json::array();
-    for (const EventBinding& e : v) {
-        Json b;
-        b["target"] = w && e.target() ? w->component(e.target()) : Json(nullptr);
-        b["handler"] = e.handler ? Json(e.handler->name) : Json(nullptr);
-        j.push_back(std::move(b));
+LoadResult readEnum(const FieldInfo& f, const ValueGlue& g, void* v, const Json& j) {
+    if (j.is_number_integer()) {
+        // Without names any int is allowed; with names only an index into them.
+        int64_t i = j.is_number_unsigned() ? int64_t(std::min<uint64_t>(j.get<uint64_t>(), uint64_t(INT64_MAX)))
+                                           : j.get<int64_t>();
+        bool inRange = f.enumNames.empty() ? (i >= INT32_MIN && i <= INT32_MAX)
+                                           : (i >= 0 && i < int64_t(f.enumNames.size()));
+        if (!inRange) return wrongType(f, "one of the enum's values", j);
+        g.setInt(v, int(i));
+        return {};
     }
+    if (j.is_string()) {
+        for (size_t i = 0; i < f.enumNames.size(); ++i)
+            if (f.enumNames[i] == j.get_ref<const std::string&>()) {
+                g.setInt(v, int(i));
+                return {};
+            }
+    }
+    return wrongType(f, "one of the enum's names", j);
 }
-LoadResult FieldTraits<EventList>::fromJson(const FieldInfo& f, EventList& v, const Json& j, RefResolver& r) {
+
+LoadResult readEvents(const FieldInfo& f, EventList& v, const Json& j, RefResolver& r) {
     if (!j.is_array()) return wrongType(f, "a list of event bindings", j);
     EventList out(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
@@ -253,10 +261,220 @@ LoadResult FieldTraits<EventList>::fromJson(const FieldInfo& f, EventList& v, co
     v = std::move(out);
     return {};
 }
-void FieldTraits<EventList>::copy(const FieldInfo&, EventList& d, const EventList& s, const RefRemap& m) {
-    d = s;
-    for (EventBinding& e : d) e.setTarget(m.map(e.target()));
+
+LoadResult readValue(const FieldInfo& f, const ValueGlue& g, void* v, const Json& j, RefResolver& r);
+
+LoadResult readList(const FieldInfo& f, const ValueGlue& g, void* v, const Json& j, RefResolver& r) {
+    if (!j.is_array()) return wrongType(f, "a list", j);
+    // The new elements are read behind the old ones, which go only once all have read; on a
+    // fault the list is cut back, so a bad element leaves the field as it was.
+    const size_t before = g.size(v);
+    g.resize(v, before + j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        LoadResult res = readValue(f, *g.element, g.at(v, before + i), j[i], r);
+        if (!res.ok()) {
+            g.resize(v, before);
+            res.message += " (element " + std::to_string(i) + ")";
+            return res;
+        }
+    }
+    g.dropFront(v, before);
+    return {};
 }
+
+LoadResult readValue(const FieldInfo& f, const ValueGlue& g, void* v, const Json& j, RefResolver& r) {
+    switch (g.kind) {
+        case FieldKind::Bool: return readBool(f, *static_cast<bool*>(v), j);
+        case FieldKind::Int: return readInt(f, *static_cast<int*>(v), j);
+        case FieldKind::Float: return readFloatField(f, *static_cast<float*>(v), j);
+        case FieldKind::String: return readString(f, *static_cast<std::string*>(v), j);
+        case FieldKind::Vec2: return readVec2(f, *static_cast<Vec2*>(v), j);
+        case FieldKind::Vec3: return readVec3(f, *static_cast<Vec3*>(v), j);
+        case FieldKind::Rotation: return readRotation(f, *static_cast<Quat*>(v), j);
+        case FieldKind::Color: return readColor(f, *static_cast<Color*>(v), j);
+        case FieldKind::Enum: return readEnum(f, g, v, j);
+        case FieldKind::Object: {
+            GameObject* o = nullptr;
+            LoadResult res = r.object(j, o);
+            if (res.ok()) g.setObject(v, o);
+            return res;
+        }
+        case FieldKind::Component: {
+            Component* c = nullptr;
+            LoadResult res = r.component(j, g.refType, g.accepts, c);
+            if (!res.ok()) return res;
+            if (c && !g.accepts(*c))
+                return LoadResult::fail(LoadCode::WrongComponentType,
+                                        "field '" + f.name + "' needs a " + refTypeName(f, nullptr));
+            g.setComponent(v, c);
+            return {};
+        }
+        case FieldKind::Asset: {
+            Asset* a = nullptr;
+            LoadResult res = r.asset(j, g.refType, a);
+            if (res.ok()) g.setAsset(v, a);
+            return res;
+        }
+        case FieldKind::Event: return readEvents(f, *static_cast<EventList*>(v), j, r);
+        case FieldKind::List: return readList(f, g, v, j, r);
+    }
+    return wrongType(f, "a value of a known kind", j);
+}
+
+// ---- writing ----
+
+void writeValue(const FieldInfo& f, const ValueGlue& g, const void* v, Json& j, const RefWriter* w) {
+    switch (g.kind) {
+        case FieldKind::Bool: j = *static_cast<const bool*>(v); return;
+        case FieldKind::Int: j = *static_cast<const int*>(v); return;
+        case FieldKind::Float: j = *static_cast<const float*>(v); return;
+        case FieldKind::String: j = *static_cast<const std::string*>(v); return;
+        case FieldKind::Vec2: {
+            const Vec2& x = *static_cast<const Vec2*>(v);
+            j = {x.x, x.y};
+            return;
+        }
+        case FieldKind::Vec3: {
+            const Vec3& x = *static_cast<const Vec3*>(v);
+            j = {x.x, x.y, x.z};
+            return;
+        }
+        case FieldKind::Rotation: {
+            Vec3 e = toEuler(*static_cast<const Quat*>(v));
+            j = {e.x, e.y, e.z};
+            return;
+        }
+        case FieldKind::Color: {
+            const Color& c = *static_cast<const Color*>(v);
+            j = {c.r, c.g, c.b, c.a};
+            return;
+        }
+        case FieldKind::Enum: {
+            int i = g.getInt(v);
+            if (i >= 0 && size_t(i) < f.enumNames.size()) j = f.enumNames[size_t(i)];
+            else j = i;
+            return;
+        }
+        case FieldKind::Object: j = w ? w->object(g.getObject(v)) : Json(nullptr); return;
+        case FieldKind::Component: j = w ? w->component(g.getComponent(v)) : Json(nullptr); return;
+        case FieldKind::Asset: {
+            const Asset* a = g.getAsset(v);
+            j = a ? Json(a->assetName()) : Json(nullptr);
+            return;
+        }
+        case FieldKind::Event: {
+            j = Json::array();
+            for (const EventBinding& e : *static_cast<const EventList*>(v)) {
+                Json b;
+                b["target"] = w && e.target() ? w->component(e.target()) : Json(nullptr);
+                b["handler"] = e.handler ? Json(e.handler->name) : Json(nullptr);
+                j.push_back(std::move(b));
+            }
+            return;
+        }
+        case FieldKind::List: {
+            j = Json::array();
+            void* list = const_cast<void*>(v);
+            for (size_t i = 0, n = g.size(v); i < n; ++i) {
+                Json x;
+                writeValue(f, *g.element, g.at(list, i), x, w);
+                j.push_back(std::move(x));
+            }
+            return;
+        }
+    }
+}
+
+// ---- copying ----
+
+template <class T>
+void assign(void* d, const void* s) {
+    *static_cast<T*>(d) = *static_cast<const T*>(s);
+}
+
+void copyValue(const ValueGlue& g, void* d, const void* s, const RefRemap& m) {
+    switch (g.kind) {
+        case FieldKind::Bool: return assign<bool>(d, s);
+        case FieldKind::Int: return assign<int>(d, s);
+        case FieldKind::Float: return assign<float>(d, s);
+        case FieldKind::String: return assign<std::string>(d, s);
+        case FieldKind::Vec2: return assign<Vec2>(d, s);
+        case FieldKind::Vec3: return assign<Vec3>(d, s);
+        case FieldKind::Rotation: return assign<Quat>(d, s);
+        case FieldKind::Color: return assign<Color>(d, s);
+        case FieldKind::Enum: return g.setInt(d, g.getInt(s));
+        case FieldKind::Object: return g.setObject(d, m.map(g.getObject(s)));
+        case FieldKind::Component: {
+            // A copy of another class than the field takes keeps the original.
+            Component* from = g.getComponent(s);
+            Component* to = m.map(from);
+            return g.setComponent(d, to && g.accepts(*to) ? to : from);
+        }
+        case FieldKind::Asset: return g.setAsset(d, g.getAsset(s));
+        case FieldKind::Event: {
+            auto& to = *static_cast<EventList*>(d);
+            to = *static_cast<const EventList*>(s);
+            for (EventBinding& e : to) e.setTarget(m.map(e.target()));
+            return;
+        }
+        case FieldKind::List: {
+            const size_t n = g.size(s);
+            g.resize(d, n);
+            for (size_t i = 0; i < n; ++i) copyValue(*g.element, g.at(d, i), g.at(const_cast<void*>(s), i), m);
+            return;
+        }
+    }
+}
+
+std::string kindTextOf(const FieldInfo& f, const ValueGlue& g, const TypeRegistry* reg) {
+    switch (g.kind) {
+        case FieldKind::Bool: return "bool";
+        case FieldKind::Int: return "int";
+        case FieldKind::Float: return "float";
+        case FieldKind::String: return "string";
+        case FieldKind::Vec2: return "vec2";
+        case FieldKind::Vec3: return "vec3";
+        case FieldKind::Rotation: return "rotation";
+        case FieldKind::Color: return "colour";
+        case FieldKind::Enum: {
+            std::string s = "enum(";
+            for (size_t i = 0; i < f.enumNames.size(); ++i) s += (i ? "|" : "") + f.enumNames[i];
+            return s + ")";
+        }
+        case FieldKind::Object: return "object";
+        case FieldKind::Component: return "ref " + refTypeName(f, reg);
+        case FieldKind::Asset: return "asset " + refTypeName(f, reg);
+        case FieldKind::Event: return "event";
+        case FieldKind::List: return "list<" + kindTextOf(f, *g.element, reg) + ">";
+    }
+    return "?";
+}
+
+bool holdsNothing(const ValueGlue& g, const void* v) {
+    switch (g.kind) {
+        case FieldKind::Object: return g.getObject(v) == nullptr;
+        case FieldKind::Component: return g.getComponent(v) == nullptr;
+        case FieldKind::Asset: return g.getAsset(v) == nullptr;
+        case FieldKind::List:
+            for (size_t i = 0, n = g.size(v); i < n; ++i)
+                if (!holdsNothing(*g.element, g.at(const_cast<void*>(v), i))) return false;
+            return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+LoadResult FieldInfo::fromJson(Component& c, const Json& j, RefResolver& r) const {
+    return readValue(*this, *glue, addr(c), j, r);
+}
+void FieldInfo::toJson(const Component& c, Json& out, const RefWriter* w) const {
+    writeValue(*this, *glue, addr(c), out, w);
+}
+void FieldInfo::copy(Component& dst, const Component& src, const RefRemap& m) const {
+    copyValue(*glue, addr(dst), addr(src), m);
+}
+std::string FieldInfo::kindText(const TypeRegistry* reg) const { return kindTextOf(*this, *glue, reg); }
+bool FieldInfo::emptyReference(const Component& c) const { return holdsNothing(*glue, addr(c)); }
 
 // ---- TypeInfo ----
 
@@ -311,7 +529,8 @@ std::string TypeRegistry::referenceCard() const {
     for (const TypeInfo* t : sorted) {
         out += t->name;
         out += t->isBehaviour ? "  (behaviour)\n" : "  (component)\n";
-        for (const FieldInfo& f : t->fields) out += "    field   " + f.name + ": " + f.kindText(this) + "\n";
+        for (const FieldInfo& f : t->fields)
+            out += "    field   " + f.name + ": " + f.kindText(this) + (f.required ? ", required" : "") + "\n";
         for (const HandlerInfo& h : t->handlers)
             out += "    handler " + h.name + "(" + (h.arg == ArgKind::None ? "" : argKindName(h.arg)) + ")\n";
     }

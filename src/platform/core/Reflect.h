@@ -6,11 +6,11 @@
 //       FIELD(d, BLWC); FIELD(d, brake);
 //       HANDLER(d, onpressed); HANDLER(d, notpressed);
 //   }
-#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,6 +47,7 @@ enum class LoadCode {
     UnknownScene,
     BadFile,  // a content file that exists but cannot be used (a map of the wrong depth or size)
     OutOfRange,
+    MissingReference,  // a reference the type requires is left empty
 };
 const char* loadCodeName(LoadCode code);
 
@@ -103,7 +104,9 @@ public:
     virtual ~RefResolver() = default;
     // json null gives nullptr with an ok result.
     virtual LoadResult object(const Json& j, GameObject*& out) = 0;
-    virtual LoadResult component(const Json& j, std::type_index type, Component*& out) = 0;
+    // `accepts` is the field's cast: the first component of the object it accepts is taken.
+    virtual LoadResult component(const Json& j, std::type_index type, bool (*accepts)(const Component&),
+                                 Component*& out) = 0;
     virtual LoadResult asset(const Json& j, std::type_index type, Asset*& out) = 0;
     virtual LoadResult event(const Json& j, EventBinding& out) = 0;
 };
@@ -124,13 +127,28 @@ public:
     virtual Component* map(Component* c) const = 0;
 };
 
-struct FieldInfo;
-struct FieldOps {
-    FieldKind kind;
-    void (*toJson)(const FieldInfo&, const void* value, Json& out, const RefWriter* w);
-    LoadResult (*fromJson)(const FieldInfo&, void* value, const Json& in, RefResolver& r);
-    void (*copy)(const FieldInfo&, void* dst, const void* src, const RefRemap& remap);
-    std::string (*kindText)(const FieldInfo&, const TypeRegistry* reg);
+// The per-C++-type part of a field: its kind and, where the kind needs them, small accessors.
+struct ValueGlue {
+    FieldKind kind = FieldKind::Bool;
+    std::type_index refType = typeid(void);  // component or asset type of a reference (or list of them)
+    // Component references: whether a component is one the field can hold (its cast).
+    bool (*accepts)(const Component&) = nullptr;
+    // Enum
+    int (*getInt)(const void*) = nullptr;
+    void (*setInt)(void*, int) = nullptr;
+    // Object, Component, Asset: the pointer held. setComponent is given an accepted component or null.
+    GameObject* (*getObject)(const void*) = nullptr;
+    void (*setObject)(void*, GameObject*) = nullptr;
+    Component* (*getComponent)(const void*) = nullptr;
+    void (*setComponent)(void*, Component*) = nullptr;
+    Asset* (*getAsset)(const void*) = nullptr;
+    void (*setAsset)(void*, Asset*) = nullptr;
+    // List
+    const ValueGlue* element = nullptr;
+    size_t (*size)(const void*) = nullptr;
+    void (*resize)(void*, size_t) = nullptr;
+    void* (*at)(void*, size_t) = nullptr;
+    void (*dropFront)(void*, size_t) = nullptr;
 };
 
 // No number a scene gives may be larger than this, whatever its field: beyond it float
@@ -139,10 +157,12 @@ inline constexpr double kFieldMagnitude = 1e6;
 
 struct FieldInfo {
     std::string name;
-    const FieldOps* ops = nullptr;
+    const ValueGlue* glue = nullptr;
     // Allowed values of a number, or of each element of a vector or list of numbers.
     double minValue = -kFieldMagnitude;
     double maxValue = kFieldMagnitude;
+    // A reference the scene must set: left empty it is a load fault, so the behaviour may rely on it.
+    bool required = false;
     int index = -1;  // element of an array member, for fields named per model
     void* (*address)(Component&, int index) = nullptr;
     std::vector<std::string> enumNames;
@@ -150,11 +170,13 @@ struct FieldInfo {
 
     void* addr(Component& c) const { return address(c, index); }
     const void* addr(const Component& c) const { return address(const_cast<Component&>(c), index); }
-    FieldKind kind() const { return ops->kind; }
-    std::string kindText(const TypeRegistry* reg = nullptr) const { return ops->kindText(*this, reg); }
-    LoadResult fromJson(Component& c, const Json& j, RefResolver& r) const { return ops->fromJson(*this, addr(c), j, r); }
-    void toJson(const Component& c, Json& out, const RefWriter* w = nullptr) const { ops->toJson(*this, addr(c), out, w); }
-    void copy(Component& dst, const Component& src, const RefRemap& m) const { ops->copy(*this, addr(dst), addr(src), m); }
+    FieldKind kind() const { return glue->kind; }
+    std::string kindText(const TypeRegistry* reg = nullptr) const;
+    LoadResult fromJson(Component& c, const Json& j, RefResolver& r) const;
+    void toJson(const Component& c, Json& out, const RefWriter* w = nullptr) const;
+    void copy(Component& dst, const Component& src, const RefRemap& m) const;
+    // A reference (or list of them) that holds nothing: a list is empty when it has no element set.
+    bool emptyReference(const Component& c) const;
 };
 
 struct TypeInfo {
@@ -174,184 +196,102 @@ private:
     std::unordered_map<std::string, size_t> fieldIndex_, handlerIndex_;
 };
 
-// ---- field traits: how each C++ field type reads, writes and copies ----------------------------
-
-std::string refTypeName(const FieldInfo& f, const TypeRegistry* reg);
-LoadResult wrongType(const FieldInfo& f, const char* expected, const Json& got);
+// ---- value glue: what differs per C++ type of a field ------------------------------------------
+// Only enums, references and lists need code made per C++ type, and that code touches no scene
+// values: reading, writing and copying are compiled once per kind in Reflect.cpp.
 
 template <class V, class = void>
-struct FieldTraits;  // unsupported field type: no specialisation
+struct GlueFor;  // unsupported field type: no specialisation
 
-#define TV_SIMPLE_TRAITS(Type, Kind, Text)                                                          \
-    template <>                                                                                    \
-    struct FieldTraits<Type> {                                                                     \
-        static constexpr FieldKind kind = FieldKind::Kind;                                         \
-        static std::type_index refType() { return typeid(void); }                                  \
-        static std::string text(const FieldInfo&, const TypeRegistry*) { return Text; }            \
-        static void toJson(const FieldInfo&, const Type& v, Json& j, const RefWriter*);            \
-        static LoadResult fromJson(const FieldInfo&, Type& v, const Json& j, RefResolver&);        \
-        static void copy(const FieldInfo&, Type& d, const Type& s, const RefRemap&) { d = s; }     \
-    };
+template <class V>
+const ValueGlue& glueOf() {
+    static const ValueGlue g = GlueFor<V>::make();
+    return g;
+}
 
-TV_SIMPLE_TRAITS(bool, Bool, "bool")
-TV_SIMPLE_TRAITS(int, Int, "int")
-TV_SIMPLE_TRAITS(float, Float, "float")
-TV_SIMPLE_TRAITS(std::string, String, "string")
-TV_SIMPLE_TRAITS(Vec2, Vec2, "vec2")
-TV_SIMPLE_TRAITS(Vec3, Vec3, "vec3")
-TV_SIMPLE_TRAITS(Quat, Rotation, "rotation")
-TV_SIMPLE_TRAITS(Color, Color, "colour")
-#undef TV_SIMPLE_TRAITS
+template <FieldKind K>
+struct PlainGlue {
+    static ValueGlue make() {
+        ValueGlue g;
+        g.kind = K;
+        return g;
+    }
+};
+template <> struct GlueFor<bool> : PlainGlue<FieldKind::Bool> {};
+template <> struct GlueFor<int> : PlainGlue<FieldKind::Int> {};
+template <> struct GlueFor<float> : PlainGlue<FieldKind::Float> {};
+template <> struct GlueFor<std::string> : PlainGlue<FieldKind::String> {};
+template <> struct GlueFor<Vec2> : PlainGlue<FieldKind::Vec2> {};
+template <> struct GlueFor<Vec3> : PlainGlue<FieldKind::Vec3> {};
+template <> struct GlueFor<Quat> : PlainGlue<FieldKind::Rotation> {};
+template <> struct GlueFor<Color> : PlainGlue<FieldKind::Color> {};
+template <> struct GlueFor<EventList> : PlainGlue<FieldKind::Event> {};
 
 template <class E>
-struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static constexpr FieldKind kind = FieldKind::Enum;
-    static std::type_index refType() { return typeid(void); }
-    static std::string text(const FieldInfo& f, const TypeRegistry*) {
-        std::string s = "enum(";
-        for (size_t i = 0; i < f.enumNames.size(); ++i) s += (i ? "|" : "") + f.enumNames[i];
-        return s + ")";
+struct GlueFor<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static ValueGlue make() {
+        ValueGlue g;
+        g.kind = FieldKind::Enum;
+        g.getInt = [](const void* v) { return static_cast<int>(*static_cast<const E*>(v)); };
+        g.setInt = [](void* v, int i) { *static_cast<E*>(v) = static_cast<E>(i); };
+        return g;
     }
-    static void toJson(const FieldInfo& f, const E& v, Json& j, const RefWriter*) {
-        int i = static_cast<int>(v);
-        if (i >= 0 && size_t(i) < f.enumNames.size()) j = f.enumNames[size_t(i)];
-        else j = i;
-    }
-    static LoadResult fromJson(const FieldInfo& f, E& v, const Json& j, RefResolver&) {
-        if (j.is_number_integer()) {
-            // Without names any int is allowed; with names only an index into them.
-            int64_t i = j.is_number_unsigned() ? int64_t(std::min<uint64_t>(j.get<uint64_t>(), uint64_t(INT64_MAX)))
-                                               : j.get<int64_t>();
-            bool inRange = f.enumNames.empty() ? (i >= INT32_MIN && i <= INT32_MAX)
-                                               : (i >= 0 && i < int64_t(f.enumNames.size()));
-            if (!inRange) return wrongType(f, "one of the enum's values", j);
-            v = static_cast<E>(int(i));
-            return {};
-        }
-        if (j.is_string()) {
-            for (size_t i = 0; i < f.enumNames.size(); ++i)
-                if (f.enumNames[i] == j.get<std::string>()) {
-                    v = static_cast<E>(int(i));
-                    return {};
-                }
-        }
-        return wrongType(f, "one of the enum's names", j);
-    }
-    static void copy(const FieldInfo&, E& d, const E& s, const RefRemap&) { d = s; }
 };
 
 template <>
-struct FieldTraits<GameObject*> {
-    static constexpr FieldKind kind = FieldKind::Object;
-    static std::type_index refType() { return typeid(void); }
-    static std::string text(const FieldInfo&, const TypeRegistry*) { return "object"; }
-    static void toJson(const FieldInfo&, GameObject* const& v, Json& j, const RefWriter* w) {
-        j = w ? w->object(v) : Json(nullptr);
-    }
-    static LoadResult fromJson(const FieldInfo&, GameObject*& v, const Json& j, RefResolver& r) {
-        return r.object(j, v);
-    }
-    static void copy(const FieldInfo&, GameObject*& d, GameObject* const& s, const RefRemap& m) { d = m.map(s); }
-};
-
-template <class T>
-struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static constexpr FieldKind kind = FieldKind::Component;
-    static std::type_index refType() { return typeid(T); }
-    static std::string text(const FieldInfo& f, const TypeRegistry* reg) { return "ref " + refTypeName(f, reg); }
-    static void toJson(const FieldInfo&, T* const& v, Json& j, const RefWriter* w) {
-        j = w ? w->component(v) : Json(nullptr);
-    }
-    static LoadResult fromJson(const FieldInfo& f, T*& v, const Json& j, RefResolver& r) {
-        Component* c = nullptr;
-        LoadResult res = r.component(j, typeid(T), c);
-        if (!res.ok()) return res;
-        v = dynamic_cast<T*>(c);
-        if (c && !v)
-            return LoadResult::fail(LoadCode::WrongComponentType, "field '" + f.name + "' needs a " + refTypeName(f, nullptr));
-        return {};
-    }
-    static void copy(const FieldInfo&, T*& d, T* const& s, const RefRemap& m) {
-        d = dynamic_cast<T*>(m.map(static_cast<Component*>(s)));
-        if (s && !d) d = s;
+struct GlueFor<GameObject*> {
+    static ValueGlue make() {
+        ValueGlue g;
+        g.kind = FieldKind::Object;
+        g.getObject = [](const void* v) { return *static_cast<GameObject* const*>(v); };
+        g.setObject = [](void* v, GameObject* o) { *static_cast<GameObject**>(v) = o; };
+        return g;
     }
 };
 
 template <class T>
-struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-    static constexpr FieldKind kind = FieldKind::Asset;
-    static std::type_index refType() { return typeid(T); }
-    static std::string text(const FieldInfo& f, const TypeRegistry* reg) { return "asset " + refTypeName(f, reg); }
-    static void toJson(const FieldInfo&, T* const& v, Json& j, const RefWriter*) {
-        j = v ? Json(v->assetName()) : Json(nullptr);
+struct GlueFor<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static ValueGlue make() {
+        ValueGlue g;
+        g.kind = FieldKind::Component;
+        g.refType = typeid(T);
+        g.accepts = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        g.getComponent = [](const void* v) -> Component* { return *static_cast<T* const*>(v); };
+        g.setComponent = [](void* v, Component* c) { *static_cast<T**>(v) = dynamic_cast<T*>(c); };
+        return g;
     }
-    static LoadResult fromJson(const FieldInfo&, T*& v, const Json& j, RefResolver& r) {
-        Asset* a = nullptr;
-        LoadResult res = r.asset(j, typeid(T), a);
-        if (!res.ok()) return res;
-        v = static_cast<T*>(a);
-        return {};
-    }
-    static void copy(const FieldInfo&, T*& d, T* const& s, const RefRemap&) { d = s; }
 };
 
-template <>
-struct FieldTraits<EventList> {
-    static constexpr FieldKind kind = FieldKind::Event;
-    static std::type_index refType() { return typeid(void); }
-    static std::string text(const FieldInfo&, const TypeRegistry*) { return "event"; }
-    static void toJson(const FieldInfo&, const EventList& v, Json& j, const RefWriter* w);
-    static LoadResult fromJson(const FieldInfo& f, EventList& v, const Json& j, RefResolver& r);
-    static void copy(const FieldInfo&, EventList& d, const EventList& s, const RefRemap& m);
-};
-
-template <class V>
-struct FieldTraits<std::vector<V>, std::enable_if_t<!std::is_same_v<V, EventBinding>>> {
-    using E = FieldTraits<V>;
-    static constexpr FieldKind kind = FieldKind::List;
-    static std::type_index refType() { return E::refType(); }
-    static std::string text(const FieldInfo& f, const TypeRegistry* reg) { return "list<" + E::text(f, reg) + ">"; }
-    static void toJson(const FieldInfo& f, const std::vector<V>& v, Json& j, const RefWriter* w) {
-        j = Json::array();
-        for (const V& e : v) {
-            Json x;
-            E::toJson(f, e, x, w);
-            j.push_back(std::move(x));
-        }
-    }
-    static LoadResult fromJson(const FieldInfo& f, std::vector<V>& v, const Json& j, RefResolver& r) {
-        if (!j.is_array()) return wrongType(f, "a list", j);
-        std::vector<V> out(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            LoadResult res = E::fromJson(f, out[i], j[i], r);
-            if (!res.ok()) {
-                res.message += " (element " + std::to_string(i) + ")";
-                return res;
-            }
-        }
-        v = std::move(out);
-        return {};
-    }
-    static void copy(const FieldInfo& f, std::vector<V>& d, const std::vector<V>& s, const RefRemap& m) {
-        d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) E::copy(f, d[i], s[i], m);
+template <class T>
+struct GlueFor<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static ValueGlue make() {
+        ValueGlue g;
+        g.kind = FieldKind::Asset;
+        g.refType = typeid(T);
+        g.getAsset = [](const void* v) -> Asset* { return *static_cast<T* const*>(v); };
+        // The resolver hands back an asset registered under typeid(T), so it is a T.
+        g.setAsset = [](void* v, Asset* a) { *static_cast<T**>(v) = static_cast<T*>(a); };
+        return g;
     }
 };
 
 template <class V>
-struct FieldOpsFor {
-    using Tr = FieldTraits<V>;
-    static void toJson(const FieldInfo& f, const void* v, Json& j, const RefWriter* w) {
-        Tr::toJson(f, *static_cast<const V*>(v), j, w);
+struct GlueFor<std::vector<V>, std::enable_if_t<!std::is_same_v<V, EventBinding> && !std::is_same_v<V, bool>>> {
+    static ValueGlue make() {
+        ValueGlue g;
+        g.kind = FieldKind::List;
+        g.element = &glueOf<V>();
+        g.refType = g.element->refType;
+        g.accepts = g.element->accepts;
+        g.size = [](const void* v) { return static_cast<const std::vector<V>*>(v)->size(); };
+        g.resize = [](void* v, size_t n) { static_cast<std::vector<V>*>(v)->resize(n); };
+        g.at = [](void* v, size_t i) -> void* { return &(*static_cast<std::vector<V>*>(v))[i]; };
+        g.dropFront = [](void* v, size_t n) {
+            auto& list = *static_cast<std::vector<V>*>(v);
+            list.erase(list.begin(), list.begin() + std::ptrdiff_t(n));
+        };
+        return g;
     }
-    static LoadResult fromJson(const FieldInfo& f, void* v, const Json& j, RefResolver& r) {
-        return Tr::fromJson(f, *static_cast<V*>(v), j, r);
-    }
-    static void copy(const FieldInfo& f, void* d, const void* s, const RefRemap& m) {
-        Tr::copy(f, *static_cast<V*>(d), *static_cast<const V*>(s), m);
-    }
-    static std::string kindText(const FieldInfo& f, const TypeRegistry* reg) { return Tr::text(f, reg); }
-    static inline const FieldOps ops{Tr::kind, &toJson, &fromJson, &copy, &kindText};
 };
 
 // ---- member pointer plumbing ----------------------------------------------------------------
@@ -448,9 +388,9 @@ public:
         using V = typename MemberTraits<decltype(M)>::Value;
         FieldInfo f;
         f.name = std::move(name);
-        f.ops = &FieldOpsFor<V>::ops;
+        f.glue = &glueOf<V>();
         f.address = &memberAddress<M>;
-        f.refType = FieldTraits<V>::refType();
+        f.refType = f.glue->refType;
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -470,6 +410,12 @@ public:
         return *this;
     }
 
+    // The reference just described must be set by the scene: FIELD(d, BLWC).required().
+    Describe& required() {
+        info_.fields.back().required = true;
+        return *this;
+    }
+
     // One scene field per element of an array member, each under its own name.
     template <auto M>
     Describe& fieldArray(const std::vector<std::string>& names) {
@@ -478,10 +424,10 @@ public:
         for (size_t i = 0; i < names.size() && i < std::tuple_size_v<A>; ++i) {
             FieldInfo f;
             f.name = names[i];
-            f.ops = &FieldOpsFor<V>::ops;
+            f.glue = &glueOf<V>();
             f.index = int(i);
             f.address = &memberElementAddress<M>;
-            f.refType = FieldTraits<V>::refType();
+            f.refType = f.glue->refType;
             info_.fields.push_back(std::move(f));
         }
         return *this;

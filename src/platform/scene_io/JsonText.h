@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Reflect.h"
 #include "platform/scene_io/LoadError.h"
 

@@ -9,6 +9,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/scene_io/JsonText.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tv {
 
 struct SceneFileLoader::CachedFile {
@@ -115,13 +117,11 @@ struct SceneFileLoader::Build : RefResolver {
         Ctx ctx;
     };
     std::vector<Pending> pending;
+    // Every component this load made, with the file that declared it.
+    std::vector<std::pair<Component*, Ctx>> made;
 
-    // Resolver state for the field being set.
+    // Where the paths of the field being set start.
     Ctx cur;
-    std::vector<size_t> skip;  // per component lookup of this field: candidates passed over
-    size_t call = 0;
-    size_t lastCandidateCall = 0;
-    bool retryable = false;
 
     Build(SceneFileLoader& l, Scene& s, std::vector<LoadError>& e)
         : loader(l), engine(l.engine_), scene(s), errors(e) {}
@@ -250,6 +250,7 @@ struct SceneFileLoader::Build : RefResolver {
             }
             if (!spend(ctx, &o, {})) return;
             Component* c = o.addComponent(*type);
+            made.emplace_back(c, ctx);
             for (auto it = cj.begin(); it != cj.end(); ++it) {
                 const std::string& k = it.key();
                 if (k == "type" || isComment(k)) continue;
@@ -511,20 +512,19 @@ struct SceneFileLoader::Build : RefResolver {
                     continue;
                 }
                 cur = p.ctx;
-                skip.clear();
-                LoadResult res;
-                // A reference without "component" takes the first component of the field's type; the
-                // field's own check is the only dynamic_cast we have, so try candidates in order.
-                while (true) {
-                    call = 0;
-                    retryable = false;
-                    res = f->fromJson(c, *it, *this);
-                    if (res.code != LoadCode::WrongComponentType || !retryable) break;
-                    ++skip[lastCandidateCall];
-                }
+                LoadResult res = f->fromJson(c, *it, *this);
                 if (!res.ok()) fault(res.code, p.ctx, c.gameObject().path(), type->name + "." + key, res.message);
             }
         }
+    }
+
+    // A reference its type requires and no file set is a fault of the load, not a surprise of the run.
+    void checkRequired() {
+        for (const auto& [c, ctx] : made)
+            for (const FieldInfo& f : c->type()->fields)
+                if (f.required && f.emptyReference(*c))
+                    fault(LoadCode::MissingReference, ctx, c->gameObject().path(), c->type()->name + "." + f.name,
+                          c->type()->name + " needs '" + f.name + "' set");
     }
 
     // ---- RefResolver ----
@@ -552,17 +552,15 @@ struct SceneFileLoader::Build : RefResolver {
     }
 
     LoadResult object(const Json& j, GameObject*& out) override {
-        retryable = false;
         out = nullptr;
         if (j.is_null()) return {};
         const Json* ignored = nullptr;
         return refTarget(j, out, &ignored);  // "component" is harmless on an object field
     }
 
-    LoadResult component(const Json& j, std::type_index type, Component*& out) override {
-        retryable = false;
+    LoadResult component(const Json& j, std::type_index type, bool (*accepts)(const Component&),
+                         Component*& out) override {
         out = nullptr;
-        size_t idx = call++;
         if (j.is_null()) return {};
         GameObject* o = nullptr;
         const Json* named = nullptr;
@@ -579,23 +577,16 @@ struct SceneFileLoader::Build : RefResolver {
             if (!out) return LoadResult::fail(LoadCode::WrongComponentType, "'" + path + "' has no " + n);
             return {};
         }
-        // In component order, like GameObject::getComponent<T>: a candidate of another class may
-        // still derive from the field's class, which only the field's own cast can tell.
-        const auto& comps = o->components();
-        if (skip.size() <= idx) skip.resize(idx + 1, 0);
-        if (skip[idx] >= comps.size())
-            return LoadResult::fail(LoadCode::WrongComponentType, "'" + path + "' has no " + typeName(type));
-        Component& candidate = *comps[skip[idx]];
-        out = &candidate;
-        if (std::type_index(typeid(candidate)) != type) {
-            lastCandidateCall = idx;
-            retryable = true;
-        }
-        return {};
+        // In component order, like GameObject::getComponent<T>: the first the field's cast accepts.
+        for (auto& candidate : o->components())
+            if (accepts(*candidate)) {
+                out = candidate.get();
+                return {};
+            }
+        return LoadResult::fail(LoadCode::WrongComponentType, "'" + path + "' has no " + typeName(type));
     }
 
     LoadResult asset(const Json& j, std::type_index type, Asset*& out) override {
-        retryable = false;
         out = nullptr;
         if (j.is_null()) return {};
         if (!j.is_string())
@@ -629,7 +620,6 @@ struct SceneFileLoader::Build : RefResolver {
     }
 
     LoadResult event(const Json& j, EventBinding& out) override {
-        retryable = false;
         out = EventBinding{};
         if (!j.is_object())
             return LoadResult::fail(
@@ -798,6 +788,7 @@ std::unique_ptr<Scene> SceneFileLoader::loadText(std::string_view text, const st
         Ctx ctx{b.fileName(file), nullptr};
         b.readScene(doc, ctx);
         b.setFields();
+        b.checkRequired();
     }
     if (errors.size() != before) return nullptr;
     return scene;
@@ -812,6 +803,7 @@ std::unique_ptr<Scene> SceneFileLoader::loadPrefab(std::string_view name, std::v
         Ctx ctx{b.fileName(prefabPath(name)), nullptr};
         b.instantiate(instance, nullptr, ctx, 0, true, nullptr);
         b.setFields();
+        b.checkRequired();
     }
     if (errors.size() != before) return nullptr;
     return scene;
