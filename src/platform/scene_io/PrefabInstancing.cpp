@@ -1,0 +1,176 @@
+// Prefab instances: the prefab file read once, its root renamed and placed, and the instance's
+// overrides applied to objects inside it.
+#include "platform/scene_io/SceneBuild.h"
+
+namespace tv {
+
+using namespace loader;
+
+GameObject* SceneFileLoader::Build::instantiate(const Json& j, GameObject* parent, const Ctx& outer, int depth,
+                                                bool selfRooted, const std::string* outerRename) {
+    const Json& pj = j["prefab"];
+    std::string here = childPath(parent, "?");
+    if (!pj.is_string()) {
+        fault(LoadCode::WrongValueType, outer, here, "prefab", "needs a prefab name, got " + got(pj));
+        return nullptr;
+    }
+    const std::string& prefab = pj.get_ref<const std::string&>();
+    here = childPath(parent, prefab);
+
+    std::string rename;
+    bool renamed = false;
+    if (outerRename) {
+        rename = *outerRename;
+        renamed = true;
+    } else if (auto n = j.find("name"); n != j.end()) {
+        if (n->is_string() && goodName(n->get_ref<const std::string&>())) {
+            rename = n->get<std::string>();
+            renamed = true;
+            here = childPath(parent, rename);
+        } else {
+            fault(LoadCode::WrongValueType, outer, here, "name", "needs a non-empty name without '/', got " + got(*n));
+        }
+    }
+
+    for (size_t i = 0; i < prefabStack.size(); ++i)
+        if (prefabStack[i] == prefab) {
+            std::string chain;
+            for (size_t k = i; k < prefabStack.size(); ++k) chain += prefabStack[k] + " -> ";
+            fault(LoadCode::PrefabCycle, outer, here, "prefab", "prefab cycle " + chain + prefab);
+            return nullptr;
+        }
+    if (int(prefabStack.size()) >= kMaxPrefabDepth) {
+        fault(LoadCode::PrefabCycle, outer, here, "prefab",
+              "prefabs nested deeper than " + std::to_string(kMaxPrefabDepth) + " levels");
+        return nullptr;
+    }
+    const CachedFile& file = loader.prefabFile(prefab);
+    if (!file.ok) {
+        LoadError e = file.error;
+        if (e.code == LoadCode::MissingFile) {
+            e.file = outer.file ? *outer.file : std::string();
+            e.object = here;
+            e.field = "prefab";
+        }
+        errors.push_back(std::move(e));
+        return nullptr;
+    }
+    Ctx inner{fileName(prefabPath(prefab)), nullptr};
+    prefabStack.push_back(prefab);
+    GameObject* root = readObject(file.doc, parent, inner, depth, true, renamed ? &rename : nullptr);
+    prefabStack.pop_back();
+    if (!root) return nullptr;
+
+    // Values written beside the instance are read from the file that holds the instance; a
+    // prefab file that is itself an instance (a variant) reads them from its own root.
+    Ctx ctx = outer;
+    if (selfRooted) ctx.root = root;
+    const Json* overrides = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "prefab" || k == "name" || isComment(k) || readCommonKey(k, *it, *root, ctx)) continue;
+        if (k == "overrides")
+            overrides = &*it;
+        else if (k == "components")
+            readComponents(*it, *root, ctx, "components");
+        else if (k == "children")
+            readChildren(*it, root, ctx, depth + 1, "children");
+        else
+            fault(LoadCode::UnknownField, ctx, root->path(), k, "unknown key '" + k + "' on a prefab instance");
+    }
+    if (overrides) applyOverrides(*overrides, *root, prefab, ctx, depth);
+    return root;
+}
+
+void SceneFileLoader::Build::applyOverrides(const Json& ov, GameObject& instance, const std::string& prefab,
+                                            const Ctx& ctx, int depth) {
+    if (!ov.is_object()) {
+        fault(LoadCode::WrongValueType, ctx, instance.path(), "overrides",
+              "needs an object of path -> changes, got " + got(ov));
+        return;
+    }
+    for (auto it = ov.begin(); it != ov.end(); ++it) {
+        const std::string& path = it.key();
+        if (isComment(path)) continue;
+        std::string field = "overrides[" + path + "]";
+        Ctx inside{ctx.file, &instance};
+        GameObject* target = findFrom(inside, path);
+        if (!target) {
+            fault(LoadCode::DanglingReference, ctx, instance.path(), field,
+                  "prefab '" + prefab + "' has no object '" + path + "'");
+            continue;
+        }
+        const Json& change = *it;
+        if (!change.is_object()) {
+            fault(LoadCode::WrongValueType, ctx, target->path(), field,
+                  "needs an object of changes, got " + got(change));
+            continue;
+        }
+        for (auto s = change.begin(); s != change.end(); ++s) {
+            const std::string& k = s.key();
+            if (isComment(k) || readCommonKey(k, *s, *target, ctx)) continue;
+            if (k == "components")
+                overrideFields(*s, *target, ctx);
+            else if (k == "enabled")
+                overrideEnabled(*s, *target, ctx);
+            else if (k == "addComponents")
+                readComponents(*s, *target, ctx, "addComponents");
+            else if (k == "addChildren")
+                readChildren(*s, target, ctx, depth + 1, "addChildren");
+            else
+                fault(LoadCode::UnknownField, ctx, target->path(), field, "unknown key '" + k + "' in an override");
+        }
+    }
+}
+
+Component* SceneFileLoader::Build::overriddenComponent(const std::string& typeName, GameObject& target, const Ctx& ctx,
+                                                       const char* key) {
+    const TypeInfo* type = engine.types().find(typeName);
+    if (!type) {
+        fault(LoadCode::UnknownType, ctx, target.path(), std::string(key) + "." + typeName,
+              "no component type named '" + typeName + "'");
+        return nullptr;
+    }
+    Component* c = target.getComponent(*type);
+    if (!c)
+        fault(LoadCode::WrongComponentType, ctx, target.path(), std::string(key) + "." + typeName,
+              "the object has no " + typeName + " to override");
+    return c;
+}
+
+void SceneFileLoader::Build::overrideFields(const Json& comps, GameObject& target, const Ctx& ctx) {
+    if (!comps.is_object()) {
+        fault(LoadCode::WrongValueType, ctx, target.path(), "components",
+              "an override's \"components\" needs an object of TypeName -> fields, got " + got(comps));
+        return;
+    }
+    for (auto it = comps.begin(); it != comps.end(); ++it) {
+        if (isComment(it.key())) continue;
+        Component* c = overriddenComponent(it.key(), target, ctx, "components");
+        if (!c) continue;
+        if (it->is_object())
+            pending.push_back({c, &*it, ctx});
+        else
+            fault(LoadCode::WrongValueType, ctx, target.path(), it.key(), "needs an object of fields, got " + got(*it));
+    }
+}
+
+void SceneFileLoader::Build::overrideEnabled(const Json& flags, GameObject& target, const Ctx& ctx) {
+    if (!flags.is_object()) {
+        fault(LoadCode::WrongValueType, ctx, target.path(), "enabled",
+              "an override's \"enabled\" needs an object of TypeName -> true/false, got " + got(flags));
+        return;
+    }
+    for (auto it = flags.begin(); it != flags.end(); ++it) {
+        if (isComment(it.key())) continue;
+        Component* c = overriddenComponent(it.key(), target, ctx, "enabled");
+        if (!c) continue;
+        if (it->is_boolean())
+            c->setEnabled(it->get<bool>());
+        else
+            fault(LoadCode::WrongValueType, ctx, target.path(), it.key() + ".enabled",
+                  "needs true or false, got " + got(*it));
+    }
+}
+
+}  // namespace tv

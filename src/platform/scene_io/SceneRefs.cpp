@@ -1,0 +1,177 @@
+// The loader as a RefResolver: scene values to objects, components, assets and event bindings.
+#include "platform/scene_io/SceneBuild.h"
+
+#include <optional>
+
+namespace tv {
+
+using namespace loader;
+
+LoadResult SceneFileLoader::Build::refTarget(const Json& j, GameObject*& out, const Json** componentName) {
+    out = nullptr;
+    if (componentName) *componentName = nullptr;
+    if (!j.is_object())
+        return LoadResult::fail(LoadCode::WrongValueType, "needs {\"ref\": \"A/B\"} or null, got " + got(j));
+    const Json* ref = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "ref")
+            ref = &*it;
+        else if (it.key() == "component" && componentName)
+            *componentName = &*it;
+        else if (!isComment(it.key()))
+            return LoadResult::fail(LoadCode::UnknownField, "unknown key '" + it.key() + "' in a reference");
+    }
+    if (!ref || !ref->is_string())
+        return LoadResult::fail(LoadCode::WrongValueType, "a reference needs \"ref\": \"A/B\"");
+    const std::string& path = ref->get_ref<const std::string&>();
+    out = findFrom(cur, path);
+    if (!out) return LoadResult::fail(LoadCode::DanglingReference, "no object '" + path + "' " + fromWhere(cur));
+    return {};
+}
+
+LoadResult SceneFileLoader::Build::object(const Json& j, GameObject*& out) {
+    out = nullptr;
+    if (j.is_null()) return {};
+    const Json* ignored = nullptr;
+    return refTarget(j, out, &ignored);  // "component" is harmless on an object field
+}
+
+LoadResult SceneFileLoader::Build::component(const Json& j, std::type_index type, bool (*accepts)(const Component&),
+                                             Component*& out) {
+    out = nullptr;
+    if (j.is_null()) return {};
+    GameObject* o = nullptr;
+    const Json* named = nullptr;
+    LoadResult res = refTarget(j, o, &named);
+    if (!res.ok()) return res;
+    const std::string& path = j.find("ref")->get_ref<const std::string&>();
+    if (named) {
+        if (!named->is_string()) return LoadResult::fail(LoadCode::WrongValueType, "\"component\" needs a type name");
+        const std::string& n = named->get_ref<const std::string&>();
+        const TypeInfo* t = engine.types().find(n);
+        if (!t) return LoadResult::fail(LoadCode::UnknownType, "no component type named '" + n + "'");
+        out = o->getComponent(*t);
+        if (!out) return LoadResult::fail(LoadCode::WrongComponentType, "'" + path + "' has no " + n);
+        return {};
+    }
+    // In component order, like GameObject::getComponent<T>: the first the field's cast accepts.
+    for (auto& candidate : o->components())
+        if (accepts(*candidate)) {
+            out = candidate.get();
+            return {};
+        }
+    return LoadResult::fail(LoadCode::WrongComponentType, "'" + path + "' has no " + typeName(type));
+}
+
+LoadResult SceneFileLoader::Build::asset(const Json& j, std::type_index type, Asset*& out) {
+    out = nullptr;
+    if (j.is_null()) return {};
+    if (!j.is_string())
+        return LoadResult::fail(LoadCode::WrongValueType, "an asset is named by a string, got " + got(j));
+    const std::string& name = j.get_ref<const std::string&>();
+    if (const auto* decode = engine.assets().fileDecoder(type); decode && !name.empty())
+        return fileAsset(*decode, type, name, out);
+    out = name.empty() ? nullptr : engine.assets().find(type, name);
+    if (!out) return LoadResult::fail(LoadCode::UnknownAsset, "no " + typeName(type) + " asset named '" + name + "'");
+    return {};
+}
+
+// An asset named by its content path: read and decoded on first use, then shared.
+LoadResult SceneFileLoader::Build::fileAsset(const AssetRegistry::FileDecoder& decode, std::type_index type,
+                                             const std::string& path, Asset*& out) {
+    if (Asset* known = engine.assets().findExisting(type, path)) {
+        out = known;
+        return {};
+    }
+    if (!ContentSource::safePath(path))
+        return LoadResult::fail(LoadCode::WrongValueType, "'" + path + "' is not a path inside the content folder");
+    std::optional<std::string> bytes = loader.content_.read(path);
+    if (!bytes) return LoadResult::fail(LoadCode::MissingFile, "no file '" + path + "'");
+    std::string why;
+    std::shared_ptr<Asset> made = decode(*bytes, why);
+    if (!made) return LoadResult::fail(LoadCode::BadFile, path + ": " + why);
+    out = made.get();
+    engine.assets().add(type, path, std::move(made));
+    return {};
+}
+
+LoadResult SceneFileLoader::Build::event(const Json& j, EventBinding& out) {
+    out = EventBinding{};
+    if (!j.is_object())
+        return LoadResult::fail(LoadCode::WrongValueType,
+                                "an event binding is {\"target\", \"component\", \"handler\", \"arg\"}, got " + got(j));
+    const Json *target = nullptr, *comp = nullptr, *handler = nullptr, *arg = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "target")
+            target = &*it;
+        else if (k == "component")
+            comp = &*it;
+        else if (k == "handler")
+            handler = &*it;
+        else if (k == "arg")
+            arg = &*it;
+        else if (!isComment(k))
+            return LoadResult::fail(LoadCode::UnknownField, "unknown key '" + k + "' in an event binding");
+    }
+    if (!target || !target->is_string() || !comp || !comp->is_string() || !handler || !handler->is_string())
+        return LoadResult::fail(LoadCode::WrongValueType,
+                                "an event binding needs string \"target\", \"component\" and \"handler\"");
+    const std::string& path = target->get_ref<const std::string&>();
+    const std::string& typeName = comp->get_ref<const std::string&>();
+    const std::string& handlerName = handler->get_ref<const std::string&>();
+    GameObject* o = findFrom(cur, path);
+    if (!o)
+        return LoadResult::fail(LoadCode::DanglingReference, "event target '" + path + "' not found " + fromWhere(cur));
+    const TypeInfo* type = engine.types().find(typeName);
+    if (!type) return LoadResult::fail(LoadCode::UnknownType, "no component type named '" + typeName + "'");
+    Component* c = o->getComponent(*type);
+    if (!c) return LoadResult::fail(LoadCode::WrongComponentType, "event target '" + path + "' has no " + typeName);
+    const HandlerInfo* h = type->findHandler(handlerName);
+    if (!h) return LoadResult::fail(LoadCode::UnknownHandler, typeName + " has no handler '" + handlerName + "'");
+    out.setTarget(c);
+    out.handler = h;
+    if (!arg || arg->is_null()) {
+        out.dynamic = h->arg != ArgKind::None;
+        return {};
+    }
+    auto wrongArg = [&](const char* want) {
+        return LoadResult::fail(LoadCode::WrongHandlerArgument,
+                                typeName + "." + handlerName + " takes " + want + ", the binding gives " + got(*arg));
+    };
+    switch (h->arg) {
+        case ArgKind::None:
+            return wrongArg("no argument");
+        case ArgKind::Int: {
+            int v;
+            if (!readInt(*arg, v)) return wrongArg("an int");
+            out.arg = v;
+            return {};
+        }
+        case ArgKind::Float: {
+            float v;
+            if (!readFloat(*arg, v)) return wrongArg("a float");
+            out.arg = v;
+            return {};
+        }
+        case ArgKind::Bool:
+            if (!arg->is_boolean()) return wrongArg("a bool");
+            out.arg = arg->get<bool>();
+            return {};
+        case ArgKind::String:
+            if (!arg->is_string()) return wrongArg("a string");
+            out.arg = arg->get<std::string>();
+            return {};
+        case ArgKind::Object: {
+            if (!arg->is_object()) return wrongArg("an object {\"ref\": \"A/B\"}");
+            GameObject* ref = nullptr;
+            LoadResult res = refTarget(*arg, ref, nullptr);
+            if (!res.ok()) return res;
+            out.arg = ref;
+            return {};
+        }
+    }
+    return wrongArg("something else");
+}
+
+}  // namespace tv
