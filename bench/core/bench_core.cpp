@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 struct Spinner : tv::Behaviour {
     float speed = 1;
     float angle = 0;
-    tv::GameObject* target = nullptr;
+    tv::Ref<tv::GameObject> target;
     static void describe(tv::Describe<Spinner>& d) {
         FIELD(d, speed);
         FIELD(d, target);

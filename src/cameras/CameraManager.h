@@ -10,7 +10,7 @@ namespace tv {
 // A second camera switcher: cameras found by name at start, one enabled at a time.
 class CameraManager : public Behaviour {
 public:
-    std::vector<Camera*> Cams;
+    std::vector<Ref<Camera>> Cams;
     std::vector<std::string> camerasName;
     bool canChangeCamera = false;
 

@@ -11,16 +11,16 @@ class GameObject;
 // TralleyCamButton and TralleyCamera for it.
 class CameraOpareter : public Behaviour {
 public:
-    GameObject* FallowCameraButton = nullptr;
-    GameObject* DriverCamButton = nullptr;
-    GameObject* OrbitCamButton = nullptr;
-    GameObject* OrbitCamleftRotate = nullptr;
-    GameObject* OrbitCamRightRotate = nullptr;
-    GameObject* FallowCamera = nullptr;
-    GameObject* DriverCamera = nullptr;
-    GameObject* OrbitCamera = nullptr;
-    GameObject* TralleyCamButton = nullptr;
-    GameObject* TralleyCamera = nullptr;
+    Ref<GameObject> FallowCameraButton;
+    Ref<GameObject> DriverCamButton;
+    Ref<GameObject> OrbitCamButton;
+    Ref<GameObject> OrbitCamleftRotate;
+    Ref<GameObject> OrbitCamRightRotate;
+    Ref<GameObject> FallowCamera;
+    Ref<GameObject> DriverCamera;
+    Ref<GameObject> OrbitCamera;
+    Ref<GameObject> TralleyCamButton;
+    Ref<GameObject> TralleyCamera;
 
     static void describe(auto& d) {
         FIELD(d, FallowCameraButton);

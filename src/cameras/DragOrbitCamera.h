@@ -11,7 +11,7 @@ class OrbitCamera;
 // Without a camera set in the scene it takes the one on the object named "Camera-4-Orbit".
 class DragOrbitCamera : public Behaviour {
 public:
-    OrbitCamera* cm = nullptr;
+    Ref<OrbitCamera> cm;
 
     static void describe(auto& d) {
         FIELD(d, cm);

@@ -8,7 +8,7 @@ class GameObject;
 // Sits `distance` behind a point on the tractor, level, following only its heading.
 class DriverCamera : public Behaviour {
 public:
-    GameObject* target = nullptr;
+    Ref<GameObject> target;
     float distance = 0;
 
     static void describe(auto& d) {

@@ -10,7 +10,7 @@ class Rigidbody;
 // view with speed. Reversing faster than 1 m/s swings it round to look from the way it moves.
 class FallowCamera : public Behaviour {
 public:
-    GameObject* car = nullptr;  // the tractor; carries its rigid body
+    Ref<GameObject> car;  // the tractor; carries its rigid body
     float distance = 0;
     float height = 0;
     float rotationDamping = 0;

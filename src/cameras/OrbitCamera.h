@@ -13,7 +13,7 @@ class UiSystem;
 // mouse over the open view the wheel zooms even while no button is held.
 class OrbitCamera : public Behaviour {
 public:
-    GameObject* target = nullptr;  // its transform is what is circled
+    Ref<GameObject> target;  // its transform is what is circled
     float distance = 1.5f;
     int cameraSpeed = 5;
     float xSpeed = 175;
@@ -29,7 +29,7 @@ public:
     float yOffset = 0;
     // The open view's drag surface: fingers that went down on any other widget (a pedal, a gear
     // button) never turn or pinch the camera. Empty: every finger held by no widget counts.
-    GameObject* viewArea = nullptr;
+    Ref<GameObject> viewArea;
 
     static void describe(auto& d) {
         FIELD(d, target);

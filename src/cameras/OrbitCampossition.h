@@ -8,7 +8,7 @@ class GameObject;
 // Follows the target's position one physics step behind, with no smoothing; leaves its rotation.
 class OrbitCampossition : public Behaviour {
 public:
-    GameObject* target = nullptr;
+    Ref<GameObject> target;
 
     static void describe(auto& d) { FIELD(d, target); }
 

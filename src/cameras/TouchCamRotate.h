@@ -13,9 +13,9 @@ class GameObject;
 // still counts.
 class TouchCamRotate : public Behaviour {
 public:
-    Camera* cam = nullptr;
-    GameObject* target = nullptr;  // its transform is what is circled
-    GameObject* viewArea = nullptr;
+    Ref<Camera> cam;
+    Ref<GameObject> target;  // its transform is what is circled
+    Ref<GameObject> viewArea;
 
     static void describe(auto& d) {
         FIELD(d, cam);

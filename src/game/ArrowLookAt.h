@@ -8,7 +8,7 @@ class GameObject;
 // A guide arrow that points at the parking area, turning only in the arrow's own y-z plane.
 class ArrowLookAt : public Behaviour {
 public:
-    GameObject* target = nullptr;  // replaced at start by the object named "Tractor parking area"
+    Ref<GameObject> target;  // replaced at start by the object named "Tractor parking area"
 
     static void describe(auto& d) { FIELD(d, target); }
 

@@ -8,7 +8,7 @@ class GameObject;
 // A guide arrow that points straight at its target.
 class ArrowLookAtTwo : public Behaviour {
 public:
-    GameObject* target = nullptr;  // its transform is what the arrow points at
+    Ref<GameObject> target;  // its transform is what the arrow points at
 
     static void describe(auto& d) { FIELD(d, target); }
 

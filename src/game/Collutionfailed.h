@@ -8,8 +8,8 @@ class GameObject;
 // On the tractor: touching an obstacle tagged "GameOver" shows the game-over panel at once.
 class Collutionfailed : public Behaviour {
 public:
-    GameObject* gameovercanvas = nullptr;
-    GameObject* canvasdrive = nullptr;
+    Ref<GameObject> gameovercanvas;
+    Ref<GameObject> canvasdrive;
 
     static void describe(auto& d) {
         FIELD(d, gameovercanvas);

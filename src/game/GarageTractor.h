@@ -18,14 +18,14 @@ class GameObject;
 // pulls or switches the tractor (cameras, trolley hitches, the bot's routes, the lamp switch) is pointed at that copy.
 class GarageTractor : public Behaviour {
 public:
-    std::vector<GameObject*> vehicles;  // templates, by tractor index (the garage's list)
-    GameObject* point = nullptr;        // the start point: where the copy goes, and how it faces
-    FallowCamera* followCamera = nullptr;
-    DriverCamera* driverCamera = nullptr;
-    OrbitCampossition* orbitPivot = nullptr;
-    std::vector<Joint*> hitches;     // trolley couplings, connected to the copy's body
-    std::vector<BotRoute*> routes;   // the bot's routes, driven with the copy
-    HeadLights* lamps = nullptr;     // the driving screen's lamp switch, given the copy's head lamps
+    std::vector<Ref<GameObject>> vehicles;  // templates, by tractor index (the garage's list)
+    Ref<GameObject> point;        // the start point: where the copy goes, and how it faces
+    Ref<FallowCamera> followCamera;
+    Ref<DriverCamera> driverCamera;
+    Ref<OrbitCampossition> orbitPivot;
+    std::vector<Ref<Joint>> hitches;     // trolley couplings, connected to the copy's body
+    std::vector<Ref<BotRoute>> routes;   // the bot's routes, driven with the copy
+    Ref<HeadLights> lamps;     // the driving screen's lamp switch, given the copy's head lamps
 
     static void describe(auto& d) {
         FIELD(d, vehicles);

@@ -13,8 +13,8 @@ class GameObject;
 // Keys of our own ("LevelDone", "BestTime" + build index); the career list keeps its own.
 class LevelRecord : public Behaviour {
 public:
-    GameObject* drivePanel = nullptr;
-    GameObject* missionComplete = nullptr;
+    Ref<GameObject> drivePanel;
+    Ref<GameObject> missionComplete;
 
     static void describe(auto& d) {
         FIELD(d, drivePanel);
@@ -33,8 +33,8 @@ private:
 class LevelProgress : public Behaviour {
 public:
     std::vector<int> levels;  // build indices, one per button
-    std::vector<GameObject*> ticks;
-    std::vector<Text*> bestTimes;
+    std::vector<Ref<GameObject>> ticks;
+    std::vector<Ref<Text>> bestTimes;
 
     static void describe(auto& d) {
         FIELD(d, levels);

@@ -14,14 +14,14 @@ class GameObject;
 // A locked level is bought with coins; an unlocked one opens the garage and becomes "LevelID".
 class LevelSelect : public Behaviour {
 public:
-    std::vector<GameObject*> Locks;
-    Text* TotalCoins = nullptr;
+    std::vector<Ref<GameObject>> Locks;
+    Ref<Text> TotalCoins;
     std::vector<int> levelValues;
-    GameObject* Shop = nullptr;
-    GameObject* LevelSelectMenu = nullptr;
-    GameObject* CarSelectMenu = nullptr;
-    Toggle* nightMode = nullptr;
-    std::vector<Text*> bestTime;
+    Ref<GameObject> Shop;
+    Ref<GameObject> LevelSelectMenu;
+    Ref<GameObject> CarSelectMenu;
+    Ref<Toggle> nightMode;
+    std::vector<Ref<Text>> bestTime;
 
     static void describe(auto& d) {
         FIELD(d, Locks);

@@ -8,7 +8,7 @@ class GameObject;
 // Shows a "loading" text beside a scene-loading handler on the same button.
 class LoadingShowing : public Behaviour {
 public:
-    GameObject* LoadingText = nullptr;
+    Ref<GameObject> LoadingText;
 
     static void describe(auto& d) {
         FIELD(d, LoadingText);

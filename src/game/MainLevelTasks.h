@@ -16,18 +16,18 @@ class GameStore;
 // beats the level's best and pays the task's reward, both shown on the end panel.
 class MainLevelTasks : public Behaviour {
 public:
-    std::vector<GameObject*> tasks;  // by level index
-    std::vector<GameObject*> goals;  // each task's goal area, for the tractor's guide arrow
+    std::vector<Ref<GameObject>> tasks;  // by level index
+    std::vector<Ref<GameObject>> goals;  // each task's goal area, for the tractor's guide arrow
     std::vector<int> rewards;        // coins for finishing each task
     std::vector<std::string> titles;
     std::vector<std::string> briefs;  // what to do, one line under the title while driving
-    ArrowLookAtTwo* arrow = nullptr;  // empty: the one on the tractor tagged "Player"
-    GameObject* missioncomplete = nullptr;
-    GameObject* gameover = nullptr;
-    Text* taskText = nullptr;    // the task's title while driving
-    Text* briefText = nullptr;   // and its brief
-    Text* resultText = nullptr;  // end panel: this run's time and the coins it earned
-    Text* bestText = nullptr;    // end panel: the level's best time after this run
+    Ref<ArrowLookAtTwo> arrow;  // empty: the one on the tractor tagged "Player"
+    Ref<GameObject> missioncomplete;
+    Ref<GameObject> gameover;
+    Ref<Text> taskText;    // the task's title while driving
+    Ref<Text> briefText;   // and its brief
+    Ref<Text> resultText;  // end panel: this run's time and the coins it earned
+    Ref<Text> bestText;    // end panel: the level's best time after this run
 
     static void describe(auto& d) {
         FIELD(d, tasks);

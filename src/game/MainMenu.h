@@ -10,7 +10,7 @@ class GameObject;
 // Menu buttons that load a scene by name behind a loading indicator, and quit.
 class MainMenu : public Behaviour {
 public:
-    GameObject* Loading = nullptr;
+    Ref<GameObject> Loading;
 
     static void describe(auto& d) {
         FIELD(d, Loading);

@@ -8,8 +8,8 @@ class GameObject;
 // A goal for the trolley: the trolley entering shows the mission-complete panel 2 s later.
 class MissionPassWithTrailer : public Behaviour {
 public:
-    GameObject* missioncomplete = nullptr;
-    GameObject* drive = nullptr;
+    Ref<GameObject> missioncomplete;
+    Ref<GameObject> drive;
 
     static void describe(auto& d) {
         FIELD(d, missioncomplete);

@@ -12,10 +12,10 @@ class GameObject;
 // the drive panel up.
 class OffMapGuard : public Behaviour {
 public:
-    std::vector<GameObject*> watched;  // the tractor, the trolley
+    std::vector<Ref<GameObject>> watched;  // the tractor, the trolley
     float floorHeight = -10;           // world y, metres
-    GameObject* gameovercanvas = nullptr;
-    GameObject* canvasdrive = nullptr;
+    Ref<GameObject> gameovercanvas;
+    Ref<GameObject> canvasdrive;
 
     static void describe(auto& d) {
         FIELD(d, watched);

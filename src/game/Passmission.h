@@ -11,8 +11,8 @@ class GameObject;
 // (and hides the drive panel) 2 s later, even if the tractor has left by then.
 class Passmission : public Behaviour {
 public:
-    GameObject* missioncomplete = nullptr;
-    GameObject* drive = nullptr;
+    Ref<GameObject> missioncomplete;
+    Ref<GameObject> drive;
 
     static void describe(auto& d) {
         FIELD(d, missioncomplete);

@@ -12,11 +12,11 @@ class Input;
 // resumes, restarts, opens the settings or goes home; leaving a level asks first.
 class PauseMenu : public Behaviour {
 public:
-    GameObject* pausePanel = nullptr;    // RESUME, RESTART, SETTINGS, HOME
-    GameObject* settingsPanel = nullptr;
-    GameObject* confirmHome = nullptr;   // "leave the level?" YES / NO
-    GameObject* help = nullptr;          // the key help; the game waits while it is shown
-    GameObject* drivePanel = nullptr;    // pausing on focus loss only matters while driving
+    Ref<GameObject> pausePanel;    // RESUME, RESTART, SETTINGS, HOME
+    Ref<GameObject> settingsPanel;
+    Ref<GameObject> confirmHome;   // "leave the level?" YES / NO
+    Ref<GameObject> help;          // the key help; the game waits while it is shown
+    Ref<GameObject> drivePanel;    // pausing on focus loss only matters while driving
 
     static void describe(auto& d) {
         FIELD(d, pausePanel);

@@ -26,11 +26,11 @@ class WheelCollider;
 // the end panel, never to a player in trouble mid-drive.
 class Recovery : public Behaviour {
 public:
-    GameObject* vehicle = nullptr;     // empty: the active object tagged "Player" at start
-    std::vector<GameObject*> carried;  // trolleys, implements: bodies brought back with the tractor
+    Ref<GameObject> vehicle;     // empty: the active object tagged "Player" at start
+    std::vector<Ref<GameObject>> carried;  // trolleys, implements: bodies brought back with the tractor
     // couplings[i] couples carried[i]: it comes back only while that joint holds the tractor's
     // body. A missing or empty entry: always coupled.
-    std::vector<Joint*> couplings;
+    std::vector<Ref<Joint>> couplings;
     float spacing = 3.f;       // m between trail poses
     float backDistance = 6.f;  // m a press goes back at least
     float lift = 0.3f;         // m above the recorded pose, so nothing starts inside the ground

@@ -12,11 +12,11 @@ class GameObject;
 // pointing across fields and fences. It shows only while `showWith` does (the drive panel).
 class RouteArrow : public Behaviour {
 public:
-    GameObject* vehicle = nullptr;
-    GameObject* target = nullptr;      // the goal
+    Ref<GameObject> vehicle;
+    Ref<GameObject> target;      // the goal
     std::vector<Vec3> waypoints;       // on the ground, in driving order
     float reachRadius = 7;             // metres: a waypoint this near (level distance) is passed
-    GameObject* showWith = nullptr;
+    Ref<GameObject> showWith;
 
     static void describe(auto& d) {
         FIELD(d, vehicle);

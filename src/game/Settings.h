@@ -11,20 +11,20 @@ namespace tv {
 // (SettingsEffects), so a toggle always does what it says.
 class Settings : public Behaviour {
 public:
-    Toggle* AmbientSound = nullptr;
-    Toggle* ShowFPS = nullptr;
-    Toggle* Bloom = nullptr;
-    Toggle* amplifyColor = nullptr;
-    Toggle* fog = nullptr;
-    Text* resolutionState = nullptr;
-    Text* qualityState = nullptr;
-    Slider* viewDistance = nullptr;
-    Slider* soundVolume = nullptr;
-    Slider* musicVolume = nullptr;
+    Ref<Toggle> AmbientSound;
+    Ref<Toggle> ShowFPS;
+    Ref<Toggle> Bloom;
+    Ref<Toggle> amplifyColor;
+    Ref<Toggle> fog;
+    Ref<Text> resolutionState;
+    Ref<Text> qualityState;
+    Ref<Slider> viewDistance;
+    Ref<Slider> soundVolume;
+    Ref<Slider> musicVolume;
     // The steering choice (stored by the ControllSelection its buttons also call) and its label.
-    Text* controlState = nullptr;
+    Ref<Text> controlState;
     // Shown, and the bloom toggle made inert, where the renderer draws no glow at this quality.
-    GameObject* bloomUnavailable = nullptr;
+    Ref<GameObject> bloomUnavailable;
 
     static void describe(auto& d) {
         FIELD(d, AmbientSound);

@@ -10,8 +10,8 @@ class Rigidbody;
 // The drive panel's speed readout, in whole kilometres an hour.
 class Speedometer : public Behaviour {
 public:
-    GameObject* vehicle = nullptr;  // carries the rigid body
-    Text* readout = nullptr;
+    Ref<GameObject> vehicle;  // carries the rigid body
+    Ref<Text> readout;
 
     static void describe(auto& d) {
         FIELD(d, vehicle);

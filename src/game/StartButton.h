@@ -15,8 +15,8 @@ class StartButton : public Behaviour {
 public:
     const std::string adUnitId = ads::kStartUnitId;
     const std::string appId = ads::kAppId;  // passed in no call
-    GameObject* DriveCanvas = nullptr;
-    GameObject* SelectionCanvas = nullptr;
+    Ref<GameObject> DriveCanvas;
+    Ref<GameObject> SelectionCanvas;
 
     static void describe(auto& d) {
         FIELD(d, DriveCanvas);

@@ -17,8 +17,8 @@ public:
 // Marks the chosen model on the selection panel and remembers it for the next level.
 class TractorChoice : public Behaviour {
 public:
-    TractorSelection* selection = nullptr;
-    std::vector<GameObject*> marks;  // one per model, in table order, shown on the chosen one
+    Ref<TractorSelection> selection;
+    std::vector<Ref<GameObject>> marks;  // one per model, in table order, shown on the chosen one
 
     static void describe(auto& d) {
         FIELD(d, selection);

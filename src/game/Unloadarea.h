@@ -9,11 +9,11 @@ class GameObject;
 // brought here reveals the way to the parking area.
 class Unloadarea : public Behaviour {
 public:
-    GameObject* ParkingDirection = nullptr;
-    GameObject* ParkingArea = nullptr;
-    GameObject* ArrowDirection = nullptr;
-    GameObject* missioncomplete = nullptr;
-    GameObject* drive = nullptr;
+    Ref<GameObject> ParkingDirection;
+    Ref<GameObject> ParkingArea;
+    Ref<GameObject> ArrowDirection;
+    Ref<GameObject> missioncomplete;
+    Ref<GameObject> drive;
 
     static void describe(auto& d) {
         FIELD(d, ParkingDirection);

@@ -18,17 +18,17 @@ public:
     int tSpeed = 0;
     int tFuel = 0;
     int maxUpgradeLevel = 10;
-    Text* ScoreTXT = nullptr;
-    Text* EngineTXT = nullptr;
-    Text* SpeedTXT = nullptr;
-    Text* FuelTXT = nullptr;
+    Ref<Text> ScoreTXT;
+    Ref<Text> EngineTXT;
+    Ref<Text> SpeedTXT;
+    Ref<Text> FuelTXT;
     std::vector<int> enginePrice;
     std::vector<int> speedPrice;
     std::vector<int> fuelPrice;
-    Text* enginePriceText = nullptr;
-    Text* speedPriceText = nullptr;
-    Text* fuelPriceText = nullptr;
-    GameObject* Shop = nullptr;
+    Ref<Text> enginePriceText;
+    Ref<Text> speedPriceText;
+    Ref<Text> fuelPriceText;
+    Ref<GameObject> Shop;
 
     static void describe(auto& d) {
         FIELD(d, maxUpgradeLevel);

@@ -14,23 +14,23 @@ class GameObject;
 // coins, and driven off to the day or the night scene once owned.
 class VehicleSelect : public Behaviour {
 public:
-    std::vector<GameObject*> vehicles;  // templates, by tractor index; each tagged "Player"
-    GameObject* point = nullptr;        // the stand: where the copy goes, and how it faces
+    std::vector<Ref<GameObject>> vehicles;  // templates, by tractor index; each tagged "Player"
+    Ref<GameObject> point;        // the stand: where the copy goes, and how it faces
     std::vector<int> Values;
-    GameObject* Lock = nullptr;
-    GameObject* Shop = nullptr;
-    GameObject* Buy = nullptr;
+    Ref<GameObject> Lock;
+    Ref<GameObject> Shop;
+    Ref<GameObject> Buy;
     int ID = 0;
-    Text* TotalScore = nullptr;
-    Text* VehicleValue = nullptr;
-    GameObject* Loading = nullptr;
+    Ref<Text> TotalScore;
+    Ref<Text> VehicleValue;
+    Ref<GameObject> Loading;
     std::string LevelNameDay = "MainLevel";
     std::string LevelNameNight = "MainLevel";
     // Buttons that do something only for an owned tractor (DRIVE, UPGRADES and its steps): greyed
     // and deaf while the tractor on the stand is not owned, so a locked tractor never offers a
     // green DRIVE that does nothing.
-    std::vector<Selectable*> ownedOnly;
-    std::vector<GameObject*> lockedMarks;  // shown with Lock and Buy: what says why DRIVE is grey
+    std::vector<Ref<Selectable>> ownedOnly;
+    std::vector<Ref<GameObject>> lockedMarks;  // shown with Lock and Buy: what says why DRIVE is grey
 
     static void describe(auto& d) {
         FIELD(d, vehicles);

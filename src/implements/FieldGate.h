@@ -9,9 +9,9 @@ namespace tv {
 
 class FieldGate : public Behaviour {
 public:
-    GameObject* openButton = nullptr;  // the panel's OPEN GATE button
-    GameObject* shutLeaves = nullptr;  // the leaves across the way, with their barrier
-    GameObject* openLeaves = nullptr;  // the leaves swung back along the fence
+    Ref<GameObject> openButton;  // the panel's OPEN GATE button
+    Ref<GameObject> shutLeaves;  // the leaves across the way, with their barrier
+    Ref<GameObject> openLeaves;  // the leaves swung back along the fence
 
     static void describe(auto& d) {
         FIELD(d, openButton);

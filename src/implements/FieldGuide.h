@@ -14,17 +14,17 @@ class Text;
 
 class FieldGuide : public Behaviour {
 public:
-    GameObject* hint = nullptr;           // a Text
-    GameObject* arrow = nullptr;          // carries the ArrowLookAtTwo to aim
-    GameObject* meter = nullptr;          // carries the FieldMeter
-    GameObject* tractor = nullptr;
-    GameObject* implement = nullptr;      // the implement's body: hitched once it is under the tractor
-    GameObject* lowerButton = nullptr;    // shown while the implement is raised
-    GameObject* switchOnButton = nullptr; // shown while it is switched off
-    GameObject* startButton = nullptr;    // optional: the rotor's start, shown while it stands
-    GameObject* unloadArea = nullptr;
-    GameObject* parkingArea = nullptr;
-    GameObject* gateButton = nullptr;     // optional: a field gate's OPEN GATE, shown at the shut gate
+    Ref<GameObject> hint;           // a Text
+    Ref<GameObject> arrow;          // carries the ArrowLookAtTwo to aim
+    Ref<GameObject> meter;          // carries the FieldMeter
+    Ref<GameObject> tractor;
+    Ref<GameObject> implement;      // the implement's body: hitched once it is under the tractor
+    Ref<GameObject> lowerButton;    // shown while the implement is raised
+    Ref<GameObject> switchOnButton; // shown while it is switched off
+    Ref<GameObject> startButton;    // optional: the rotor's start, shown while it stands
+    Ref<GameObject> unloadArea;
+    Ref<GameObject> parkingArea;
+    Ref<GameObject> gateButton;     // optional: a field gate's OPEN GATE, shown at the shut gate
     std::string implementName = "rotavator";
     int workedPercent = 90;               // the share at which the guide sends the player on
 

@@ -16,9 +16,9 @@ class Text;
 
 class FieldMeter : public Behaviour {
 public:
-    GameObject* label = nullptr;         // a Text: "FIELD 40%"
-    GameObject* bar = nullptr;           // a RectTransform whose width shows the share
-    GameObject* completeLabel = nullptr; // a Text on the mission-complete card
+    Ref<GameObject> label;         // a Text: "FIELD 40%"
+    Ref<GameObject> bar;           // a RectTransform whose width shows the share
+    Ref<GameObject> completeLabel; // a Text on the mission-complete card
     float barWidth = 200;                // px at 100 %
 
     static void describe(auto& d) {

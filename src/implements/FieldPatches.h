@@ -8,7 +8,7 @@ namespace tv {
 // Cleared by the rotavator only, on every step of its stay.
 class RGroundGrass : public Behaviour {
 public:
-    GameObject* Grass = nullptr;
+    Ref<GameObject> Grass;
 
     static void describe(auto& d) { FIELD(d, Grass); }
     void onTriggerStay(Collider& other) override;
@@ -17,7 +17,7 @@ public:
 // Cleared by either implement as it enters.
 class PlantsUseless : public Behaviour {
 public:
-    GameObject* Grass = nullptr;
+    Ref<GameObject> Grass;
 
     static void describe(auto& d) { FIELD(d, Grass); }
     void onTriggerEnter(Collider& other) override;
@@ -27,7 +27,7 @@ public:
 // active flag is left alone).
 class RotarCultivatorWorking : public Behaviour {
 public:
-    GameObject* Tractor = nullptr;
+    Ref<GameObject> Tractor;
 
     static void describe(auto& d) { FIELD(d, Tractor); }
     void onTriggerEnter(Collider& other) override;

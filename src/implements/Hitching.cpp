@@ -27,16 +27,18 @@ void HitchBase::join(GameObject* hitch) const {
 void Rotavatorconecting::onTriggerEnter(Collider& other) {
     if (!named(other, implement::kRotavatorLeft)) return;
     join(RotavatorLeft);
-    for (GameObject* o : {Cylinder092, Object037, Object043, Object123, RotavatorUpDown}) setShown(o, true);
-    for (GameObject* o : {PointLeft, PointRight, PointTop}) setShown(o, false);
+    for (GameObject* o : {Cylinder092.get(), Object037.get(), Object043.get(), Object123.get(), RotavatorUpDown.get()})
+        setShown(o, true);
+    for (GameObject* o : {PointLeft.get(), PointRight.get(), PointTop.get()}) setShown(o, false);
     setShown(RotavatorHydrolicsButtons, true);
 }
 
 void CultivatorConecting::onTriggerEnter(Collider& other) {
     if (!named(other, implement::kCultivatorRight)) return;
     join(CultivatorRight);
-    for (GameObject* o : {Cylinder092, Object037, Object043, Object123, CultivatorUpDown}) setShown(o, true);
-    for (GameObject* o : {PointLeft, PointRight, PointTop}) setShown(o, false);
+    for (GameObject* o : {Cylinder092.get(), Object037.get(), Object043.get(), Object123.get(), CultivatorUpDown.get()})
+        setShown(o, true);
+    for (GameObject* o : {PointLeft.get(), PointRight.get(), PointTop.get()}) setShown(o, false);
     setShown(CultivatorHydrolicsButtons, true);
 }
 

@@ -40,16 +40,16 @@ private:
 
 class Rotavatorconecting : public HitchBase {
 public:
-    GameObject* RotavatorLeft = nullptr;
-    GameObject* Cylinder092 = nullptr;
-    GameObject* Object037 = nullptr;
-    GameObject* Object043 = nullptr;
-    GameObject* Object123 = nullptr;
-    GameObject* PointLeft = nullptr;
-    GameObject* PointRight = nullptr;
-    GameObject* PointTop = nullptr;
-    GameObject* RotavatorUpDown = nullptr;
-    GameObject* RotavatorHydrolicsButtons = nullptr;
+    Ref<GameObject> RotavatorLeft;
+    Ref<GameObject> Cylinder092;
+    Ref<GameObject> Object037;
+    Ref<GameObject> Object043;
+    Ref<GameObject> Object123;
+    Ref<GameObject> PointLeft;
+    Ref<GameObject> PointRight;
+    Ref<GameObject> PointTop;
+    Ref<GameObject> RotavatorUpDown;
+    Ref<GameObject> RotavatorHydrolicsButtons;
 
     static void describe(auto& d) {
         FIELD(d, RotavatorLeft);
@@ -68,16 +68,16 @@ public:
 
 class CultivatorConecting : public HitchBase {
 public:
-    GameObject* CultivatorRight = nullptr;
-    GameObject* Cylinder092 = nullptr;
-    GameObject* Object037 = nullptr;
-    GameObject* Object043 = nullptr;
-    GameObject* Object123 = nullptr;
-    GameObject* PointLeft = nullptr;
-    GameObject* PointRight = nullptr;
-    GameObject* PointTop = nullptr;
-    GameObject* CultivatorUpDown = nullptr;
-    GameObject* CultivatorHydrolicsButtons = nullptr;
+    Ref<GameObject> CultivatorRight;
+    Ref<GameObject> Cylinder092;
+    Ref<GameObject> Object037;
+    Ref<GameObject> Object043;
+    Ref<GameObject> Object123;
+    Ref<GameObject> PointLeft;
+    Ref<GameObject> PointRight;
+    Ref<GameObject> PointTop;
+    Ref<GameObject> CultivatorUpDown;
+    Ref<GameObject> CultivatorHydrolicsButtons;
 
     static void describe(auto& d) {
         FIELD(d, CultivatorRight);
@@ -97,7 +97,7 @@ public:
 // The rotavator's second hinge: joins, shows nothing.
 class RotavatorRightConection : public HitchBase {
 public:
-    GameObject* RotavatorRight = nullptr;
+    Ref<GameObject> RotavatorRight;
 
     static void describe(auto& d) { FIELD(d, RotavatorRight); }
     void onTriggerEnter(Collider& other) override;
@@ -105,7 +105,7 @@ public:
 
 class TrolleyAD : public Behaviour {
 public:
-    GameObject* TralleyHydrolicsButtons = nullptr;
+    Ref<GameObject> TralleyHydrolicsButtons;
 
     static void describe(auto& d) {
         FIELD(d, TralleyHydrolicsButtons);
@@ -120,7 +120,7 @@ public:
 
 class TralleyHydrolicsUpDown : public Behaviour {
 public:
-    GameObject* Hydrolicbuttons = nullptr;
+    Ref<GameObject> Hydrolicbuttons;
 
     static void describe(auto& d) { FIELD(d, Hydrolicbuttons); }
     void onTriggerEnter(Collider& other) override;
@@ -128,7 +128,7 @@ public:
 
 class RotavatorHydrolics : public Behaviour {
 public:
-    GameObject* Rotavatorbuttons = nullptr;
+    Ref<GameObject> Rotavatorbuttons;
 
     static void describe(auto& d) { FIELD(d, Rotavatorbuttons); }
     void onTriggerEnter(Collider& other) override;
@@ -136,7 +136,7 @@ public:
 
 class CultivatorHydralicupdown : public Behaviour {
 public:
-    GameObject* CultivatorHydrolicsButtons = nullptr;
+    Ref<GameObject> CultivatorHydrolicsButtons;
 
     static void describe(auto& d) { FIELD(d, CultivatorHydrolicsButtons); }
     void onTriggerEnter(Collider& other) override;
@@ -146,8 +146,8 @@ public:
 // a trolley hides only the shared points.
 class HydralicsOnOff : public Behaviour {
 public:
-    std::array<GameObject*, kModelCount> hydraulics{};
-    GameObject* HydrolicPoints = nullptr;
+    std::array<Ref<GameObject>, kModelCount> hydraulics{};
+    Ref<GameObject> HydrolicPoints;
 
     static void describe(Describe<HydralicsOnOff>& d);
     void onTriggerStay(Collider& other) override;

@@ -9,9 +9,9 @@ namespace tv {
 // Raising and lowering an implement's hydraulics.
 class RCUpDown : public Behaviour {
 public:
-    GameObject* Hydralics = nullptr;
-    GameObject* Up = nullptr;
-    GameObject* Down = nullptr;
+    Ref<GameObject> Hydralics;
+    Ref<GameObject> Up;
+    Ref<GameObject> Down;
 
     static void describe(auto& d) {
         FIELD(d, Hydralics);
@@ -27,11 +27,11 @@ public:
 // The trolley's tipping body; its tailgate stand-in goes with it.
 class TrollyeUpDown : public Behaviour {
 public:
-    GameObject* Trolley = nullptr;
-    GameObject* Up = nullptr;
-    GameObject* Down = nullptr;
-    GameObject* BackDoordummy = nullptr;
-    GameObject* BackDoor = nullptr;  // kept for the scenes; no handler uses it
+    Ref<GameObject> Trolley;
+    Ref<GameObject> Up;
+    Ref<GameObject> Down;
+    Ref<GameObject> BackDoordummy;
+    Ref<GameObject> BackDoor;  // kept for the scenes; no handler uses it
 
     static void describe(auto& d) {
         FIELD(d, Trolley);
@@ -48,13 +48,13 @@ public:
 
 class Rotavatoronoff : public Behaviour {
 public:
-    GameObject* Rotavator = nullptr;
-    GameObject* RotavatoronButton = nullptr;
-    GameObject* Rotavatoroffbutton = nullptr;
-    GameObject* CultivatorOff = nullptr;
-    GameObject* DummyHydrolics = nullptr;
-    GameObject* RotavatorHydralics = nullptr;
-    GameObject* CultivatorHydralics = nullptr;
+    Ref<GameObject> Rotavator;
+    Ref<GameObject> RotavatoronButton;
+    Ref<GameObject> Rotavatoroffbutton;
+    Ref<GameObject> CultivatorOff;
+    Ref<GameObject> DummyHydrolics;
+    Ref<GameObject> RotavatorHydralics;
+    Ref<GameObject> CultivatorHydralics;
 
     static void describe(auto& d) {
         FIELD(d, Rotavator);
@@ -73,13 +73,13 @@ public:
 
 class CultivatorOnOff : public Behaviour {
 public:
-    GameObject* Cultivator = nullptr;
-    GameObject* CultivatoronButton = nullptr;
-    GameObject* Cultivatoroffbutton = nullptr;
-    GameObject* RotavatorOff = nullptr;
-    GameObject* DummyHydrolics = nullptr;
-    GameObject* CultivatorHydralics = nullptr;
-    GameObject* RotavatorHydralics = nullptr;
+    Ref<GameObject> Cultivator;
+    Ref<GameObject> CultivatoronButton;
+    Ref<GameObject> Cultivatoroffbutton;
+    Ref<GameObject> RotavatorOff;
+    Ref<GameObject> DummyHydrolics;
+    Ref<GameObject> CultivatorHydralics;
+    Ref<GameObject> RotavatorHydralics;
 
     static void describe(auto& d) {
         FIELD(d, Cultivator);
@@ -98,10 +98,10 @@ public:
 
 class RotavatorStartStop : public Behaviour {
 public:
-    GameObject* RotavatorOn = nullptr;
-    GameObject* RotavatorOnButton = nullptr;
-    GameObject* RotavatorOff = nullptr;
-    GameObject* RotavatorOffButton = nullptr;
+    Ref<GameObject> RotavatorOn;
+    Ref<GameObject> RotavatorOnButton;
+    Ref<GameObject> RotavatorOff;
+    Ref<GameObject> RotavatorOffButton;
 
     static void describe(auto& d) {
         FIELD(d, RotavatorOn);
@@ -127,7 +127,7 @@ public:
 // Shows its object while a tagged implement stays inside, hides it as one leaves.
 class Rotavaotortriger : public Behaviour {
 public:
-    GameObject* Rotavator = nullptr;
+    Ref<GameObject> Rotavator;
 
     static void describe(auto& d) { FIELD(d, Rotavator); }
     void onTriggerStay(Collider& other) override;
@@ -136,7 +136,7 @@ public:
 
 class CultivatorTrigger : public Behaviour {
 public:
-    GameObject* Cultivator = nullptr;
+    Ref<GameObject> Cultivator;
 
     static void describe(auto& d) { FIELD(d, Cultivator); }
     void onTriggerStay(Collider& other) override;

@@ -13,11 +13,11 @@ class Rigidbody;
 // as the wheel mesh's box along world x plus widthMultiplier, and speed / intensityDivide deep.
 class LB_Wheel_Deformer : public Behaviour {
 public:
-    MeshRenderer* WheelMesh = nullptr;
+    Ref<MeshRenderer> WheelMesh;
     float updateDelay = 0.1f;
     float widthMultiplier = 0;
     float intensityDivide = 10;
-    TerrainDeformer* targetTerrain = nullptr;
+    Ref<TerrainDeformer> targetTerrain;
     bool updateTexture = false;
 
     static constexpr float kMinSpeed = 0.5f;  // m/s; not above it, no rut

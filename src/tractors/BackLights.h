@@ -7,9 +7,9 @@ namespace tv {
 // The rear lamps of all eighteen models, the shared rear light sources and the rear-light button.
 class BackLights : public Behaviour {
 public:
-    GameObject* BackLight = nullptr;
-    GameObject* BackLightONbutton = nullptr;
-    GameObject* BackLightOFFbutton = nullptr;
+    Ref<GameObject> BackLight;
+    Ref<GameObject> BackLightONbutton;
+    Ref<GameObject> BackLightOFFbutton;
     // lights stem + "BackLightsOff" / "BackLightsOn", model by model.
     ModelPairs lamps{};
 

@@ -17,7 +17,7 @@ inline constexpr const char* kTyresTag = "Tyres";
 class Cagewheelonoff : public Behaviour {
 public:
     // Model by model in table order: tyre left, tyre right, cage wheel left, cage wheel right.
-    std::array<GameObject*, 4 * kModelCount> wheelSets{};
+    std::array<Ref<GameObject>, 4 * kModelCount> wheelSets{};
 
     static void describe(Describe<Cagewheelonoff>& d);
     void cagewheelson();
@@ -35,9 +35,9 @@ private:
 // The tyre-change area's own object, shown while the tractor stays in it, and its button pair.
 class CagewheelActivator : public Behaviour {
 public:
-    GameObject* CageWheels = nullptr;
-    GameObject* CagewheelON = nullptr;
-    GameObject* CagewheelOFF = nullptr;
+    Ref<GameObject> CageWheels;
+    Ref<GameObject> CagewheelON;
+    Ref<GameObject> CagewheelOFF;
 
     static void describe(auto& d) {
         FIELD(d, CageWheels);
@@ -54,7 +54,7 @@ public:
 
 class CagewheelTriger : public Behaviour {
 public:
-    GameObject* Cagewheel = nullptr;
+    Ref<GameObject> Cagewheel;
 
     static void describe(auto& d) { FIELD(d, Cagewheel); }
     void onTriggerStay(Collider& other) override;
@@ -64,10 +64,10 @@ public:
 // Puts one pair of wheels back to tyres on every step an object tagged "Tyres" stays inside.
 class TyresActivator : public Behaviour {
 public:
-    GameObject* TyreLeft = nullptr;
-    GameObject* TyreRight = nullptr;
-    GameObject* CagewheelLeft = nullptr;
-    GameObject* CagewheelRight = nullptr;
+    Ref<GameObject> TyreLeft;
+    Ref<GameObject> TyreRight;
+    Ref<GameObject> CagewheelLeft;
+    Ref<GameObject> CagewheelRight;
 
     static void describe(auto& d) {
         FIELD(d, TyreLeft);
@@ -81,8 +81,8 @@ public:
 // After a swap, the indicator of the set not fitted is the one shown: the other choice.
 class TyreChangeAreaIndicator : public Behaviour {
 public:
-    GameObject* CageWheelTyres = nullptr;
-    GameObject* TractorTyres = nullptr;
+    Ref<GameObject> CageWheelTyres;
+    Ref<GameObject> TractorTyres;
 
     static void describe(auto& d) {
         FIELD(d, CageWheelTyres);

@@ -13,7 +13,7 @@ class Transform;
 // element 1 the right.
 class FlashLight : public Behaviour {
 public:
-    std::vector<Light*> flashLights;
+    std::vector<Ref<Light>> flashLights;
     float flashTime = 0.47f;  // seconds dark, then seconds lit
     bool isActive = false;
 

@@ -8,16 +8,16 @@ namespace tv {
 // the high and low beams with their button faces.
 class HeadLights : public Behaviour {
 public:
-    GameObject* HeadLightsall = nullptr;
-    GameObject* HeadLightsHighBeem = nullptr;
-    GameObject* HeadLightsLowBeem = nullptr;
-    GameObject* MainHeadLightsON = nullptr;
-    GameObject* MainHeadLightsOFF = nullptr;
-    GameObject* BeemLights = nullptr;
-    GameObject* HighBeemON = nullptr;
-    GameObject* HighBeemOFF = nullptr;
-    GameObject* LowBeemON = nullptr;
-    GameObject* LowBeemOFF = nullptr;
+    Ref<GameObject> HeadLightsall;
+    Ref<GameObject> HeadLightsHighBeem;
+    Ref<GameObject> HeadLightsLowBeem;
+    Ref<GameObject> MainHeadLightsON;
+    Ref<GameObject> MainHeadLightsOFF;
+    Ref<GameObject> BeemLights;
+    Ref<GameObject> HighBeemON;
+    Ref<GameObject> HighBeemOFF;
+    Ref<GameObject> LowBeemON;
+    Ref<GameObject> LowBeemOFF;
     // lights stem + "HeadLightsOff" / "HeadLightsOn", model by model.
     ModelPairs lamps{};
 

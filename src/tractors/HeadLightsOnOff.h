@@ -6,10 +6,10 @@ namespace tv {
 // A plain headlight switch over one pair of lamp objects and the two faces of its button.
 class HeadLightsOnOff : public Behaviour {
 public:
-    GameObject* LightsOn = nullptr;
-    GameObject* Lightsoff = nullptr;
-    GameObject* LightsOnButton = nullptr;
-    GameObject* LightsoffButton = nullptr;
+    Ref<GameObject> LightsOn;
+    Ref<GameObject> Lightsoff;
+    Ref<GameObject> LightsOnButton;
+    Ref<GameObject> LightsoffButton;
 
     static void describe(Describe<HeadLightsOnOff>& d);
 

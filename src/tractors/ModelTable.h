@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Ref.h"
+
 namespace tv {
 
 class GameObject;
@@ -60,7 +62,7 @@ std::vector<std::string> modelColumns(ModelStem first, ModelStem second);
 
 // A lamp (or any two-state fitting) that exists once per model as a dark and a lit object.
 // Field order is the scene's: model by model, the off object then the on object.
-using ModelPairs = std::array<GameObject*, 2 * kModelCount>;
+using ModelPairs = std::array<Ref<GameObject>, 2 * kModelCount>;
 
 inline GameObject* pairOff(const ModelPairs& p, int model) { return p[size_t(2 * model)]; }
 inline GameObject* pairOn(const ModelPairs& p, int model) { return p[size_t(2 * model + 1)]; }

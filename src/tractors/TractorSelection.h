@@ -11,7 +11,7 @@ namespace tv {
 class TractorSelection : public Behaviour {
 public:
     // Model by model in table order: the body, then the front joint.
-    std::array<GameObject*, 2 * kModelCount> models{};
+    std::array<Ref<GameObject>, 2 * kModelCount> models{};
 
     static void describe(Describe<TractorSelection>& d);
 

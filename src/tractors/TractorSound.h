@@ -10,7 +10,7 @@ class AudioSource;
 // class serves every model; each model's name is registered for it.
 class TractorSound : public Behaviour {
 public:
-    AudioSource* sound = nullptr;
+    Ref<AudioSource> sound;
     bool _pitch = false;
     bool _pitchdown = false;
 

@@ -9,10 +9,10 @@ class WheelCollider;
 // throttle.
 class BigFourtyreTrolly : public Behaviour {
 public:
-    WheelCollider* TLWC = nullptr;
-    WheelCollider* TRWC = nullptr;
-    WheelCollider* TBLWC = nullptr;
-    WheelCollider* TBRWC = nullptr;
+    Ref<WheelCollider> TLWC;
+    Ref<WheelCollider> TRWC;
+    Ref<WheelCollider> TBLWC;
+    Ref<WheelCollider> TBRWC;
     float speed = 0;  // N·m on each wheel
 
     static void describe(Describe<BigFourtyreTrolly>& d);

@@ -10,8 +10,8 @@ class WheelCollider;
 // the brake lamps of all eighteen models; only the pedal's release lets both wheels go.
 class Brakes : public Behaviour {
 public:
-    WheelCollider* BLWC = nullptr;
-    WheelCollider* BRWC = nullptr;
+    Ref<WheelCollider> BLWC;
+    Ref<WheelCollider> BRWC;
     // brake-light stem + "LightsOff" / "LightsOn", model by model.
     ModelPairs lamps{};
     float brake = 0;  // N·m on a braked wheel

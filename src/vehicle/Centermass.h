@@ -11,7 +11,7 @@ class Rigidbody;
 class Centermass : public Behaviour {
 public:
     Vec3 com{0};            // body coordinates
-    Rigidbody* rb = nullptr;  // the body on this object, taken at start
+    Ref<Rigidbody> rb;  // the body on this object, taken at start
 
     static void describe(Describe<Centermass>& d);
 

@@ -11,9 +11,9 @@ class GameObject;
 // a menu button opens it again later, with the layout in use marked.
 class ControlChoicePrompt : public Behaviour {
 public:
-    GameObject* page = nullptr;
+    Ref<GameObject> page;
     // marks[i] is shown on the page while the stored choice is choices[i], the others hidden.
-    std::vector<GameObject*> marks;
+    std::vector<Ref<GameObject>> marks;
     std::vector<int> choices;
 
     static void describe(Describe<ControlChoicePrompt>& d);

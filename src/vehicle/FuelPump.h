@@ -8,7 +8,7 @@ class FuelTank;
 // A pump's trigger volume: while the tractor stands in it, its tank fills at `rate`.
 class FuelPump : public Behaviour {
 public:
-    FuelTank* tank = nullptr;
+    Ref<FuelTank> tank;
     float rate = 15.0f;  // litres per second
 
     static void describe(auto& d) {

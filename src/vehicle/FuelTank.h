@@ -16,12 +16,12 @@ class VirtualAxis;
 // bigger by perLevel.
 class FuelTank : public Behaviour {
 public:
-    GameObject* tractor = nullptr;  // the driven body; empty: the object tagged "Player"
+    Ref<GameObject> tractor;  // the driven body; empty: the object tagged "Player"
     float capacity = 60.0f;         // litres at fuel level 0
     float perLevel = 0.10f;
     float burn = 0.4f;              // litres per second at full throttle
     int maxUpgradeLevel = 10;
-    Text* gauge = nullptr;          // "FUEL 85%"
+    Ref<Text> gauge;          // "FUEL 85%"
 
     static void describe(auto& d) {
         FIELD(d, tractor);

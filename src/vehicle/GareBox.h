@@ -7,12 +7,12 @@ namespace tv {
 // lever face, throttle buttons and hand-throttle button of the opposite direction are visible.
 class GareBox : public Behaviour {
 public:
-    GameObject* GareForward = nullptr;
-    GameObject* GareReverse = nullptr;
-    GameObject* Forward = nullptr;
-    GameObject* Reverse = nullptr;
-    GameObject* HandRaceFarward = nullptr;
-    GameObject* HandRaceReverce = nullptr;
+    Ref<GameObject> GareForward;
+    Ref<GameObject> GareReverse;
+    Ref<GameObject> Forward;
+    Ref<GameObject> Reverse;
+    Ref<GameObject> HandRaceFarward;
+    Ref<GameObject> HandRaceReverce;
 
     static void describe(Describe<GareBox>& d);
 

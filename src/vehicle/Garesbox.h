@@ -9,11 +9,11 @@ namespace tv {
 // and lights its own indicator.
 class Garesbox : public Behaviour {
 public:
-    GameObject* Tractor = nullptr;
-    GameObject* Gareonebackindicator = nullptr;
-    GameObject* Garetwobackindicator = nullptr;
-    GameObject* Garethreebackindicator = nullptr;
-    GameObject* Garefourbackindicator = nullptr;
+    Ref<GameObject> Tractor;
+    Ref<GameObject> Gareonebackindicator;
+    Ref<GameObject> Garetwobackindicator;
+    Ref<GameObject> Garethreebackindicator;
+    Ref<GameObject> Garefourbackindicator;
 
     static void describe(Describe<Garesbox>& d);
 

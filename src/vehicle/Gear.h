@@ -11,8 +11,8 @@ class WheelCollider;
 // cap counts forward rotation only, so reversing is never cut off.
 class Gear : public Behaviour {
 public:
-    WheelCollider* BLWC = nullptr;
-    WheelCollider* BRWC = nullptr;
+    Ref<WheelCollider> BLWC;
+    Ref<WheelCollider> BRWC;
     float speed = 0;         // N·m at full throttle
     float currentSpeed = 0;  // km/h from BLWC, signed
     float maxSpeed = 0;      // km/h

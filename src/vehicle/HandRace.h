@@ -10,10 +10,10 @@ class WheelCollider;
 // was instead of cutting it. Its handlers swap the forward and reverse hand-throttle buttons.
 class HandRace : public Behaviour {
 public:
-    WheelCollider* BLWC = nullptr;
-    WheelCollider* BRWC = nullptr;
-    GameObject* HandRaceForward = nullptr;
-    GameObject* HandRaceReverse = nullptr;
+    Ref<WheelCollider> BLWC;
+    Ref<WheelCollider> BRWC;
+    Ref<GameObject> HandRaceForward;
+    Ref<GameObject> HandRaceReverse;
     float currentSpeed = 0;  // km/h from BLWC, signed
     float maxSpeed = 0;      // km/h
     float speed = 0;         // N·m at full throttle

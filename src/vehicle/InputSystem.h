@@ -18,13 +18,13 @@ enum class InputType { Keyboard = 0, Mobile = 1 };
 class InputSystem : public Behaviour {
 public:
     InputType controllType = InputType::Keyboard;
-    UiImage* reverseImage = nullptr;
+    Ref<UiImage> reverseImage;
     Sprite reverseOffSprite = Sprite::ArrowUp;
     Sprite reverseOnSprite = Sprite::ArrowDown;
-    SteeringWheel* steeringWheel = nullptr;
-    GameObject* sWheel = nullptr;
-    GameObject* arrowKeys = nullptr;
-    GameObject* tiltHint = nullptr;  // shown in the tilt layout only: the screen says how to steer
+    Ref<SteeringWheel> steeringWheel;
+    Ref<GameObject> sWheel;
+    Ref<GameObject> arrowKeys;
+    Ref<GameObject> tiltHint;  // shown in the tilt layout only: the screen says how to steer
     float accelSensibility = 10;
     float accelSmooth = 0.5f;  // s
 

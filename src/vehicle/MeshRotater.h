@@ -9,7 +9,7 @@ class WheelCollider;
 // Puts a visual wheel on its wheel collider's world pose every frame.
 class MeshRotater : public Behaviour {
 public:
-    WheelCollider* targetwheel = nullptr;
+    Ref<WheelCollider> targetwheel;
     Vec3 wheelPosition{0};   // the last pose read
     Quat wheelRotation{1, 0, 0, 0};
 

@@ -9,8 +9,8 @@ class WheelCollider;
 // throttle.
 class SmallTwoTyreTrolly : public Behaviour {
 public:
-    WheelCollider* TLWC = nullptr;
-    WheelCollider* TRWC = nullptr;
+    Ref<WheelCollider> TLWC;
+    Ref<WheelCollider> TRWC;
     float speed = 0;  // N·m on each wheel
 
     static void describe(Describe<SmallTwoTyreTrolly>& d);

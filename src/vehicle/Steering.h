@@ -9,8 +9,8 @@ class WheelCollider;
 // Turns both front wheels by the steering axis; positive turns right.
 class Steering : public Behaviour {
 public:
-    WheelCollider* FLWC = nullptr;
-    WheelCollider* FRWC = nullptr;
+    Ref<WheelCollider> FLWC;
+    Ref<WheelCollider> FRWC;
     float steeringangle = 0;  // degrees at full axis
 
     static void describe(Describe<Steering>& d);

@@ -12,7 +12,7 @@ struct PointerEventData;
 // limit either way; let go, it springs back to centre at a steady rate.
 class SteeringWheel : public Behaviour {
 public:
-    Graphic* UI_Element = nullptr;
+    Ref<Graphic> UI_Element;
     float maximumSteeringAngle = 200;  // degrees either way
     float wheelReleasedSpeed = 200;    // degrees per second back to centre
 

@@ -12,7 +12,7 @@ class GameObject;
 // speed cap (the controller's cap and gear ladder, or every gear's cap) rises by speedPerLevel.
 class TractorUpgrades : public Behaviour {
 public:
-    GameObject* tractor = nullptr;  // the driven body; empty: the object tagged "Player"
+    Ref<GameObject> tractor;  // the driven body; empty: the object tagged "Player"
     int maxUpgradeLevel = 10;
     float enginePerLevel = 0.05f;
     float speedPerLevel = 0.05f;

@@ -15,9 +15,9 @@ class WheelCollider;
 // collision together.
 class Trailer : public Behaviour {
 public:
-    std::vector<WheelCollider*> Wheel_Colliders;
+    std::vector<Ref<WheelCollider>> Wheel_Colliders;
     // The visual wheel for the collider of the same index.
-    std::vector<GameObject*> Wheel_Transforms;
+    std::vector<Ref<GameObject>> Wheel_Transforms;
     Vec3 centerOfMass{0};
     bool isActive = false;
 

@@ -10,8 +10,8 @@ class WheelCollider;
 // tractor forwards and backwards rather than being dragged.
 class TraleeEngine : public Behaviour {
 public:
-    WheelCollider* TLWC = nullptr;
-    WheelCollider* TRWC = nullptr;
+    Ref<WheelCollider> TLWC;
+    Ref<WheelCollider> TRWC;
     float speed = 0;  // N·m at full throttle
 
     static void describe(Describe<TraleeEngine>& d);

@@ -14,14 +14,14 @@ class AudioSource;
 class VehicleAudio : public Behaviour {
 public:
     AudioClip* EngineSound = nullptr;
-    AudioSource* gearSource = nullptr;  // made at start; a scene value is replaced
+    Ref<AudioSource> gearSource;  // made at start; a scene value is replaced
     AudioClip* gearShiftClip = nullptr;
     float gearVolume = 1.0f;
-    AudioSource* audioSource = nullptr;  // the object's first source, taken at start
-    AudioSource* vehicleBackingUp = nullptr;
+    Ref<AudioSource> audioSource;  // the object's first source, taken at start
+    Ref<AudioSource> vehicleBackingUp;
     float crashVelocity = 10;  // m/s
     std::string garageSceneName = "Garage";
-    AudioSource* crashSound = nullptr;
+    Ref<AudioSource> crashSound;
 
     static void describe(Describe<VehicleAudio>& d);
 

@@ -18,11 +18,11 @@ class WheelCollider;
 class VehicleControllers : public Behaviour {
 public:
     bool canControll = false;
-    std::vector<WheelCollider*> Wheel_Colliders;  // 0, 1 front (steered), 2, 3 rear
-    std::vector<GameObject*> Wheel_Transforms;
-    GameObject* steeringWheel = nullptr;  // optional
-    GameObject* Redlightsnotflowing = nullptr;
-    GameObject* Redlightsflowing = nullptr;
+    std::vector<Ref<WheelCollider>> Wheel_Colliders;  // 0, 1 front (steered), 2, 3 rear
+    std::vector<Ref<GameObject>> Wheel_Transforms;
+    Ref<GameObject> steeringWheel;  // optional
+    Ref<GameObject> Redlightsnotflowing;
+    Ref<GameObject> Redlightsflowing;
     float enginePower = 1400;  // N·m
     float brakePower = 1400;   // N·m
     std::vector<float> gearsPower;
@@ -31,8 +31,8 @@ public:
     bool reversing = false;
     int numberOfGears = 10;
     float GearShiftDelay = 0.3f;  // s
-    std::vector<Light*> brakeLights;
-    std::vector<Light*> reverseLights;
+    std::vector<Ref<Light>> brakeLights;
+    std::vector<Ref<Light>> reverseLights;
     float nextGearSpeed = 300;  // mph
 
     static constexpr float kMphPerMs = 2.2369363f;

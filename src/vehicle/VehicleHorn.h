@@ -36,7 +36,7 @@ private:
 // Shows the horn object while its button is held; the object's own sound does the rest.
 class HornTractor : public Behaviour {
 public:
-    GameObject* horn = nullptr;
+    Ref<GameObject> horn;
 
     static void describe(Describe<HornTractor>& d);
     void onpressed();

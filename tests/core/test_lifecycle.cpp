@@ -14,8 +14,8 @@ std::vector<std::string> g_log;
 
 struct Recorder : Behaviour {
     std::string label = "r";
-    GameObject* other = nullptr;
-    Recorder* peer = nullptr;
+    Ref<GameObject> other;
+    Ref<Recorder> peer;
     int counter = 0;
     static void describe(Describe<Recorder>& d) {
         FIELD(d, label);
@@ -120,6 +120,66 @@ TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrame) {
     g_log.erase(std::remove_if(g_log.begin(), g_log.end(), [](auto& s) { return s.ends_with(".fixed"); }), g_log.end());
     EXPECT_EQ(g_log, expected);
     (void)kid;
+}
+
+namespace {
+// Holds references of each shape and uses them every frame, the way gameplay does.
+struct Holder : Behaviour {
+    Ref<GameObject> object;
+    Ref<Recorder> peer;
+    std::vector<Ref<GameObject>> list;
+    std::string looked = "-";
+    std::vector<std::string> seen;
+    static void describe(Describe<Holder>& d) {
+        FIELD(d, object);
+        FIELD(d, peer);
+        FIELD(d, list);
+        HANDLER(d, look);
+    }
+    void look(GameObject* o) { looked = o ? o->name() : "null"; }
+    void update() override {
+        int listed = 0;
+        for (GameObject* o : list) listed += o && o->activeSelf();
+        seen.push_back((object ? object->name() : "-") + "/" + (peer ? peer->label : "-") + "/" +
+                       std::to_string(listed));
+        if (peer) ++peer->counter;
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ReferencesToDestroyedTargetsReadEmptyInsteadOfDangling) {
+    engine.types().add<Holder>("Holder");
+    Recorder* a = make("a");
+    Recorder* kid = make("kid", &a->gameObject());
+    Recorder* b = make("b");
+    auto* h = scene->createObject("h")->addComponent<Holder>();
+    h->object = &kid->gameObject();
+    h->peer = b;
+    h->list = {&a->gameObject(), &kid->gameObject(), &b->gameObject(), nullptr};
+    Ref<Recorder> copyOfPeer = h->peer;
+    // A button's binding that passes an object to its handler.
+    EventBinding look{h, engine.types().find<Holder>()->findHandler("look"), HandlerArg{Ref<GameObject>(&kid->gameObject())}};
+    engine.frame(1.0 / 60);
+    look.invoke();
+    EXPECT_EQ(h->looked, "kid");
+
+    scene->destroy(&a->gameObject());  // takes kid with it
+    scene->destroy(&b->gameObject());
+    engine.frame(1.0 / 60);  // still there during this frame, freed at its end
+    engine.frame(1.0 / 60);
+    look.invoke();
+    EXPECT_EQ(h->seen, (std::vector<std::string>{"kid/b/3", "kid/b/3", "-/-/0"}));
+    EXPECT_EQ(h->object.get(), nullptr);
+    EXPECT_EQ(h->peer, nullptr);
+    EXPECT_EQ(copyOfPeer, nullptr) << "a copy made before the target went reads empty too";
+    EXPECT_EQ(h->looked, "null") << "the handler is given null, not the freed object";
+
+    // A reference pointed at a live target again reads it.
+    Recorder* c = make("c");
+    h->peer = c;
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(h->seen.back(), "-/c/0");
+    EXPECT_EQ(c->counter, 1);
 }
 
 TEST_F(LifecycleTest, LookupsSeeOnlyActiveObjectsAndMatchTagsExactly) {

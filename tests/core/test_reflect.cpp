@@ -22,8 +22,8 @@ struct Everything : Behaviour {
     Color c;
     Mode mode = Mode::Road;
     std::vector<float> gearsPower;
-    std::vector<GameObject*> lamps;
-    std::array<GameObject*, 3> perModel{};
+    std::vector<Ref<GameObject>> lamps;
+    std::array<Ref<GameObject>, 3> perModel{};
     int last = -1;
     std::string lastText;
     int pressedModel = -1;
@@ -100,7 +100,7 @@ TEST(Reflect, EveryKindReadsFromSceneValuesAndWritesBack) {
     EXPECT_NEAR(x->c.g, 128 / 255.f, 1e-6f);
     EXPECT_EQ(x->mode, Mode::Wet);
     EXPECT_EQ(x->gearsPower.size(), 3u);
-    EXPECT_EQ(x->lamps, (std::vector<GameObject*>{lamp, nullptr}));
+    EXPECT_EQ(x->lamps, (std::vector<Ref<GameObject>>{lamp, nullptr}));
     EXPECT_EQ(x->perModel[1], lamp);
     EXPECT_EQ(x->perModel[0], nullptr);
 

@@ -169,7 +169,7 @@ TEST_F(SettingsTest, TogglesStoreTheirStateAtTheEndOfTheFrame) {
     EXPECT_EQ(store().getInt(StoreKey::ShowFPS), 3);
     struct Case {
         void (Settings::*handler)();
-        Toggle* Settings::*toggle;
+        Ref<Toggle> Settings::*toggle;
         StoreKey key;
     } cases[] = {{&Settings::Set_AmbientSound, &Settings::AmbientSound, StoreKey::AmbientSound},
                  {&Settings::SetBloom, &Settings::Bloom, StoreKey::Bloom},

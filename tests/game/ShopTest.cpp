@@ -46,8 +46,8 @@ struct LevelSelectTest : GameTest {
             locks.push_back(make("Lock" + std::to_string(i)));
             times.push_back(make("Best" + std::to_string(i))->addComponent<Text>());
         }
-        s->Locks = locks;
-        s->bestTime = times;
+        s->Locks.assign(locks.begin(), locks.end());
+        s->bestTime.assign(times.begin(), times.end());
         s->levelValues = std::move(prices);
         s->TotalCoins = coins;
         s->Shop = shop;
@@ -253,7 +253,7 @@ struct GarageTest : GameTest {
         GameObject* o = make("Select");
         o->setActive(false);
         auto* v = o->addComponent<VehicleSelect>();
-        v->vehicles = vehicles;
+        v->vehicles.assign(vehicles.begin(), vehicles.end());
         v->point = stand;
         v->Values = {0, 1000, 2500};
         v->Lock = lock;

@@ -44,8 +44,8 @@ struct TasksTest : GameTest {
         GameObject* o = make("Board");
         o->setActive(false);
         auto* b = o->addComponent<MainLevelTasks>();
-        b->tasks = tasks;
-        b->goals = goals;
+        b->tasks.assign(tasks.begin(), tasks.end());
+        b->goals.assign(goals.begin(), goals.end());
         b->rewards = {100, 250, 400};
         b->titles = {"Barn", "Silo", "Mill"};
         b->arrow = arrow;
@@ -289,7 +289,7 @@ struct BringInTest : GameTest {
         GameObject* o = make("Board");
         o->setActive(false);
         auto* g = o->addComponent<GarageTractor>();
-        g->vehicles = vehicles;
+        g->vehicles.assign(vehicles.begin(), vehicles.end());
         g->point = point;
         g->followCamera = follow;
         g->driverCamera = driver;

@@ -48,7 +48,7 @@ TEST_F(LoaderTest, EveryKindOfValueArrivesInItsField) {
     EXPECT_NEAR(b->tint.b, 0, kTol);
     EXPECT_EQ(b->mode, Mode::Hard);
     EXPECT_EQ(b->ratios, (std::vector<int>{3, 2, 1}));
-    EXPECT_EQ(b->wheels, (std::vector<Wheel*>{bl, nullptr}));
+    EXPECT_EQ(b->wheels, (std::vector<Ref<Wheel>>{bl, nullptr}));
     EXPECT_EQ(b->mesh, engine.assets().find<TestMesh>("cube"));
     EXPECT_NE(b->mesh, nullptr);
     EXPECT_EQ(s.findPath("Rig/Lights/Head")->tag(), "Lamp");
@@ -124,7 +124,7 @@ TEST_F(LoaderTest, ReferencesMayPointForwardAndFindSubclassComponents) {
     Wheel* axle2 = componentAt<Wheel>(s, "Back/Axle2");
     EXPECT_EQ(b->BLWC, axle);
     EXPECT_FLOAT_EQ(axle->radius, 1.25f);
-    EXPECT_EQ(b->wheels, (std::vector<Wheel*>{axle, axle2, nullptr}));
+    EXPECT_EQ(b->wheels, (std::vector<Ref<Wheel>>{axle, axle2, nullptr}));
     EXPECT_EQ(b->target, s.findPath("Back/Axle2"));
     // The first component that is a Wheel, subclasses included, as getComponent<Wheel> finds it.
     EXPECT_EQ(b->BRWC, s.findPath("Back/Pair")->getComponent<Wheel>());

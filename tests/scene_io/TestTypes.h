@@ -38,10 +38,10 @@ enum class Mode { Off, Soft, Hard };
 
 class Brakes : public Behaviour {
 public:
-    Wheel* BLWC = nullptr;
-    Wheel* BRWC = nullptr;
-    Sensor* sensor = nullptr;
-    GameObject* target = nullptr;
+    Ref<Wheel> BLWC;
+    Ref<Wheel> BRWC;
+    Ref<Sensor> sensor;
+    Ref<GameObject> target;
     float brake = 0;
     int gear = 0;
     bool on = false;
@@ -51,7 +51,7 @@ public:
     Color tint;
     Mode mode = Mode::Off;
     std::vector<int> ratios;
-    std::vector<Wheel*> wheels;
+    std::vector<Ref<Wheel>> wheels;
     TestMesh* mesh = nullptr;
 
     // What the handlers received.
@@ -102,7 +102,7 @@ public:
 // Records what it saw when it woke, to show fields are set before any hook runs.
 class Probe : public Behaviour {
 public:
-    Wheel* wheel = nullptr;
+    Ref<Wheel> wheel;
     float value = 0;
     static inline int awakeCalls = 0;
     bool sawWheelAtAwake = false;
@@ -121,8 +121,8 @@ public:
 // Cannot work without its wheel: the scene must set it.
 class Axle : public Behaviour {
 public:
-    Wheel* wheel = nullptr;
-    std::vector<Wheel*> spares;
+    Ref<Wheel> wheel;
+    std::vector<Ref<Wheel>> spares;
     static void describe(Describe<Axle>& d) {
         FIELD(d, wheel).required();
         FIELD(d, spares);

@@ -44,7 +44,7 @@ public:
         for (const FieldInfo& f : c.type()->fields) {
             if (f.kind() != FieldKind::Object) continue;
             GameObject* o = scene->createObject(f.name);
-            *static_cast<GameObject**>(f.addr(c)) = o;
+            f.glue->setObject(f.addr(c), o);
             out[f.name] = o;
         }
         return out;

@@ -45,7 +45,7 @@ protected:
         vc->Wheel_Colliders = {t.FLWC, t.FRWC, t.BLWC, t.BRWC};
         for (int i = 4; i < wheels; ++i) vc->Wheel_Colliders.push_back(wheel(t.body, "Extra", {0, 0, -2.f}, 0.5f));
         for (size_t i = 0; i < vc->Wheel_Colliders.size(); ++i) visuals.push_back(scene->createObject("Visual"));
-        vc->Wheel_Transforms = visuals;
+        vc->Wheel_Transforms.assign(visuals.begin(), visuals.end());
         vc->gearsPower = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
         vc->canControll = true;
         lampsLit = scene->createObject("Redlightsflowing");
@@ -79,7 +79,7 @@ protected:
         vc->update();
     }
 
-    const std::vector<WheelCollider*>& w() const { return vc->Wheel_Colliders; }
+    const std::vector<Ref<WheelCollider>>& w() const { return vc->Wheel_Colliders; }
 };
 
 }  // namespace

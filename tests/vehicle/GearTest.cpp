@@ -174,3 +174,23 @@ TEST_F(GearTest, ReversingIsNeverCut) {
     EXPECT_EQ(t.BLWC->motorTorque, -1500.f);
     EXPECT_LT(t.body->transform().position().z, -5.f);
 }
+
+// A wheel destroyed under a running gear (a part knocked off, a copy cleared away): the gear's
+// reference reads empty and it stops driving, instead of writing into the freed wheel.
+TEST_F(GearTest, AGearWhoseWheelIsDestroyedStopsDriving) {
+    TractorRig t = airborne();
+    auto* gear = add<Gear>(t.body, "Gareone");
+    gear->BLWC = t.BLWC;
+    gear->BRWC = t.BRWC;
+    gear->speed = 1200;
+    gear->maxSpeed = 1000;
+    setVertical(1);
+    frames(2);
+    ASSERT_EQ(t.BRWC->motorTorque, 1200);
+    scene->destroy(&t.BLWC->gameObject());
+    frames(1);  // freed at the end of this frame
+    EXPECT_EQ(gear->BLWC, nullptr);
+    t.BRWC->motorTorque = 0;
+    frames(3);
+    EXPECT_EQ(t.BRWC->motorTorque, 0) << "no torque from a gear that has lost its wheel";
+}

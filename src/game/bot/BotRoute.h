@@ -14,22 +14,22 @@ class GameObject;
 // The bot never touches wheels: it only puts fingers on these buttons.
 class BotRoute : public Component {
 public:
-    GameObject* vehicle = nullptr;  // the body the route is driven with (its pose and velocity)
-    GameObject* trailer = nullptr;  // optional: reversing legs then aim the trailer, not the vehicle
+    Ref<GameObject> vehicle;  // the body the route is driven with (its pose and velocity)
+    Ref<GameObject> trailer;  // optional: reversing legs then aim the trailer, not the vehicle
 
-    GameObject* accelerator = nullptr;         // held to drive forwards
-    GameObject* reverseAccelerator = nullptr;  // held to drive backwards (shown in reverse)
-    GameObject* brake = nullptr;
-    GameObject* steerLeft = nullptr;
-    GameObject* steerRight = nullptr;
-    GameObject* leverForward = nullptr;  // the lever's face while in forward: tapping it selects reverse
-    GameObject* leverReverse = nullptr;  // its face while in reverse
-    std::vector<GameObject*> gearButtons;  // gear 1 first
+    Ref<GameObject> accelerator;         // held to drive forwards
+    Ref<GameObject> reverseAccelerator;  // held to drive backwards (shown in reverse)
+    Ref<GameObject> brake;
+    Ref<GameObject> steerLeft;
+    Ref<GameObject> steerRight;
+    Ref<GameObject> leverForward;  // the lever's face while in forward: tapping it selects reverse
+    Ref<GameObject> leverReverse;  // its face while in reverse
+    std::vector<Ref<GameObject>> gearButtons;  // gear 1 first
     // A driving screen with a direction button instead of the lever and gears: tapping it swaps
     // forwards and backwards. Its steering is the on-screen wheel, the arrows or tilt, whichever
     // the screen shows.
-    GameObject* reverseToggle = nullptr;
-    GameObject* steeringWheel = nullptr;  // the wheel image a finger turns
+    Ref<GameObject> reverseToggle;
+    Ref<GameObject> steeringWheel;  // the wheel image a finger turns
 
     // Leg i runs from waypoint i-1 (the start pose for i = 0) to waypoint i in gear gears[i]:
     // 1...4 forwards, -1...-4 backwards. Missing entries repeat the last one.
@@ -44,10 +44,10 @@ public:
     // Work along the way (hitch, lower, switch on, raise): on reaching waypoint tapAt[k] the bot
     // stops and taps taps[k] (waiting for it to be shown); taps at one waypoint go in order.
     std::vector<int> tapAt;
-    std::vector<GameObject*> taps;
+    std::vector<Ref<GameObject>> taps;
     // A leg may end early, as soon as an object shows: endWhenShown[i] for leg i (null or missing:
     // the waypoint alone). Backing onto an implement ends when its hitch reveals its buttons.
-    std::vector<GameObject*> endWhenShown;
+    std::vector<Ref<GameObject>> endWhenShown;
     float tapWait = 8.f;  // s a tap waits for its button before it is skipped
     // Driven only when a script names it (an errand beside the scene's own route), never picked
     // by a bare `bot-drive`.

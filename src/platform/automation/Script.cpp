@@ -106,7 +106,7 @@ ScriptStatus call(ScriptStep& step, const Words& w) {
             case ArgKind::Object: {
                 GameObject* target = scene->findPath(a);
                 if (!target) return step.bad("no object at path '" + a + "'");
-                arg = target;
+                arg = Ref<GameObject>(target);
                 break;
             }
             case ArgKind::None: break;

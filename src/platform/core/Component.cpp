@@ -7,6 +7,9 @@
 
 namespace tv {
 
+std::weak_ptr<const bool> livenessOf(const Component* c) { return c->liveness(); }
+std::weak_ptr<const bool> livenessOf(const GameObject* o) { return o->liveness(); }
+
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 Engine& Component::engine() const { return owner_->scene().engine(); }

@@ -33,6 +33,8 @@ public:
     // when it becomes inactive.
     void setActive(bool active);
     bool destroyed() const { return destroyed_; }
+    // Expires when the object is deleted; Ref<GameObject> checks it.
+    std::weak_ptr<const bool> liveness() const { return alive_; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -114,6 +116,7 @@ private:
     bool inScene_ = false;  // false while a loader builds it, so no hooks fire yet
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace tv

@@ -476,6 +476,47 @@ void FieldInfo::copy(Component& dst, const Component& src, const RefRemap& m) co
 std::string FieldInfo::kindText(const TypeRegistry* reg) const { return kindTextOf(*this, *glue, reg); }
 bool FieldInfo::emptyReference(const Component& c) const { return holdsNothing(*glue, addr(c)); }
 
+// ---- descriptions ----
+
+void DescribeBase::addField(std::string_view name, const ValueGlue& glue, Address address, int index) {
+    FieldInfo f;
+    f.name = std::string(name);
+    f.glue = &glue;
+    f.index = index;
+    f.address = address;
+    f.refType = glue.refType;
+    info_.fields.push_back(std::move(f));
+}
+
+void DescribeBase::addFields(const std::vector<std::string>& names, size_t count, const ValueGlue& glue,
+                             Address address) {
+    for (size_t i = 0; i < names.size() && i < count; ++i) addField(names[i], glue, address, int(i));
+}
+
+void DescribeBase::setEnumNames(std::vector<std::string> names) { info_.fields.back().enumNames = std::move(names); }
+
+void DescribeBase::setRange(double lo, double hi) {
+    info_.fields.back().minValue = lo;
+    info_.fields.back().maxValue = hi;
+}
+
+void DescribeBase::setRequired() { info_.fields.back().required = true; }
+
+void DescribeBase::addHandler(std::string_view name, ArgKind arg, Invoke invoke) {
+    HandlerInfo h;
+    h.name = std::string(name);
+    h.arg = arg;
+    h.invoke = invoke;
+    info_.handlers.push_back(std::move(h));
+}
+
+void DescribeBase::addHandlers(const std::vector<std::string>& names, Invoke invoke) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        addHandler(names[i], ArgKind::None, invoke);
+        info_.handlers.back().fixedIndex = int(i);
+    }
+}
+
 // ---- TypeInfo ----
 
 std::unique_ptr<Component> TypeInfo::create() const {
@@ -503,7 +544,19 @@ const HandlerInfo* TypeInfo::findHandler(std::string_view n) const {
 
 // ---- TypeRegistry ----
 
-TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
+TypeInfo& TypeRegistry::begin(std::string name, std::type_index type, bool isBehaviour,
+                              std::unique_ptr<Component> (*make)(), bool& fresh) {
+    if (const TypeInfo* existing = find(name)) {
+        fresh = false;
+        duplicates_.push_back(std::move(name));
+        return const_cast<TypeInfo&>(*existing);
+    }
+    fresh = true;
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->cppType = type;
+    info->isBehaviour = isBehaviour;
+    info->make = make;
     TypeInfo* raw = info.get();
     byName_.emplace(raw->name, raw);
     byType_.emplace(raw->cppType, raw);  // keeps the first name of a shared class

@@ -21,6 +21,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace tv {
 
@@ -62,7 +63,8 @@ enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Rotation, Color, En
 enum class ArgKind { None, Int, Bool, Float, String, Object };
 const char* argKindName(ArgKind k);
 
-using HandlerArg = std::variant<std::monostate, int, bool, float, std::string, GameObject*>;
+// An object argument is held as a Ref, so a binding to a deleted object passes null, never a freed pointer.
+using HandlerArg = std::variant<std::monostate, int, bool, float, std::string, Ref<GameObject>>;
 
 struct HandlerInfo {
     std::string name;
@@ -238,32 +240,39 @@ struct GlueFor<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
+// Object and component references are held as Ref<T>, so a deleted target reads as null; a plain
+// pointer to either is refused here.
 template <>
-struct GlueFor<GameObject*> {
+struct GlueFor<Ref<GameObject>> {
     static ValueGlue make() {
         ValueGlue g;
         g.kind = FieldKind::Object;
-        g.getObject = [](const void* v) { return *static_cast<GameObject* const*>(v); };
-        g.setObject = [](void* v, GameObject* o) { *static_cast<GameObject**>(v) = o; };
+        g.getObject = [](const void* v) -> GameObject* { return static_cast<const Ref<GameObject>*>(v)->get(); };
+        g.setObject = [](void* v, GameObject* o) { *static_cast<Ref<GameObject>*>(v) = o; };
         return g;
     }
 };
 
 template <class T>
-struct GlueFor<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+struct GlueFor<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static ValueGlue make() {
         ValueGlue g;
         g.kind = FieldKind::Component;
         g.refType = typeid(T);
         g.accepts = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-        g.getComponent = [](const void* v) -> Component* { return *static_cast<T* const*>(v); };
-        g.setComponent = [](void* v, Component* c) { *static_cast<T**>(v) = dynamic_cast<T*>(c); };
+        g.getComponent = [](const void* v) -> Component* { return static_cast<const Ref<T>*>(v)->get(); };
+        g.setComponent = [](void* v, Component* c) { *static_cast<Ref<T>*>(v) = dynamic_cast<T*>(c); };
         return g;
     }
 };
 
 template <class T>
-struct GlueFor<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+struct GlueFor<T*, std::enable_if_t<std::disjunction_v<std::is_same<T, GameObject>, std::is_base_of<Component, T>>>> {
+    static_assert(!std::is_same_v<T, T>, "a reference field is a Ref<T>, not a plain pointer");
+};
+
+template <class T>
+struct GlueFor<T*, std::enable_if_t<std::conjunction_v<std::negation<std::is_same<T, GameObject>>, std::is_base_of<Asset, T>>>> {
     static ValueGlue make() {
         ValueGlue g;
         g.kind = FieldKind::Asset;
@@ -370,6 +379,9 @@ void invokeHandler(const HandlerInfo& info, Component& c, const HandlerArg& a) {
         if (auto* p = std::get_if<float>(&a)) (self.*H)(*p);
         else if (auto* i = std::get_if<int>(&a)) (self.*H)(float(*i));
         else (self.*H)(0.f);
+    } else if constexpr (std::is_same_v<typename HT::Arg, GameObject*>) {
+        auto* p = std::get_if<Ref<GameObject>>(&a);
+        (self.*H)(p ? p->get() : nullptr);
     } else {
         using A = typename HT::Arg;
         if (auto* p = std::get_if<A>(&a)) (self.*H)(*p);
@@ -377,42 +389,56 @@ void invokeHandler(const HandlerInfo& info, Component& c, const HandlerArg& a) {
     }
 }
 
+// What a description does that is the same for every class, compiled once in Reflect.cpp.
+class DescribeBase {
+public:
+    explicit DescribeBase(TypeInfo& info) : info_(info) {}
+
+protected:
+    using Address = void* (*)(Component&, int);
+    using Invoke = void (*)(const HandlerInfo&, Component&, const HandlerArg&);
+    void addField(std::string_view name, const ValueGlue& glue, Address address, int index = -1);
+    void addFields(const std::vector<std::string>& names, size_t count, const ValueGlue& glue, Address address);
+    void setEnumNames(std::vector<std::string> names);
+    void setRange(double lo, double hi);
+    void setRequired();
+    void addHandler(std::string_view name, ArgKind arg, Invoke invoke);
+    void addHandlers(const std::vector<std::string>& names, Invoke invoke);
+
+private:
+    TypeInfo& info_;
+};
+
 template <class T>
-class Describe {
+class Describe : public DescribeBase {
 public:
     using Type = T;
-    explicit Describe(TypeInfo& info) : info_(info) {}
+    explicit Describe(TypeInfo& info) : DescribeBase(info) {}
 
     template <auto M>
-    Describe& field(std::string name) {
+    Describe& field(std::string_view name) {
         using V = typename MemberTraits<decltype(M)>::Value;
-        FieldInfo f;
-        f.name = std::move(name);
-        f.glue = &glueOf<V>();
-        f.address = &memberAddress<M>;
-        f.refType = f.glue->refType;
-        info_.fields.push_back(std::move(f));
+        addField(name, glueOf<V>(), &memberAddress<M>);
         return *this;
     }
 
     template <auto M>
-    Describe& enumField(std::string name, std::vector<std::string> names) {
-        field<M>(std::move(name));
-        info_.fields.back().enumNames = std::move(names);
+    Describe& enumField(std::string_view name, std::vector<std::string> names) {
+        field<M>(name);
+        setEnumNames(std::move(names));
         return *this;
     }
 
     // The allowed values of the field just described (each element of a vector or list):
     // FIELD(d, mass).range(0.001, 1e6). Out of range is a load fault naming the field.
     Describe& range(double lo, double hi) {
-        info_.fields.back().minValue = lo;
-        info_.fields.back().maxValue = hi;
+        setRange(lo, hi);
         return *this;
     }
 
     // The reference just described must be set by the scene: FIELD(d, BLWC).required().
     Describe& required() {
-        info_.fields.back().required = true;
+        setRequired();
         return *this;
     }
 
@@ -420,26 +446,13 @@ public:
     template <auto M>
     Describe& fieldArray(const std::vector<std::string>& names) {
         using A = typename MemberTraits<decltype(M)>::Value;
-        using V = typename A::value_type;
-        for (size_t i = 0; i < names.size() && i < std::tuple_size_v<A>; ++i) {
-            FieldInfo f;
-            f.name = names[i];
-            f.glue = &glueOf<V>();
-            f.index = int(i);
-            f.address = &memberElementAddress<M>;
-            f.refType = f.glue->refType;
-            info_.fields.push_back(std::move(f));
-        }
+        addFields(names, std::tuple_size_v<A>, glueOf<typename A::value_type>(), &memberElementAddress<M>);
         return *this;
     }
 
     template <auto H>
-    Describe& handler(std::string name) {
-        HandlerInfo h;
-        h.name = std::move(name);
-        h.arg = ArgOf<typename HandlerTraits<decltype(H)>::Arg>::kind;
-        h.invoke = &invokeHandler<H>;
-        info_.handlers.push_back(std::move(h));
+    Describe& handler(std::string_view name) {
+        addHandler(name, ArgOf<typename HandlerTraits<decltype(H)>::Arg>::kind, &invokeHandler<H>);
         return *this;
     }
 
@@ -447,19 +460,9 @@ public:
     template <auto H>
     Describe& handlerArray(const std::vector<std::string>& names) {
         static_assert(std::is_same_v<typename HandlerTraits<decltype(H)>::Arg, int>);
-        for (size_t i = 0; i < names.size(); ++i) {
-            HandlerInfo h;
-            h.name = names[i];
-            h.arg = ArgKind::None;
-            h.fixedIndex = int(i);
-            h.invoke = &invokeHandler<H>;
-            info_.handlers.push_back(std::move(h));
-        }
+        addHandlers(names, &invokeHandler<H>);
         return *this;
     }
-
-private:
-    TypeInfo& info_;
 };
 
 #define FIELD(d, member) (d).template field<&std::remove_cvref_t<decltype(d)>::Type::member>(#member)

@@ -21,19 +21,14 @@ public:
     // duplicates() and the start-up refuses to run with any.
     template <class T>
     TypeInfo& add(std::string name) {
-        if (const TypeInfo* existing = find(name)) {
-            duplicates_.push_back(name);
-            return const_cast<TypeInfo&>(*existing);
-        }
-        auto info = std::make_unique<TypeInfo>();
-        info->name = std::move(name);
-        info->cppType = typeid(T);
-        info->isBehaviour = std::is_base_of_v<Behaviour, T>;
-        info->make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
-        Describe<T> d(*info);
+        bool fresh = false;
+        TypeInfo& info = begin(std::move(name), typeid(T), std::is_base_of_v<Behaviour, T>,
+                               []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }, fresh);
+        if (!fresh) return info;
+        Describe<T> d(info);
         if constexpr (requires { T::describe(d); }) T::describe(d);
-        info->index();
-        return insert(std::move(info));
+        info.index();
+        return info;
     }
 
     const TypeInfo* find(std::string_view name) const;
@@ -49,7 +44,9 @@ public:
     std::string referenceCard() const;
 
 private:
-    TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    // The new type's entry, or the one a repeated name already has (fresh false).
+    TypeInfo& begin(std::string name, std::type_index type, bool isBehaviour, std::unique_ptr<Component> (*make)(),
+                    bool& fresh);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;

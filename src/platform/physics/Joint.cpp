@@ -5,11 +5,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SpringJoint.h"
 #include "platform/physics/detail/Internal.h"
 
 namespace tv {
+
+void Joint::setConnectedBody(Rigidbody* rb) { connectedBody = rb; }
 
 using namespace detail;
 

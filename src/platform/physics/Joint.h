@@ -23,14 +23,14 @@ struct WorldImpl;
 // when the part is later re-parented (under the body it joins, say).
 class Joint : public Component {
 public:
-    Rigidbody* connectedBody = nullptr;
+    Ref<Rigidbody> connectedBody;
     Vec3 anchor{0};                           // own object's local coordinates
     bool autoConfigureConnectedAnchor = true; // take connectedAnchor from the poses when joining
     Vec3 connectedAnchor{0};                  // connected body's coordinates (world without one)
     bool enableCollision = false;             // may the two joined bodies collide?
     int solverIterations = 0;                 // solver passes over this joint per step; 0: the world's
 
-    void setConnectedBody(Rigidbody* rb) { connectedBody = rb; }
+    void setConnectedBody(Rigidbody* rb);
     void setEnableCollision(bool e) { enableCollision = e; }
     // The joint's force on this body in the last step, world, N.
     Vec3 currentForce() const;

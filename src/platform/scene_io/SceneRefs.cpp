@@ -167,7 +167,7 @@ LoadResult SceneFileLoader::Build::event(const Json& j, EventBinding& out) {
             GameObject* ref = nullptr;
             LoadResult res = refTarget(*arg, ref, nullptr);
             if (!res.ok()) return res;
-            out.arg = ref;
+            out.arg = Ref<GameObject>(ref);
             return {};
         }
     }

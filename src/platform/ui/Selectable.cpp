@@ -5,7 +5,7 @@
 
 namespace tv {
 
-Graphic* Selectable::graphic() const { return targetGraphic ? targetGraphic : gameObject().getComponent<Graphic>(); }
+Graphic* Selectable::graphic() const { return targetGraphic ? targetGraphic.get() : gameObject().getComponent<Graphic>(); }
 
 bool Selectable::handlesPointer(PointerEventKind kind) const {
     return kind == PointerEventKind::Down || kind == PointerEventKind::Up;

@@ -11,7 +11,7 @@ namespace tv {
 class Selectable : public Component, public PointerHandler {
 public:
     bool interactable = true;
-    Graphic* targetGraphic = nullptr;
+    Ref<Graphic> targetGraphic;
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};

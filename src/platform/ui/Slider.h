@@ -18,8 +18,8 @@ public:
     float value = 0;
     bool wholeNumbers = false;
     Direction direction = Direction::LeftToRight;
-    RectTransform* fillRect = nullptr;
-    RectTransform* handleRect = nullptr;
+    Ref<RectTransform> fillRect;
+    Ref<RectTransform> handleRect;
     EventList onValueChanged;
 
     static void describe(Describe<Slider>& d);

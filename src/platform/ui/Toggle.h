@@ -11,7 +11,7 @@ class GameObject;
 class Toggle : public Selectable {
 public:
     bool isOn = false;
-    GameObject* graphic = nullptr;
+    Ref<GameObject> graphic;
     EventList onValueChanged;
 
     static void describe(Describe<Toggle>& d);
