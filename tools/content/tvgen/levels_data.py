@@ -150,7 +150,7 @@ def trolley_levels():
               ("hay_bale", 7.0, -3.0, 20.0), ("hay_bale", -6.0, -9.0, 70.0), ("tree_round", -30.0, -12.0),
               ("tree_round", 30.0, -14.0)]
     levels.append(Level(
-        18, "Trolley7", "Q", "Level 7  Cane yard", "Swing round, then back the trolley into the bay (lever R).",
+        18, "Trolley7", "Q", "Level 7  Cane yard", "Swing round, then back the trolley into the bay in REVERSE.",
         start=(-44.0, 6.0, 90.0), route=[(-14.0, 6.0, 2), (-5.0, 8.0, 1), (0.0, 15.0, 1), (0.0, 34.0, 1),
                                          (0.0, 14.0, -1), (0.0, -4.5, -1)],
         goal=dict(kind="unload", x=0.0, z=-5.0, w=4.0, l=5.0),
