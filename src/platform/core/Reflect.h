@@ -2,9 +2,9 @@
 // Reflection: each component type describes its scene-visible fields and public handlers once,
 // by member pointer, so a misspelt member is a compile error and the scene's name is the code's name.
 //
-//   void Brakes::describe(Describe<Brakes>& d) {
-//       FIELD(d, BLWC); FIELD(d, brake);
-//       HANDLER(d, onpressed); HANDLER(d, notpressed);
+//   void Latch::describe(Describe<Latch>& d) {
+//       FIELD(d, hinge); FIELD(d, force);
+//       HANDLER(d, onOpen); HANDLER(d, onClose);
 //   }
 #include <array>
 #include <cstddef>
@@ -436,7 +436,7 @@ public:
         return *this;
     }
 
-    // The reference just described must be set by the scene: FIELD(d, BLWC).required().
+    // The reference just described must be set by the scene: FIELD(d, hinge).required().
     Describe& required() {
         setRequired();
         return *this;

@@ -53,7 +53,7 @@ private:
     std::vector<std::string> duplicates_;
 };
 
-// Registers a type under its own class name: TV_REGISTER(registry, Brakes).
+// Registers a type under its own class name: TV_REGISTER(registry, Latch).
 #define TV_REGISTER(registry, Type) (registry).add<Type>(#Type)
 
 }  // namespace tv

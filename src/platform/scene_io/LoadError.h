@@ -17,7 +17,7 @@ struct LoadError {
     int line = 0;  // only malformed JSON has a position; 1-based
     int column = 0;
 
-    // "scenes/home.json: UnknownField at 'Tractor' field 'Brakes.brak': ..." on one line.
+    // "scenes/home.json: UnknownField at 'Door' field 'Latch.forse': ..." on one line.
     std::string text() const;
 };
 
