@@ -1,5 +1,7 @@
 #include "cameras/OrbitCamera.h"
 
+#include "cameras/ViewArea.h"
+
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -43,8 +45,7 @@ int OrbitCamera::viewTouches(const Touch* out[2]) const {
     for (const Touch& t : input_->touches()) {
         if (ui) {
             const GameObject* held = ui->pressedObject(t.fingerId);
-            if (held && (!viewArea || (held != viewArea && !held->transform().isChildOf(viewArea->transform()))))
-                continue;
+            if (held && !inViewArea(*held, viewArea)) continue;
         }
         if (n < 2) out[n] = &t;
         ++n;
@@ -57,7 +58,7 @@ bool OrbitCamera::onView(Vec2 screen) const {
     if (!ui) return true;
     const GameObject* hit = ui->raycast(screen);
     if (!hit) return true;
-    return viewArea && (hit == viewArea || hit->transform().isChildOf(viewArea->transform()));
+    return inViewArea(*hit, viewArea);
 }
 
 void OrbitCamera::idleZoom() {

@@ -1,5 +1,7 @@
 #include "cameras/TouchCamRotate.h"
 
+#include "cameras/ViewArea.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/core/Scene.h"
@@ -17,7 +19,7 @@ void TouchCamRotate::update() {
         previousPosition = cam->screenToViewportPoint(Vec3(p, 0));
         const UiSystem* ui = scene().findSystem<UiSystem>();
         const GameObject* hit = ui ? ui->raycast(p) : nullptr;
-        onWidget_ = hit && !(viewArea && (hit == viewArea || hit->transform().isChildOf(viewArea->transform())));
+        onWidget_ = hit && !inViewArea(*hit, viewArea);
     }
     if (!input_->pointerHeld() || onWidget_) return;
     const Vec3 now = cam->screenToViewportPoint(Vec3(p, 0));
