@@ -271,12 +271,15 @@ TEST_F(CoverFixture, EscapeOrAScriptClosesIt) {
 }
 
 TEST_F(CoverFixture, CloseAdScriptCommand) {
+    ASSERT_EQ(adCommands().size(), 1u);
+    const ModuleCommand& closeAd = adCommands()[0];
+    ASSERT_STREQ(closeAd.name, "close-ad");
     std::string err;
-    EXPECT_FALSE(runAdCommand(engine, {"close-ad"}, err));
+    EXPECT_FALSE(closeAd.run(engine, {"close-ad"}, err));
     EXPECT_EQ(err, "no advert is showing");
     ad->show();
     err.clear();
-    EXPECT_TRUE(runAdCommand(engine, {"close-ad"}, err)) << err;
+    EXPECT_TRUE(closeAd.run(engine, {"close-ad"}, err)) << err;
     EXPECT_FALSE(ads->showing());
     EXPECT_EQ(engine.time().timeScale, 1.0);
 }

@@ -20,9 +20,17 @@ struct CommandFixture : UiFixture {
         relay->pointerUp.push_back(bind(rec, "released"));
         add<Button>(race)->onClick.push_back(bind(rec, "clicked"));
     }
+    // Runs the line through its row of the module's table, as the script does.
     bool run(std::vector<std::string> words, std::string* errOut = nullptr) {
         std::string err;
-        const bool ok = runUiCommand(engine, words, err);
+        const ModuleCommand* row = nullptr;
+        for (const ModuleCommand& c : uiCommands())
+            if (words[0] == c.name) row = &c;
+        if (!row) {
+            ADD_FAILURE() << words[0] << " is no command of the table";
+            return false;
+        }
+        const bool ok = row->run(engine, words, err);
         if (errOut) *errOut = err;
         EXPECT_EQ(ok, err.empty()) << err;
         return ok;
@@ -41,7 +49,6 @@ TEST_F(CommandFixture, PressHoldAndReleaseByPath) {
     EXPECT_NE(err.find("not held"), std::string::npos);
     EXPECT_FALSE(run({"tap", "Canvas/Nothing"}, &err));
     EXPECT_NE(err.find("no object"), std::string::npos);
-    EXPECT_FALSE(run({"wiggle"}, &err));
 }
 
 TEST_F(CommandFixture, TouchesAreHitTestedLikeFingers) {

@@ -291,11 +291,9 @@ void AdService::drawOverlay(Painter2D& p) {
     centredText(p, "X", cc, 36 * s, {0.15f, 0.15f, 0.15f, 1});
 }
 
-bool runAdCommand(Engine& engine, const std::vector<std::string>& words, std::string& error) {
-    if (words.size() != 1 || words[0] != "close-ad") {
-        error = "unknown command";
-        return false;
-    }
+namespace {
+
+bool closeAd(Engine& engine, const std::vector<std::string>&, std::string& error) {
     AdService* ads = engine.service<AdService>();
     if (!ads || !ads->showing()) {
         error = "no advert is showing";
@@ -303,6 +301,13 @@ bool runAdCommand(Engine& engine, const std::vector<std::string>& words, std::st
     }
     ads->closeShowing();
     return true;
+}
+
+}  // namespace
+
+const ModuleCommands& adCommands() {
+    static const ModuleCommands table = {{"close-ad", 0, 0, closeAd}};
+    return table;
 }
 
 }  // namespace tv

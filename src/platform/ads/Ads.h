@@ -5,7 +5,7 @@
 // pauses game time (Time::timeScale = 0) until it is closed.
 //
 // Headless runs and automation scripts close it with AdService::closeShowing() (script command
-// "close-ad", see runAdCommand), or with Escape, or by tapping the close button at
+// "close-ad", see adCommands), or with Escape, or by tapping the close button at
 // closeButtonCentre().
 #include <array>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/ModuleCommand.h"
 #include "platform/render/Painter2D.h"
 #include "platform/ui/UiPointerFilter.h"
 
@@ -165,6 +166,6 @@ private:
 };
 
 // Script command "close-ad": closes the advert on screen; fails when none is showing.
-bool runAdCommand(Engine& engine, const std::vector<std::string>& words, std::string& error);
+const ModuleCommands& adCommands();
 
 }  // namespace tv

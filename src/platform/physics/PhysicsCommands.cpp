@@ -7,16 +7,9 @@
 
 namespace tv {
 
-const std::vector<PhysicsCommand>& physicsCommands() {
-    static const std::vector<PhysicsCommand> list = {{"place", 2, 16}};
-    return list;
-}
+namespace {
 
-bool runPhysicsCommand(Engine& engine, const std::vector<std::string>& w, std::string& error) {
-    if (w.empty() || w[0] != "place") {
-        error = "not a physics command";
-        return false;
-    }
+bool place(Engine& engine, const std::vector<std::string>& w, std::string& error) {
     Scene* scene = engine.scene();
     if (!scene || w.size() < 3) {
         error = "place needs a marker, an object and a scene";
@@ -52,6 +45,13 @@ bool runPhysicsCommand(Engine& engine, const std::vector<std::string>& w, std::s
         }
     }
     return true;
+}
+
+}  // namespace
+
+const ModuleCommands& physicsCommands() {
+    static const ModuleCommands table = {{"place", 2, 16, place}};
+    return table;
 }
 
 }  // namespace tv

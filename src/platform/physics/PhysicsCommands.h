@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ModuleCommand.h"
+
 namespace tv {
 
-class Engine;
-
-struct PhysicsCommand {
-    const char* name;
-    int minArgs, maxArgs;
-};
-const std::vector<PhysicsCommand>& physicsCommands();
-
-// Runs `words` (words[0] is the command). False with `error` set when it fails.
-bool runPhysicsCommand(Engine& engine, const std::vector<std::string>& words, std::string& error);
+const ModuleCommands& physicsCommands();
 
 }  // namespace tv

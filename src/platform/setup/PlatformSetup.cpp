@@ -74,7 +74,7 @@ bool installPlatformServices(Engine& engine, std::string& error) {
 ScriptCommands platformScriptCommands(Engine& engine) {
     using Words = ScriptCommand::Words;
     // A module's command: its own code checks the line and says what went wrong.
-    auto module = [](bool (*run)(Engine&, const Words&, std::string&)) {
+    auto module = [](decltype(ModuleCommand::run) run) {
         return [run](ScriptStep& s, const Words& w) {
             std::string error;
             if (!run(s.engine, w, error)) return s.bad(error.empty() ? "command failed" : error);
@@ -101,16 +101,14 @@ ScriptCommands platformScriptCommands(Engine& engine) {
          }},
         {"key-down", 1, 1, nullptr, key(true)},
         {"key-up", 1, 1, nullptr, key(false)},
-        {"close-ad", 0, 0, nullptr, module(runAdCommand)},
         {"focus-lost", 0, 0, nullptr,
          [](ScriptStep& s, const Words&) {
              Input::of(s.engine).pushEvent(InputEvent{InputEventType::FocusLost});
              return ScriptStatus::Running;
          }},
     };
-    for (const UiCommand& c : uiCommands()) t.push_back({c.name, c.minArgs, c.maxArgs, nullptr, module(runUiCommand)});
-    for (const PhysicsCommand& c : physicsCommands())
-        t.push_back({c.name, c.minArgs, c.maxArgs, nullptr, module(runPhysicsCommand)});
+    for (const ModuleCommands* table : {&uiCommands(), &adCommands(), &physicsCommands()})
+        for (const ModuleCommand& c : *table) t.push_back({c.name, c.minArgs, c.maxArgs, nullptr, module(c.run)});
     return t;
 }
 

@@ -23,77 +23,82 @@ bool number(const std::string& s, float& out) {
     return !s.empty() && end && *end == 0 && std::isfinite(out) && std::fabs(out) <= 1e6f;
 }
 
-}  // namespace
-
-const std::vector<UiCommand>& uiCommands() {
-    static const std::vector<UiCommand> list = {{"press", 1, 1},       {"release", 1, 1},     {"tap", 1, 1},
-                                                {"touch", 2, 2},       {"finger-down", 3, 3}, {"finger-move", 3, 3},
-                                                {"finger-up", 3, 3},   {"touch-down", 3, 3},  {"touch-move", 3, 3},
-                                                {"touch-up", 3, 3}};
-    return list;
+// The object at the line's path, or nothing with `error` set.
+GameObject* objectAt(Engine& engine, const std::vector<std::string>& w, std::string& error) {
+    Scene* scene = engine.scene();
+    if (w.size() != 2 || !scene) {
+        error = w[0] + " needs an object path and a scene";
+        return nullptr;
+    }
+    GameObject* o = scene->findPath(w[1]);
+    if (!o) error = "no object at '" + w[1] + "'";
+    return o;
 }
 
-bool runUiCommand(Engine& engine, const std::vector<std::string>& w, std::string& error) {
-    if (w.empty()) {
-        error = "empty command";
+bool press(Engine& engine, const std::vector<std::string>& w, std::string& error) {
+    GameObject* o = objectAt(engine, w, error);
+    if (!o) return false;
+    if (engine.scene()->system<UiSystem>().holdObject(*o)) return true;
+    error = "'" + w[1] + "' could not be pressed";
+    return false;
+}
+
+bool release(Engine& engine, const std::vector<std::string>& w, std::string& error) {
+    GameObject* o = objectAt(engine, w, error);
+    if (!o) return false;
+    if (engine.scene()->system<UiSystem>().releaseObject(*o)) return true;
+    error = "'" + w[1] + "' is not held";
+    return false;
+}
+
+bool tap(Engine& engine, const std::vector<std::string>& w, std::string& error) {
+    GameObject* o = objectAt(engine, w, error);
+    if (!o) return false;
+    engine.scene()->system<UiSystem>().tap(*o);
+    return true;
+}
+
+bool touch(Engine& engine, const std::vector<std::string>& w, std::string& error) {
+    float x, y;
+    if (w.size() != 3 || !number(w[1], x) || !number(w[2], y)) {
+        error = "touch needs two numbers";
         return false;
     }
-    const std::string& cmd = w[0];
-    Scene* scene = engine.scene();
-    if (cmd == "press" || cmd == "release" || cmd == "tap") {
-        if (w.size() != 2 || !scene) {
-            error = cmd + " needs an object path and a scene";
-            return false;
-        }
-        GameObject* o = scene->findPath(w[1]);
-        if (!o) {
-            error = "no object at '" + w[1] + "'";
-            return false;
-        }
-        UiSystem& ui = scene->system<UiSystem>();
-        if (cmd == "tap") {
-            ui.tap(*o);
-            return true;
-        }
-        if (cmd == "press") {
-            if (!ui.holdObject(*o)) error = "'" + w[1] + "' could not be pressed";
-            return error.empty();
-        }
-        if (!ui.releaseObject(*o)) {
-            error = "'" + w[1] + "' is not held";
-            return false;
-        }
-        return true;
-    }
     Input& in = Input::of(engine);
-    if (cmd == "touch" && w.size() == 3) {
-        float x, y;
-        if (!number(w[1], x) || !number(w[2], y)) {
-            error = "touch needs two numbers";
-            return false;
-        }
-        in.pushEvent({InputEventType::FingerDown, kScriptFingerBase, {x, y}});
-        in.pushEvent({InputEventType::FingerUp, kScriptFingerBase, {x, y}});
-        return true;
+    in.pushEvent({InputEventType::FingerDown, kScriptFingerBase, {x, y}});
+    in.pushEvent({InputEventType::FingerUp, kScriptFingerBase, {x, y}});
+    return true;
+}
+
+template <InputEventType Type>
+bool finger(Engine& engine, const std::vector<std::string>& w, std::string& error) {
+    float id, x, y;
+    if (w.size() != 4 || !number(w[1], id) || !number(w[2], x) || !number(w[3], y) || id < 0 || id != std::floor(id)) {
+        error = w[0] + " needs a finger number (a whole number from 0 to 1000000) and two coordinates";
+        return false;
     }
+    Input::of(engine).pushEvent({Type, kScriptFingerBase + 1 + int64_t(id), {x, y}});
+    return true;
+}
+
+}  // namespace
+
+const ModuleCommands& uiCommands() {
+    using T = InputEventType;
     // touch-down / touch-move / touch-up are the same fingers under the names players know.
-    const bool down = cmd == "finger-down" || cmd == "touch-down";
-    const bool moved = cmd == "finger-move" || cmd == "touch-move";
-    const bool up = cmd == "finger-up" || cmd == "touch-up";
-    if ((down || moved || up) && w.size() == 4) {
-        float id, x, y;
-        if (!number(w[1], id) || !number(w[2], x) || !number(w[3], y) || id < 0 || id != std::floor(id)) {
-            error = cmd + " needs a finger number (a whole number from 0 to 1000000) and two coordinates";
-            return false;
-        }
-        const InputEventType t = down ? InputEventType::FingerDown
-                                 : moved ? InputEventType::FingerMove
-                                         : InputEventType::FingerUp;
-        in.pushEvent({t, kScriptFingerBase + 1 + int64_t(id), {x, y}});
-        return true;
-    }
-    error = "unknown command '" + cmd + "'";
-    return false;
+    static const ModuleCommands table = {
+        {"press", 1, 1, press},
+        {"release", 1, 1, release},
+        {"tap", 1, 1, tap},
+        {"touch", 2, 2, touch},
+        {"finger-down", 3, 3, finger<T::FingerDown>},
+        {"finger-move", 3, 3, finger<T::FingerMove>},
+        {"finger-up", 3, 3, finger<T::FingerUp>},
+        {"touch-down", 3, 3, finger<T::FingerDown>},
+        {"touch-move", 3, 3, finger<T::FingerMove>},
+        {"touch-up", 3, 3, finger<T::FingerUp>},
+    };
+    return table;
 }
 
 bool setAxisByName(Engine& engine, const std::string& axis, float value) {

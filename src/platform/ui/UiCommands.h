@@ -13,23 +13,15 @@
 //   touch-move ID X Y
 //   touch-up ID X Y
 //
-// PATH is the object's path from the scene root, "DrivePanel/Race".
+// PATH is the object's path from the scene root, "Menu/Play".
 #include <string>
 #include <vector>
 
+#include "platform/core/ModuleCommand.h"
+
 namespace tv {
 
-class Engine;
-
-struct UiCommand {
-    const char* name;
-    int minArgs, maxArgs;
-};
-const std::vector<UiCommand>& uiCommands();
-
-// Runs `words` (words[0] is the command). Returns false with `error` set when it fails or is not one
-// of uiCommands().
-bool runUiCommand(Engine& engine, const std::vector<std::string>& words, std::string& error);
+const ModuleCommands& uiCommands();
 
 // Hooks for the runner's own "axis" and "key-down"/"key-up" commands. False for an unknown axis or key.
 bool setAxisByName(Engine& engine, const std::string& axis, float value);
