@@ -200,7 +200,7 @@ public:
 
         button(40, 60, 130, 130, Sprite::ArrowLeft, ink);
         button(190, 60, 130, 130, Sprite::ArrowRight, ink);
-        button(110, 220, 110, 110, Sprite::Horn, ink);
+        button(110, 220, 110, 110, Sprite::Trumpet, ink);
         button(1140, 50, 110, 230, Sprite::Pedal, ink);
         button(1010, 50, 110, 150, Sprite::Pedal, ink);
         button(890, 50, 100, 70, Sprite::None, ink);
@@ -225,7 +225,7 @@ public:
         p.sprite(Sprite::Rect, rect(1196, 645, 10, 40), ink);
         p.sprite(Sprite::Rect, rect(1214, 645, 10, 40), ink);
         p.sprite(Sprite::Wheel, rect(40, 420, 120, 120), ink);
-        p.sprite(Sprite::GearKnob, rect(790, 360, 60, 80), ink);
+        p.sprite(Sprite::Knob, rect(790, 360, 60, 80), ink);
         p.sprite(Sprite::Check, rect(290, 570, 50, 50), {0.4f, 0.9f, 0.3f, 1});
         label("12 km/h", 560, 30, 40, ink);
         label("Level 1  \xe2\x80\x94  First haul", 40, 670, 28, ink);

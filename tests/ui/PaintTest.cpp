@@ -10,14 +10,14 @@ namespace {
 TEST_F(UiFixture, ImagesPaintTheirSpriteCornersAndTintedColour) {
     GameObject* horn = rect(canvas, "Horn", {0, 0}, {100, 50});
     auto* img = horn->getComponent<UiImage>();
-    img->sprite = Sprite::Horn;
+    img->sprite = Sprite::Trumpet;
     img->color = {1, 0.5f, 0, 1};
     add<Button>(horn)->pressedColor = {0.5f, 0.5f, 0.5f, 1};
 
     RecordingPainter p;
     ui->paint(p);
     ASSERT_EQ(p.sprites.size(), 1u);
-    EXPECT_EQ(p.sprites[0].sprite, Sprite::Horn);
+    EXPECT_EQ(p.sprites[0].sprite, Sprite::Trumpet);
     EXPECT_EQ(p.sprites[0].corners[0], Vec2(590, 335));
     EXPECT_EQ(p.sprites[0].corners[2], Vec2(690, 385));
     EXPECT_EQ(p.sprites[0].tint, (Color{1, 0.5f, 0, 1}));

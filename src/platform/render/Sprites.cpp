@@ -6,8 +6,8 @@ namespace tv {
 
 namespace {
 constexpr const char* kSpriteNames[] = {"None",   "Rect",     "RoundedRect", "Circle", "Ring", "ArrowLeft",
-                                        "ArrowRight", "ArrowUp", "ArrowDown", "Pedal", "GearKnob", "Wheel",
-                                        "Lamp",   "Camera",   "Horn",        "Check", "Cross", "TurnLeft", "TurnRight", "Pause"};
+                                        "ArrowRight", "ArrowUp", "ArrowDown", "Pedal", "Knob", "Wheel",
+                                        "Lamp",   "Camera",   "Trumpet",        "Check", "Cross", "TurnLeft", "TurnRight", "Pause"};
 static_assert(std::size(kSpriteNames) == size_t(Sprite::Count));
 }  // namespace
 

@@ -179,7 +179,7 @@ def drive_screen():
                text_pos=(20, 0), key="R", on_click=[call("ToggleReversing")], children=[
                    obj("Face", comps=[rect("ml", (40, 0), (52, 52)), image(ui.INK, "ArrowUp", raycast=False)])]),
         button("Home", "tr", (-70, -62), (100, 96), text="HOME", text_size=20, key="Escape"),
-        button("Horn", "br", (-390, 100), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N",
+        button("Horn", "br", (-390, 100), (110, 96), icon_sprite="Trumpet", text="HORN", text_size=16, key="N",
                click=False, extra=[relay(down=[bind(me, "VehicleHorn", "HornOn"), bind(me, "HornTractor", "onpressed")],
                                          up=[bind(me, "VehicleHorn", "HornOff"), bind(me, "HornTractor", "notpressed")])]),
         button(LAMPS_ON, "tl", (70, -62), (100, 96), icon_sprite="Lamp", icon_color="#b9c0c8", text="LAMPS",

@@ -158,7 +158,7 @@ def drive_panel():
                extra=[axis_button("Horizontal", -1.0, 3.0, 5.0)], click=False),
         button("SteerRight", "bl", (275, 125), (150, 150), icon_sprite="ArrowRight", icon_size=(80, 80), key="D",
                extra=[axis_button("Horizontal", 1.0, 3.0, 5.0)], click=False),
-        button("Horn", "bl", (190, 292), (110, 96), icon_sprite="Horn", text="HORN", text_size=16, key="N",
+        button("Horn", "bl", (190, 292), (110, 96), icon_sprite="Trumpet", text="HORN", text_size=16, key="N",
                click=False, extra=[relay()]),
         top,
         # Top centre, clear of the lever and unlike the steering arrows.

@@ -484,7 +484,7 @@ float icon(int id, vec2 q) {
     if (id == 6) return sdArrow(q);                                   // ArrowRight
     if (id == 7) return sdArrow(vec2(q.y, q.x));                      // ArrowUp
     if (id == 8) return sdArrow(vec2(-q.y, q.x));                     // ArrowDown
-    if (id == 10) {                                                   // GearKnob
+    if (id == 10) {                                                   // Knob
         float knob = length(q - vec2(0.0, 0.42)) - 0.46;
         float stick = sdSegment(q, vec2(0.0, 0.3), vec2(0.0, -0.78), 0.12);
         float base = sdBox(q - vec2(0.0, -0.86), vec2(0.42, 0.1)) - 0.04;
@@ -511,7 +511,7 @@ float icon(int id, vec2 q) {
         float bump = sdBox(q - vec2(-0.32, 0.56), vec2(0.22, 0.12)) - 0.04;
         return min(min(max(body, -hole), lens), bump);
     }
-    if (id == 14) {                                                   // Horn
+    if (id == 14) {                                                   // Trumpet
         float flare = max(max(-q.x - 0.25, q.x - 0.8), abs(q.y) - (0.14 + (q.x + 0.25) * 0.55));
         float pipe = sdBox(q - vec2(-0.55, 0.0), vec2(0.32, 0.11));
         float mouth = length(q - vec2(-0.88, 0.0)) - 0.16;
