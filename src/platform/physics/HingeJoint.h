@@ -5,7 +5,7 @@ namespace tv {
 
 // Rotation about one axis through the anchor. When it joins a body (at start, or when
 // connectedBody changes at run time) this body takes the connected body's point velocity at the
-// anchor, so the hitch does not jerk; without autoConfigureConnectedAnchor it is first moved so the
+// anchor, so the joint does not jerk; without autoConfigureConnectedAnchor it is first moved so the
 // anchors meet. Limits are angles from the pose at joining, degrees.
 class HingeJoint : public Joint {
 public:

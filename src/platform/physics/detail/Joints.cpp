@@ -206,7 +206,7 @@ void WorldImpl::buildConstraint(JointRec& jr) {
     if (!j.autoConfigureConnectedAnchor) {
         targetWorld = b ? b->originTransform() * toBt(b->scale * j.connectedAnchor) : toBt(j.connectedAnchor);
         if (jr.hinge) {
-            // Snap the implement into place: move it so the anchors meet.
+            // Snap the joined body into place: move it so the anchors meet.
             btTransform t = ra.getWorldTransform();
             t.setOrigin(t.getOrigin() + (targetWorld - anchorWorld));
             ra.setWorldTransform(t);
