@@ -35,10 +35,17 @@ constexpr int kBadInput = 2;
 constexpr int kScriptCut = 3;
 constexpr long kMostFrames = 1000000000;
 
+// The game's name, as the window, the log and the player's data folder know it. The folder and
+// its variable are where every earlier version kept the player's progress: they stay as they are.
+constexpr const char* kGameName = "Tillverra";
+constexpr const char* kLogName = "tillverra";
+const tv::DataDirNames kDataDirNames{kGameName, "TILLVERRA_DATA_DIR"};
+
 // Everything the engine is set up with, from the flags; the rest is the run's own.
 tv::EngineDesc gameDesc() {
     tv::EngineDesc d;
     d.headless = false;
+    d.window.title = kGameName;
     d.contentDir = TV_CONTENT_DIR;
     return d;
 }
@@ -229,10 +236,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::string dataDir = tv::resolveDataDir(opt.dataDirFlag);
+    std::string dataDir = tv::resolveDataDir(kDataDirNames, opt.dataDirFlag);
     // A folder that cannot be used is still named in the message the store gives.
     if (dataDir.empty()) {
-        const char* env = std::getenv("TILLVERRA_DATA_DIR");
+        const char* env = std::getenv(kDataDirNames.variable.c_str());
         dataDir = !opt.dataDirFlag.empty() ? opt.dataDirFlag : env ? env : "";
     }
     engine.setDataDir(dataDir);
@@ -291,5 +298,5 @@ int main(int argc, char** argv) {
             exitCode = 1;
         return exitCode;
     };
-    return tv::runMainLoop(frame, finish);
+    return tv::runMainLoop(kLogName, frame, finish);
 }

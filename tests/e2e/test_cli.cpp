@@ -18,8 +18,9 @@ struct Outcome {
     std::string out;
 };
 
-Outcome runGame(const std::string& args) {
-    std::string cmd = std::string(TV_GAME_BINARY) + " " + args + " 2>&1";
+// `env` goes before the binary: "VAR=value ..." (or "env -u VAR ...").
+Outcome runGame(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + std::string(TV_GAME_BINARY) + " " + args + " 2>&1";
     Outcome r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -144,6 +145,28 @@ TEST_F(CliTest, AnUnusableDataFolderIsNamed) {
     Outcome r = runGame("--headless --frames 1 --data-dir " + file);
     EXPECT_NE(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("cannot open the store in " + file), std::string::npos) << r.out;
+}
+
+// Players keep their progress across versions: without --data-dir the store is where it always was.
+TEST_F(CliTest, TheStoreStaysInTheFolderEarlierVersionsUsed) {
+    const std::string home = (dir / "home").string(), xdg = (dir / "xdg").string(), env = (dir / "env").string();
+    struct Case {
+        std::string env;
+        fs::path store;
+    } cases[] = {
+        {"env -u TILLVERRA_DATA_DIR XDG_DATA_HOME=" + xdg + " HOME=" + home, dir / "xdg/Tillverra/store.sqlite"},
+        {"env -u TILLVERRA_DATA_DIR -u XDG_DATA_HOME HOME=" + home, dir / "home/.local/share/Tillverra/store.sqlite"},
+        {"TILLVERRA_DATA_DIR=" + env + " XDG_DATA_HOME=" + xdg + " HOME=" + home, dir / "env/store.sqlite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        fs::remove_all(home);
+        fs::remove_all(xdg);
+        fs::remove_all(env);
+        Outcome r = runGame("--headless --frames 2", c.env);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_TRUE(fs::is_regular_file(c.store)) << r.out;
+    }
 }
 
 // A store that cannot save says so to the automation, which reports what the store really holds.

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <string>
 #endif
 
 namespace tv {
@@ -15,6 +16,7 @@ namespace tv {
 namespace {
 
 struct Loop {
+    std::string name;
     std::function<bool()> frame;
     std::function<int()> finish;
 };
@@ -26,7 +28,7 @@ void webFrame(void* arg) {
     if (more) return;
     emscripten_cancel_main_loop();
     const int code = loop->finish();
-    std::printf("tillverra: exit code %d\n", code);
+    std::printf("%s: exit code %d\n", loop->name.c_str(), code);
     std::fflush(stdout);
     // The page reads this to tell a finished run (an automation script) from one still playing.
     EM_ASM({
@@ -46,9 +48,9 @@ void installContentOnDemand(Engine& engine) {
     });
 }
 
-int runMainLoop(std::function<bool()> frame, std::function<int()> finish) {
+int runMainLoop(std::string name, std::function<bool()> frame, std::function<int()> finish) {
     // Lives as long as the page: the browser keeps calling into it.
-    auto* loop = new Loop{std::move(frame), std::move(finish)};
+    auto* loop = new Loop{std::move(name), std::move(frame), std::move(finish)};
     // Frame rate 0 follows the display's refresh; simulating an infinite loop keeps the caller's
     // stack (the engine lives there) from being unwound.
     emscripten_set_main_loop_arg(webFrame, loop, 0, true);
@@ -59,7 +61,7 @@ int runMainLoop(std::function<bool()> frame, std::function<int()> finish) {
 
 void installContentOnDemand(Engine&) {}
 
-int runMainLoop(std::function<bool()> frame, std::function<int()> finish) {
+int runMainLoop(std::string, std::function<bool()> frame, std::function<int()> finish) {
     while (frame()) {
     }
     return finish();

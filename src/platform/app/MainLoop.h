@@ -3,6 +3,7 @@
 // animation frames call `frame` instead, since a loop that never returns would freeze the tab.
 // Either way `finish` runs once after the last frame and gives the exit code.
 #include <functional>
+#include <string>
 
 namespace tv {
 
@@ -13,7 +14,8 @@ class Engine;
 // offers to try again or to stay where the player was. Elsewhere every file is there: nothing to do.
 void installContentOnDemand(Engine& engine);
 
-// Returns what `finish` returns on a desktop; in a browser it does not return.
-int runMainLoop(std::function<bool()> frame, std::function<int()> finish);
+// Returns what `finish` returns on a desktop; in a browser it does not return, and the exit code
+// is printed as "NAME: exit code N".
+int runMainLoop(std::string name, std::function<bool()> frame, std::function<int()> finish);
 
 }  // namespace tv

@@ -7,7 +7,7 @@ namespace tv {
 
 // The window, or in a headless run the screen the game is told it has.
 struct WindowDesc {
-    std::string title = "Tillverra";
+    std::string title{};  // the game's name, from the game
     int width = 1280, height = 720;  // in window points; the framebuffer may be larger (high DPI)
     bool fullscreen = false;
     bool windowed = false;       // keep a window when the game asks for full screen

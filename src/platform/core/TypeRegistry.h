@@ -40,7 +40,8 @@ public:
     // Names that were registered more than once, in the order of the repeated registrations.
     const std::vector<std::string>& duplicates() const { return duplicates_; }
 
-    // Text of `tillverra --types`: one type per line, then its fields and handlers with their kinds.
+    // What the game prints for `--types`: one type per line, then its fields and handlers with
+    // their kinds.
     std::string referenceCard() const;
 
 private:

@@ -23,7 +23,7 @@ std::string homeDir() {
     return {};
 }
 
-std::string defaultDataDir() {
+std::string defaultDataDir(const std::string& folder) {
     // The XDG rules say a relative $XDG_DATA_HOME is invalid and must be ignored.
     std::string base = envValue("XDG_DATA_HOME");
     if (base.empty() || base.front() != '/') {
@@ -32,15 +32,15 @@ std::string defaultDataDir() {
         base = home + "/.local/share";
     }
     if (base.back() != '/') base.push_back('/');
-    return base + "Tillverra/";
+    return base + folder + "/";
 }
 
 }  // namespace
 
-std::string resolveDataDir(const std::string& flagValue) {
+std::string resolveDataDir(const DataDirNames& names, const std::string& flagValue) {
     std::string dir = flagValue;
-    if (dir.empty()) dir = envValue("TILLVERRA_DATA_DIR");
-    if (dir.empty()) dir = defaultDataDir();
+    if (dir.empty() && !names.variable.empty()) dir = envValue(names.variable.c_str());
+    if (dir.empty() && !names.folder.empty()) dir = defaultDataDir(names.folder);
     if (dir.empty()) return {};
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
