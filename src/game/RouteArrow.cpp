@@ -25,7 +25,8 @@ void RouteArrow::update() {
             break;
         }
     Vec3 aim;
-    if (next_ < int(waypoints.size())) aim = waypoints[size_t(next_)];
+    if (lead) aim = lead->transform().position();
+    else if (next_ < int(waypoints.size())) aim = waypoints[size_t(next_)];
     else if (target) aim = target->transform().position();
     else return;
     Transform& t = transform();

@@ -9,7 +9,9 @@ class GameObject;
 
 // The guide arrow over the tractor: it points along the level's route, at the next waypoint the
 // tractor has not reached yet, and at the goal after the last one, so it follows the road instead of
-// pointing across fields and fences. It shows only while `showWith` does (the drive panel).
+// pointing across fields and fences. It shows only while `showWith` does (the drive panel). A guide
+// that knows better for the moment (the implement to hitch, the strip to work) sets `lead`: the
+// arrow points there instead, still counting the waypoints passed meanwhile, until it is cleared.
 class RouteArrow : public Behaviour {
 public:
     Ref<GameObject> vehicle;
@@ -17,6 +19,7 @@ public:
     std::vector<Vec3> waypoints;       // on the ground, in driving order
     float reachRadius = 7;             // metres: a waypoint this near (level distance) is passed
     Ref<GameObject> showWith;
+    Ref<GameObject> lead;              // set while running; empty follows the route
 
     static void describe(auto& d) {
         FIELD(d, vehicle);
@@ -24,6 +27,7 @@ public:
         FIELD(d, waypoints);
         FIELD(d, reachRadius);
         FIELD(d, showWith);
+        FIELD(d, lead);
     }
 
     void update() override;

@@ -1,6 +1,7 @@
 #include "implements/FieldGuide.h"
 
-#include "game/ArrowLookAtTwo.h"
+#include "game/RouteArrow.h"
+#include "implements/FieldGate.h"
 #include "implements/FieldMeter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -14,8 +15,9 @@ bool on(const GameObject* o) { return o && o->activeInHierarchy(); }
 
 void FieldGuide::start() {
     hint_ = hint ? hint->getComponent<Text>() : nullptr;
-    arrow_ = arrow ? arrow->getComponent<ArrowLookAtTwo>() : nullptr;
+    arrow_ = arrow ? arrow->getComponent<RouteArrow>() : nullptr;
     meter_ = meter ? meter->getComponent<FieldMeter>() : nullptr;
+    gate_ = gate ? gate->getComponent<FieldGate>() : nullptr;
     shown_ = false;
 }
 
@@ -24,6 +26,7 @@ FieldGuide::Step FieldGuide::current() const {
     const bool hitched = implement && tractor && implement->transform().parent() == &tractor->transform();
     if (!hitched) return Step::Hitch;
     if (on(gateButton)) return Step::Gate;
+    if (gate_ && !gate_->isOpen()) return Step::ToGate;
     if (meter_ && meter_->percent() >= workedPercent) return Step::Unload;
     if (on(lowerButton)) return Step::Lower;
     if (on(switchOnButton) || on(startButton)) return Step::SwitchOn;
@@ -40,8 +43,13 @@ void FieldGuide::show(Step s) {
             text = "Back up to the " + implementName + " until its yellow points meet the hitch";
             target = implement;
             break;
+        case Step::ToGate:
+            text = "Drive to the field gate and stop in front of it";
+            target = gate;
+            break;
         case Step::Gate:
             text = "Open the gate: press OPEN GATE";
+            target = gate;
             break;
         case Step::Lower:
             text = "Lower the " + implementName + ": press LOWER";
@@ -60,21 +68,24 @@ void FieldGuide::show(Step s) {
             target = unloadArea;
             break;
         case Step::Park:
+            // The unloading area is on the level's route: from there the route leads to the park.
             text = "Park in the parking area";
-            target = parkingArea;
             break;
     }
     if (hint_) hint_->setText(text);
-    if (arrow_ && target) arrow_->target = target;
+    if (arrow_) arrow_->lead = target;
+    retarget_ = 0;  // a step without a place of its own looks up the field at once
 }
 
 void FieldGuide::update() {
     const Step s = current();
     if (!shown_ || s != step_) show(s);
-    // While working, the arrow points at the nearest strip still to do, looked up twice a second.
-    if (s == Step::Work && arrow_ && meter_ && tractor && --retarget_ <= 0) {
+    // Lowering, switching on and working all happen on the field: the arrow points at the nearest
+    // strip still to do, looked up twice a second.
+    const bool onField = s == Step::Lower || s == Step::SwitchOn || s == Step::Work;
+    if (onField && arrow_ && meter_ && tractor && --retarget_ <= 0) {
         retarget_ = 30;
-        if (GameObject* next = meter_->nearestUnworked(tractor->transform().position())) arrow_->target = next;
+        if (GameObject* next = meter_->nearestUnworked(tractor->transform().position())) arrow_->lead = next;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A one-line hint and the guide arrow's target for the step a field level is at: hitch, lower,
-// switch on, work, unload, park. It reads only what the player sees (which buttons show, whether
+// A one-line hint and the guide arrow's target for the step a field level is at: hitch, through
+// the gate, lower, switch on, work, unload, park. Every step aims the arrow somewhere, so it never
+// keeps pointing at a place the player is done with. It reads only what the player sees (which buttons show, whether
 // the implement hangs on the tractor, the field meter) and changes nothing the missions test.
 #include <string>
 
@@ -8,14 +9,15 @@
 
 namespace tv {
 
-class ArrowLookAtTwo;
+class FieldGate;
 class FieldMeter;
+class RouteArrow;
 class Text;
 
 class FieldGuide : public Behaviour {
 public:
     Ref<GameObject> hint;           // a Text
-    Ref<GameObject> arrow;          // carries the ArrowLookAtTwo to aim
+    Ref<GameObject> arrow;          // carries the RouteArrow to lead
     Ref<GameObject> meter;          // carries the FieldMeter
     Ref<GameObject> tractor;
     Ref<GameObject> implement;      // the implement's body: hitched once it is under the tractor
@@ -25,6 +27,7 @@ public:
     Ref<GameObject> unloadArea;
     Ref<GameObject> parkingArea;
     Ref<GameObject> gateButton;     // optional: a field gate's OPEN GATE, shown at the shut gate
+    Ref<GameObject> gate;           // optional: carries the FieldGate; the arrow leads to it while shut
     std::string implementName = "rotavator";
     int workedPercent = 90;               // the share at which the guide sends the player on
 
@@ -40,11 +43,12 @@ public:
         FIELD(d, unloadArea);
         FIELD(d, parkingArea);
         FIELD(d, gateButton);
+        FIELD(d, gate);
         FIELD(d, implementName);
         FIELD(d, workedPercent);
     }
 
-    enum class Step { Hitch, Gate, Lower, SwitchOn, Work, Unload, Park };
+    enum class Step { Hitch, ToGate, Gate, Lower, SwitchOn, Work, Unload, Park };
     Step step() const { return step_; }
 
     void start() override;
@@ -55,8 +59,9 @@ private:
     void show(Step s);
 
     Text* hint_ = nullptr;
-    ArrowLookAtTwo* arrow_ = nullptr;
+    RouteArrow* arrow_ = nullptr;
     FieldMeter* meter_ = nullptr;
+    FieldGate* gate_ = nullptr;
     Step step_ = Step::Hitch;
     bool shown_ = false;
     int retarget_ = 0;  // frames until the nearest unworked patch is looked up again

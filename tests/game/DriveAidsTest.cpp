@@ -65,6 +65,31 @@ TEST_F(GameTest, RouteArrowPointsAtTheNextWaypointNotReachedThenAtTheGoal) {
     EXPECT_TRUE(piece->activeSelf());
 }
 
+// A guide's lead outranks the route while it is set; the waypoints passed meanwhile still count, so
+// the route taken up again goes on from where the tractor is, not from where the lead began.
+TEST_F(GameTest, RouteArrowFollowsALeadWhileOneIsSetThenTheRouteFromWhereTheTractorGot) {
+    GameObject* tractor = make("Tractor");
+    GameObject* place = make("Implement");
+    place->transform().setPosition({-30, 0, 0});
+    GameObject* arrowObject = make("Arrow", tractor);
+    auto* arrow = arrowObject->addComponent<RouteArrow>();
+    arrow->vehicle = tractor;
+    arrow->waypoints = {{0, 0, 20}, {0, 0, 40}, {30, 0, 40}};
+    auto heading = [&] { return arrowObject->transform().eulerAngles().y; };
+    engine.frame(kFrame);
+    EXPECT_NEAR(heading(), 0, 0.2f);
+    arrow->lead = place;
+    engine.frame(kFrame);
+    EXPECT_NEAR(heading(), 270, 0.2f) << "off the route, to the lead";
+    tractor->transform().setPosition({0, 0, 40});
+    engine.frame(kFrame);
+    EXPECT_EQ(arrow->nextWaypoint(), 2);
+    EXPECT_NEAR(heading(), 216.87f, 0.2f) << "still the lead";
+    arrow->lead = nullptr;
+    engine.frame(kFrame);
+    EXPECT_NEAR(heading(), 90, 0.2f) << "the route again, past what was passed";
+}
+
 TEST_F(GameTest, SpeedometerShowsWholeKilometresAnHour) {
     GameObject* tractor = make("Tractor");
     auto* body = tractor->addComponent<Rigidbody>();

@@ -73,7 +73,7 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
         {"LevelRecord", {"drivePanel", "missionComplete"}, {}},
         {"LevelProgress", {"levels", "ticks", "bestTimes"}, {}},
         {"Recovery", {"vehicle", "carried", "couplings", "spacing", "backDistance", "lift", "uprightAngle"}, {"Recover"}},
-        {"RouteArrow", {"vehicle", "target", "waypoints", "reachRadius", "showWith"}, {}},
+        {"RouteArrow", {"vehicle", "target", "waypoints", "reachRadius", "showWith", "lead"}, {}},
         {"PauseMenu",
          {"pausePanel", "settingsPanel", "confirmHome", "help", "drivePanel"},
          {"Pause", "Resume", "Restart", "OpenSettings", "CloseSettings", "AskHome", "CancelHome", "ConfirmHome"}},

@@ -126,24 +126,42 @@ TEST(FieldWork, TheTyreChangePadShowsItsButtonsAndFitsCageWheelsOnEveryModel) {
 }
 
 // The gate into the field behind it is shut, an obstacle, until the bot presses OPEN GATE while
-// waiting at it; the hint says so meanwhile.
+// waiting at it; the hint and the arrow lead there meanwhile, then on to the field. The barrier goes
+// at once, the leaves swing.
 TEST(FieldWork, TheShutGateOpensFromThePanelWhileTheTractorWaitsAtIt) {
+    const std::string arrow = "dump Kit/Tractor/GuideArrow\n";
     const std::string script = startAndDrive() +
         "expect-active FieldGate0/Shut true\n"
-        "expect-active FieldGate0/Open false\n"
         "expect-active " + kDrive + "OpenGate false\n"
         "bot-drive\n"
+        "wait-until " + kDrive + "Hydraulics true 60\n"
+        "wait-frames 2\n" + kHint + arrow +
         "wait-until " + kDrive + "OpenGate true 120\n"
         "expect-active FieldGate0/Shut true\n"
-        "wait-frames 2\n" + kHint +
-        "wait-until FieldGate0/Open true 20\n"
-        "expect-active FieldGate0/Shut false\n"
+        "wait-frames 2\n" + kHint + arrow +
+        "wait-until FieldGate0/Shut false 20\n"
         "expect-active " + kDrive + "OpenGate false\n"
-        "wait-frames 2\n" + kHint;
+        "dump FieldGate0/LeafLeft\n"
+        "wait-seconds 1.2\n"
+        "dump FieldGate0/LeafLeft\n" + kHint + arrow;
     GameRun run("FieldGate");
     auto r = run.play("Rotavator2", script);
     EXPECT_EQ(r.code, 0) << r.out;
-    expectHintsInOrder(r.out, {"Open the gate: press OPEN GATE", "Lower the rotavator: press LOWER"});
+    expectHintsInOrder(r.out, {"Drive to the field gate and stop in front of it", "\"lead\":{\"ref\":\"FieldGate0/Approach\"}",
+                               "Open the gate: press OPEN GATE", "\"lead\":{\"ref\":\"FieldGate0/Approach\"}",
+                               "Lower the rotavator: press LOWER", "\"lead\":{\"ref\":\"Patches/Patch"});
+    // The left leaf's heading: barely begun the frame the barrier went (shut is 0), swung back along
+    // the fence (180) a second on.
+    std::vector<float> turns;
+    const std::string leaf = "\"path\":\"FieldGate0/LeafLeft\"";
+    for (size_t at = r.out.find(leaf); at != std::string::npos; at = r.out.find(leaf, at + 1)) {
+        const size_t rot = r.out.find("\"rotation\":[", at);
+        ASSERT_NE(rot, std::string::npos);
+        turns.push_back(std::stof(r.out.substr(r.out.find(',', rot) + 1)));
+    }
+    ASSERT_EQ(turns.size(), 2u) << r.out;
+    EXPECT_GT(turns[0], 350.f);
+    EXPECT_NEAR(turns[1], 180.f, 0.01f);
 }
 
 // The trolley's hydraulics: revealed by the drawbar meeting the hitch in the levels that unload,

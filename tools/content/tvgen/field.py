@@ -228,41 +228,35 @@ def tyre_change():
 # A field gate: two stout posts (obstacles, like the fence) `width` apart across x; the gate
 # shut across the way (its leaves and a barrier that ends the drive like the fence) until the
 # player opens it from the panel while waiting in the approach volume in front (-z); then the
-# leaves lie swung back along the fence on the far side. A sign over the left post.
+# barrier goes and each leaf swings on its hinge through the field side to lie back along the
+# fence. A sign over the left post.
+
+GATE_HINGE_Z = 0.175  # half the open leaves' offset from the fence line, so they clear the posts
 
 
 def field_gate(width=12.4):
     h = width / 2
-    leaf_len = min(4.0, h - 0.5)
-    posts, swung, shut = [], [], []
+    span = h - 0.25
+    posts, leaves = [], []
     for side, name in ((-1, "Left"), (1, "Right")):
         x = side * h
         posts.append(obj("Post" + name, pos=[x, 0, 0], tag="GameOver",
                          comps=[comp("BoxCollider", size=[0.4, 1.8, 0.4], center=[0, 0.9, 0])],
                          children=[mesh("Post", "box", [0, 0.9, 0], [0.34, 1.8, 0.34], "Wood"),
                                    mesh("Cap", "box", [0, 1.84, 0], [0.44, 0.08, 0.44], STEEL)]))
-        # Open: the leaf against the fence beside its post.
-        lx = x + side * (leaf_len / 2 + 0.2)
-        swung += [mesh("Bar%s%d" % (name, k), "box", [lx, 0.35 + 0.32 * k, 0.35], [leaf_len, 0.08, 0.06], "#c9ccd1")
-                  for k in range(4)]
-        swung += [mesh("Brace" + name, "box", [lx, 0.83, 0.35], [leaf_len * 1.05, 0.07, 0.05], "#c9ccd1",
-                       rot=[0, 0, side * 14.0]),
-                  mesh("End" + name, "box", [x + side * (leaf_len + 0.2), 0.83, 0.35], [0.08, 1.0, 0.08], "#c9ccd1")]
-        # Shut: the leaf from its post to the middle of the way.
-        span = h - 0.25
-        sx = x - side * (span / 2 + 0.2)
-        shut += [mesh("Bar%s%d" % (name, k), "box", [sx, 0.35 + 0.32 * k, 0], [span, 0.08, 0.06], "#c9ccd1")
-                 for k in range(4)]
-        shut += [mesh("Brace" + name, "box", [sx, 0.83, 0], [span * 1.03, 0.07, 0.05], "#c9ccd1",
-                      rot=[0, 0, -side * 12.0]),
-                 mesh("End" + name, "box", [side * 0.25, 0.83, 0], [0.08, 1.0, 0.08], "#c9ccd1")]
-    kids = posts + [
-        obj("Shut", tag="GameOver", comps=[comp("BoxCollider", size=[width - 0.4, 1.4, 0.3], center=[0, 0.7, 0])],
-            children=shut),
-        obj("Open", active=False, children=swung),
+        # Shut, the leaf reaches from its post to the middle of the way; in the hinge's frame.
+        sx = -side * (span / 2 + 0.2)
+        z = -GATE_HINGE_Z
+        bars = [mesh("Bar%d" % k, "box", [sx, 0.35 + 0.32 * k, z], [span, 0.08, 0.06], "#c9ccd1")
+                for k in range(4)]
+        bars += [mesh("Brace", "box", [sx, 0.83, z], [span * 1.03, 0.07, 0.05], "#c9ccd1", rot=[0, 0, -side * 12.0]),
+                 mesh("End", "box", [-side * span, 0.83, z], [0.08, 1.0, 0.08], "#c9ccd1")]
+        leaves.append(obj("Leaf" + name, pos=[x, 0, GATE_HINGE_Z], children=bars))
+    kids = posts + leaves + [
+        obj("Shut", tag="GameOver", comps=[comp("BoxCollider", size=[width - 0.4, 1.4, 0.3], center=[0, 0.7, 0])]),
         obj("Approach", pos=[0, 0, -5.0], comps=[
             comp("BoxCollider", isTrigger=True, size=[width, 3.0, 10.0], center=[0, 1.5, 0]),
-            comp("FieldGate", shutLeaves=ref("Shut"), openLeaves=ref("Open"))]),
+            comp("FieldGate", barrier=ref("Shut"), leftLeaf=ref("LeafLeft"), rightLeaf=ref("LeafRight"))]),
         mesh("Sign", "box", [-h, 2.25, 0], [1.4, 0.5, 0.06], "#2f6d9e"),
         mesh("SignStripe", "box", [-h, 2.25, -0.04], [1.1, 0.08, 0.02], "White", shadows=False)]
     return obj("FieldGate", children=kids)
@@ -485,7 +479,7 @@ def level_objects(kind, at, patches, tyre_areas, gates=()):
         objs.append(instance("field_gate", name="FieldGate%d" % i, pos=[gx, 0, gz], rot=[0, gh, 0], overrides={
             "Approach": {"components": {"FieldGate": {"openButton": ref(drive + GATE)}}}}))
     if gates:
-        guide["gateButton"] = ref(drive + GATE)
+        guide.update(gateButton=ref(drive + GATE), gate=ref("FieldGate0/Approach"))
         o[drive + GATE] = {"components": {"Button": {"onClick": [
             bind("FieldGate%d/Approach" % i, "FieldGate", "openGate") for i in range(len(gates))]}}}
     if tyre_areas:
