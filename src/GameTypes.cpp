@@ -5,6 +5,7 @@
 #include "cameras/CameraTypes.h"
 #include "game/CareerTypes.h"
 #include "game/GameFlowTypes.h"
+#include "game/HouseAdvert.h"
 #include "game/SettingsEffects.h"
 #include "game/TractorChoice.h"
 #include "game/audio/GameSounds.h"
@@ -35,6 +36,7 @@ void installGameServices(Engine& engine) {
     engine.addService<Autopilot>(std::make_unique<PanelBot>(engine));
     engine.addService(std::make_unique<SettingsEffects>(engine));
     engine.addService(std::make_unique<RunMemory>());
+    installHouseAdvert(engine);
 }
 
 }  // namespace tv

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "GameTypes.h"
 #include "game/AdIds.h"
 #include "game/AdsScript.h"
 #include "game/NextLevelAd.h"
@@ -107,4 +108,39 @@ TEST_F(AdvertTest, RequestInterstitialReplacesTheHeldAdvert) {
     seconds(1);
     ASSERT_NE(s->interstitialAd(), nullptr);
     EXPECT_NE(s->interstitialAd(), first);
+}
+
+namespace {
+
+// Keeps the lines the advert cover writes, in order.
+class TextRecorder : public Painter2D {
+public:
+    std::vector<std::string> texts;
+    int sprites = 0;
+    Vec2 screenSize() const override { return {1280, 720}; }
+    void sprite(Sprite, const std::array<Vec2, 4>&, Color) override { ++sprites; }
+    void text(std::string_view s, Vec2, float, Color) override { texts.emplace_back(s); }
+    Vec2 measureText(std::string_view s, float px) override { return {float(s.size()) * px * 0.5f, px}; }
+};
+
+}  // namespace
+
+// The platform's cover shows a plain card until the game, as it starts, gives it the house advert.
+TEST_F(AdvertTest, TheCoverShowsAPlainCardUntilTheGameGivesItTheHouseAdvert) {
+    std::shared_ptr<InterstitialAd> ad;
+    AdLoad load = ads->loadInterstitial("u", ads->makeRequest(), [&](auto a, auto) { ad = a; });
+    seconds(1);
+    ASSERT_NE(ad, nullptr);
+    ad->show();
+
+    TextRecorder plain;
+    ads->drawOverlay(plain);
+    EXPECT_EQ(plain.texts, (std::vector<std::string>{"Advert", "X"}));
+
+    installGameServices(engine);
+    TextRecorder house;
+    ads->drawOverlay(house);
+    EXPECT_EQ(house.texts, (std::vector<std::string>{"Tillverra", "Twenty fields are waiting.", "Drive on!",
+                                                      "Advert", "X"}));
+    EXPECT_GT(house.sprites, plain.sprites);
 }

@@ -232,7 +232,22 @@ void centredText(Painter2D& p, std::string_view s, Vec2 centre, float px, Color 
     p.text(s, Vec2(centre.x - m.x * 0.5f, centre.y - px * 0.36f), px, c);
 }
 
+// No picture of anyone's: a card with an empty frame and grey bars where a title and a line go.
+void plainCard(Painter2D& p, const AdCardFrame& f) {
+    p.sprite(Sprite::RoundedRect, f.box({0, 0}, {780, 460}), {0.93f, 0.93f, 0.91f, 1});
+    p.sprite(Sprite::RoundedRect, f.box({0, 50}, {700, 260}), {0.78f, 0.80f, 0.82f, 1});
+    p.sprite(Sprite::Ring, f.box({0, 50}, {90, 90}), {0.66f, 0.68f, 0.70f, 1});
+    p.sprite(Sprite::RoundedRect, f.box({0, -130}, {420, 34}), {0.62f, 0.63f, 0.64f, 1});
+    p.sprite(Sprite::RoundedRect, f.box({0, -180}, {300, 20}), {0.74f, 0.75f, 0.76f, 1});
+}
+
 }  // namespace
+
+std::array<Vec2, 4> AdCardFrame::box(Vec2 centre, Vec2 size) const { return tv::box(at(centre), size * scale_); }
+
+void AdCardFrame::centredText(Painter2D& p, std::string_view s, Vec2 centre, float px, Color c) const {
+    tv::centredText(p, s, at(centre), px * scale_, c);
+}
 
 Vec2 AdService::closeButtonCentre(Vec2 screen) const {
     const float s = coverScale(screen);
@@ -262,27 +277,12 @@ void AdService::drawOverlay(Painter2D& p) {
     const Vec2 screen = p.screenSize();
     const float s = coverScale(screen);
     const Vec2 mid = screen * 0.5f;
-    auto at = [&](float x, float y) { return mid + Vec2(x, y) * s; };
+    const AdCardFrame frame(mid, s);
 
     p.sprite(Sprite::Rect, box(mid, screen), {0.04f, 0.06f, 0.04f, 0.94f});
-    // The card: sky over a ploughed field, and a tractor on it.
-    p.sprite(Sprite::RoundedRect, box(at(0, 0), Vec2(780, 460) * s), {0.93f, 0.90f, 0.78f, 1});
-    p.sprite(Sprite::RoundedRect, box(at(0, 70), Vec2(740, 260) * s), {0.52f, 0.74f, 0.93f, 1});
-    p.sprite(Sprite::Rect, box(at(0, -70), Vec2(740, 120) * s), {0.45f, 0.32f, 0.18f, 1});
-    for (int i = 0; i < 5; ++i)
-        p.sprite(Sprite::Rect, box(at(0, -100.f + 16.f * float(i)), Vec2(740, 4) * s), {0.35f, 0.24f, 0.13f, 1});
-    p.sprite(Sprite::RoundedRect, box(at(-40, 10), Vec2(200, 70) * s), {0.80f, 0.16f, 0.10f, 1});
-    p.sprite(Sprite::RoundedRect, box(at(-95, 70), Vec2(80, 80) * s), {0.80f, 0.16f, 0.10f, 1});
-    p.sprite(Sprite::Rect, box(at(-95, 75), Vec2(56, 50) * s), {0.70f, 0.86f, 0.95f, 1});
-    p.sprite(Sprite::Rect, box(at(30, 55), Vec2(10, 40) * s), {0.2f, 0.2f, 0.2f, 1});
-    p.sprite(Sprite::Wheel, box(at(-100, -25), Vec2(120, 120) * s), {0.13f, 0.13f, 0.13f, 1});
-    p.sprite(Sprite::Wheel, box(at(40, -40), Vec2(70, 70) * s), {0.13f, 0.13f, 0.13f, 1});
-    p.sprite(Sprite::Circle, box(at(250, 160), Vec2(70, 70) * s), {1.0f, 0.85f, 0.3f, 1});
-
-    centredText(p, "Tillverra", at(130, 110), 64 * s, {0.10f, 0.22f, 0.08f, 1});
-    centredText(p, "Twenty fields are waiting.", at(130, 40), 26 * s, {0.10f, 0.22f, 0.08f, 1});
-    centredText(p, "Drive on!", at(130, 5), 26 * s, {0.10f, 0.22f, 0.08f, 1});
-    p.text("Advert", at(-375, 200), 18 * s, {0.35f, 0.35f, 0.3f, 1});
+    if (card_) card_(p, frame);
+    else plainCard(p, frame);
+    p.text("Advert", frame.at({-375, 200}), 18 * s, {0.35f, 0.35f, 0.3f, 1});
 
     const std::array<Vec2, 4> close = closeButtonCorners(screen);
     const Vec2 cc = closeButtonCentre(screen);

@@ -1,6 +1,6 @@
 #pragma once
 // The advertising SDK as gameplay sees it, and the stand-in behind it: no network, a house advert
-// for the game itself. Loads fill after a short delay of unscaled time, or fail, by the mode
+// drawn on a card (a plain one unless the game sets its own, setCard). Loads fill after a short delay of unscaled time, or fail, by the mode
 // (`--ads fill|fail|off`, default fill). A shown advert covers the screen with a close button and
 // pauses game time (Time::timeScale = 0) until it is closed.
 //
@@ -91,6 +91,27 @@ private:
     uint64_t id_ = 0;
 };
 
+// Where an advert's card is drawn. The cover scales with the screen like a canvas laid out on the
+// 1280 x 720 reference, so a card works in reference pixels about the screen's middle: the card is
+// 780 x 460 of them; the cover writes "Advert" in its top-left corner and keeps the close button
+// outside it.
+class AdCardFrame {
+public:
+    AdCardFrame(Vec2 middle, float scale) : middle_(middle), scale_(scale) {}
+    float scale() const { return scale_; }
+    // Screen pixels of a point given in reference pixels from the middle.
+    Vec2 at(Vec2 reference) const { return middle_ + reference * scale_; }
+    // Sprite corners of a box `size` reference pixels across, centred on at(centre).
+    std::array<Vec2, 4> box(Vec2 centre, Vec2 size) const;
+    // One line centred on at(centre), `px` reference pixels high.
+    void centredText(Painter2D& p, std::string_view s, Vec2 centre, float px, Color c) const;
+
+private:
+    Vec2 middle_;
+    float scale_;
+};
+using AdCard = std::function<void(Painter2D& painter, const AdCardFrame& frame)>;
+
 class AdService : public EngineService, public OverlayDrawer, public UiPointerFilter {
 public:
     explicit AdService(Engine& engine, AdMode mode = AdMode::Fill);
@@ -103,6 +124,8 @@ public:
     AdMode mode() const { return mode_; }
     // Unscaled seconds from a load to its answer in fill and fail modes (default 1).
     void setFillDelay(double seconds) { delay_ = seconds; }
+    // What the card of every advert shows from now on; empty: the plain card.
+    void setCard(AdCard card) { card_ = std::move(card); }
 
     // ---- the SDK operations ----
     // The callback comes at the start of the next frame.
@@ -158,6 +181,7 @@ private:
     uint64_t nextId_ = 1;
     std::vector<Pending> due_;
     std::shared_ptr<InterstitialAd> showing_;
+    AdCard card_;
     double savedTimeScale_ = 1;
     int shownCount_ = 0;
     int closePointer_ = INT32_MIN;
