@@ -25,6 +25,7 @@ FieldGuide::Step FieldGuide::current() const {
     if (on(parkingArea)) return Step::Park;
     const bool hitched = implement && tractor && implement->transform().parent() == &tractor->transform();
     if (!hitched) return Step::Hitch;
+    if (on(cageButton)) return Step::Cage;
     if (on(gateButton)) return Step::Gate;
     if (gate_ && !gate_->isOpen()) return Step::ToGate;
     if (meter_ && meter_->percent() >= workedPercent) return Step::Unload;
@@ -42,6 +43,9 @@ void FieldGuide::show(Step s) {
         case Step::Hitch:
             text = "Back up to the " + implementName + " until its yellow points meet the hitch";
             target = implement;
+            break;
+        case Step::Cage:
+            text = "Fit cage wheels for the soft field: press CAGE WHEELS";
             break;
         case Step::ToGate:
             text = "Drive to the field gate and stop in front of it";

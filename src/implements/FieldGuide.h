@@ -28,6 +28,7 @@ public:
     Ref<GameObject> parkingArea;
     Ref<GameObject> gateButton;     // optional: a field gate's OPEN GATE, shown at the shut gate
     Ref<GameObject> gate;           // optional: carries the FieldGate; the arrow leads to it while shut
+    Ref<GameObject> cageButton;     // optional: CAGE WHEELS, shown on a tyre-change pad with road tyres on
     std::string implementName = "rotavator";
     int workedPercent = 90;               // the share at which the guide sends the player on
 
@@ -44,11 +45,12 @@ public:
         FIELD(d, parkingArea);
         FIELD(d, gateButton);
         FIELD(d, gate);
+        FIELD(d, cageButton);
         FIELD(d, implementName);
         FIELD(d, workedPercent);
     }
 
-    enum class Step { Hitch, ToGate, Gate, Lower, SwitchOn, Work, Unload, Park };
+    enum class Step { Hitch, Cage, ToGate, Gate, Lower, SwitchOn, Work, Unload, Park };
     Step step() const { return step_; }
 
     void start() override;

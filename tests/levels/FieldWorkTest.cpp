@@ -73,14 +73,17 @@ TEST(FieldWork, RotavatorHitchLowerRunUnloadPark) {
         "expect-active ParkingArrow true\n"
         "expect-active Kit/Tractor/Body/Lift/RotorOn false\n"
         "wait-frames 2\n" + kHint +
-        "wait-until Kit/Canvas/MissionComplete true 60\n";
+        "wait-until Kit/Canvas/MissionComplete true 60\n"
+        "dump Kit/Canvas/MissionComplete/Card/Subtitle\n";
     GameRun run("FieldRotavator");
     auto r = run.play("Rotavator1", script);
     EXPECT_EQ(r.code, 0) << r.out;
     // A first-time player is told each step in turn.
     expectHintsInOrder(r.out, {"Back up to the rotavator until its yellow points meet the hitch",
                                "Lower the rotavator: press LOWER",
-                               "Work the field: drive over every strip of grass", "Park in the parking area"});
+                               "Work the field: drive over every strip of grass", "Park in the parking area",
+                               // The end card speaks of the field, not of a load.
+                               "\"text\":\"Well worked! The field is done.\""});
 }
 
 TEST(FieldWork, CultivatorTinesGoInWhenSwitchedOn) {
@@ -111,6 +114,7 @@ TEST(FieldWork, TheTyreChangePadShowsItsButtonsAndFitsCageWheelsOnEveryModel) {
         "expect-active TyreChange0/Rack/CageWheelTyres true\n"
         "bot-drive\n"
         "wait-until " + kDrive + "TyreChange true 90\n"
+        "wait-frames 2\n" + kHint +
         // The bot stops on the pad and presses the cage-wheel button.
         "wait-until " + kDrive + "TyreChange/TyresOn true 20\n"
         "expect-active " + kDrive + "TyreChange/CageOn false\n"
@@ -123,6 +127,7 @@ TEST(FieldWork, TheTyreChangePadShowsItsButtonsAndFitsCageWheelsOnEveryModel) {
     GameRun run("FieldTyres");
     auto r = run.play("Rotavator2", script);
     EXPECT_EQ(r.code, 0) << r.out;
+    expectHintsInOrder(r.out, {"Fit cage wheels for the soft field: press CAGE WHEELS"});
 }
 
 // The gate into the field behind it is shut, an obstacle, until the bot presses OPEN GATE while

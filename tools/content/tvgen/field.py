@@ -483,6 +483,7 @@ def level_objects(kind, at, patches, tyre_areas, gates=()):
         o[drive + GATE] = {"components": {"Button": {"onClick": [
             bind("FieldGate%d/Approach" % i, "FieldGate", "openGate") for i in range(len(gates))]}}}
     if tyre_areas:
+        guide["cageButton"] = ref(drive + CAGE_ON)
         # Every area's buttons and indicators answer the one pair of buttons.
         on = [bind("Kit/Tractor", "Cagewheelonoff", "cagewheelson")]
         off = [bind("Kit/Tractor", "Cagewheelonoff", "Tyreson")]

@@ -302,7 +302,10 @@ def build(L):
     o[sel + "Brief"] = {"components": {"Text": {"text": L.brief}}}
     for panel_path in (kit.COMPLETE, kit.GAMEOVER):
         o[panel_path + "/Card/Level"] = {"components": {"Text": {"text": L.title}}}
-    # The last level of a series says so (NEXT still goes where the scene table says).
+    # The last level of a series says so (NEXT still goes where the scene table says); a field level
+    # carries no load, so its card speaks of the field.
+    if L.implement and L.index not in SERIES_LAST:
+        o[kit.COMPLETE + "/Card/Subtitle"] = {"components": {"Text": {"text": "Well worked! The field is done."}}}
     if L.index in SERIES_LAST:
         o[kit.COMPLETE + "/Card/Subtitle"] = {"components": {"Text": {"text": SERIES_LAST[L.index]}}}
     flow = "Kit/" + kit.CANVAS
