@@ -136,6 +136,16 @@ protected:
         }
     }
 
+    static Box boxOf(const GameObject& o) {
+        const auto c = o.getComponent<RectTransform>()->frame().corners();
+        Box box{o.path(), c[0], c[0]};
+        for (const Vec2& p : c) {
+            box.lo = glm::min(box.lo, p);
+            box.hi = glm::max(box.hi, p);
+        }
+        return box;
+    }
+
     Engine engine_;
     DirectoryContent content_;
     std::vector<SceneEntry> table_;
@@ -169,6 +179,43 @@ TEST_F(ScreenLayout, DrivingScreensKeepEveryButtonOnScreenAndApart) {
 TEST_F(ScreenLayout, LevelPanelsKeepEveryButtonOnScreenAndApart) {
     for (const char* level : {"Trolley1", "Rotavator1", "Cultivator1"})
         for (const char* panel : kKitOff) check(kitScreen(level, panel));
+}
+
+// A finished level's tile shows its best time in the top right corner: clear of the picture of the
+// series' work and of the level's number, on every screen shape.
+TEST_F(ScreenLayout, ALevelTilesBestTimeKeepsClearOfItsPictureAndNumber) {
+    auto scene = load("Levels");
+    ASSERT_NE(scene, nullptr);
+    for (const Vec2 size : kSizes) {
+        Input::of(engine_).setScreenSize(size);
+        int tiles = 0;
+        scene->forEachObject([&](GameObject& best) {
+            if (best.name() != "Best" || !best.transform().parent()) return;
+            GameObject& tile = best.transform().parent()->gameObject();
+            const Box b = boxOf(best);
+            ++tiles;
+            std::vector<const GameObject*> others;
+            for (Transform* c : tile.transform().children())
+                if (c->gameObject().name() == "Number") others.push_back(&c->gameObject());
+            scene->forEachObject([&](GameObject& o) {
+                for (const Transform* t = o.transform().parent(); t; t = t->parent())
+                    if (t->gameObject().name() == "Picture" && t->parent() == &tile.transform()) {
+                        others.push_back(&o);
+                        break;
+                    }
+            });
+            EXPECT_GT(others.size(), 2u) << tile.path();
+            for (const GameObject* o : others) {
+                if (!o->getComponent<RectTransform>()) continue;
+                const Box a = boxOf(*o);
+                const float w = std::min(a.hi.x, b.hi.x) - std::max(a.lo.x, b.lo.x);
+                const float h = std::min(a.hi.y, b.hi.y) - std::max(a.lo.y, b.lo.y);
+                EXPECT_FALSE(w > 0.5f && h > 0.5f) << a.path << " under the best time at " << size.x << "x" << size.y
+                                                   << " by " << w << " x " << h;
+            }
+        });
+        EXPECT_EQ(tiles, 20);
+    }
 }
 
 }  // namespace

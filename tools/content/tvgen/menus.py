@@ -140,8 +140,9 @@ def level_list():
                 text_size=20, text_pos=(18, -16), key=key,
                 on_click=[bind("Menu", "LoadingShowing", "OnLevelsPressed"), bind("Menu", "HomeButtons", handler)],
                 children=[label("Number", number, 34, ui.INK, "ml", (30, 8), (56, 44)),
-                          # What the series has the tractor do, beside the number.
-                          pictures.work_picture("Picture", SERIES_WORK[series], MODELS[0].look, "mc", (-2, 12), 88,
+                          # What the series has the tractor do, beside the number, leaving the
+                          # top right to the best time.
+                          pictures.work_picture("Picture", SERIES_WORK[series], MODELS[0].look, "mc", (-12, 12), 80,
                                                 mono=ui.INK),
                           # Progress: a tick once finished, and the best time.
                           obj("Tick", active=False, comps=[rect("bl", (20, 18), (24, 24)),
