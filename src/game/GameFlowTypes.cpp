@@ -23,6 +23,7 @@
 #include "game/TractorChoice.h"
 #include "game/Settings.h"
 #include "game/StartButton.h"
+#include "game/TurnNotice.h"
 #include "game/Unloadarea.h"
 #include "game/UpgradeSystem.h"
 #include "game/VehicleSelect.h"
@@ -58,6 +59,7 @@ void registerGameFlowTypes(TypeRegistry& registry) {
     TV_REGISTER(registry, LevelRecord);
     TV_REGISTER(registry, LevelProgress);
     TV_REGISTER(registry, Recovery);
+    TV_REGISTER(registry, TurnNotice);
 }
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tv {
 
@@ -30,7 +31,10 @@ void PauseMenu::hold(bool on) {
 }
 
 void PauseMenu::update() {
-    if (input_ && input_->focusLost() && shown(drivePanel) && !menuOpen()) Pause();
+    // Turned upright, the drive is hidden under the notice to turn the phone: as good as away.
+    const Vec2 screen = UiSystem::screenSizeOf(scene());
+    const bool upright = screen.y > screen.x;
+    if (input_ && (input_->focusLost() || upright) && shown(drivePanel) && !menuOpen()) Pause();
     const bool want = menuOpen() || shown(help);
     if (want != holding_) hold(want);
 }

@@ -7,8 +7,8 @@ class AudioDevice;
 class GameObject;
 class Input;
 
-// Pauses a level: the pause button, losing the player's attention (focus, minimised, background)
-// and the key help all stop game time and the sound until the player is back. The pause menu
+// Pauses a level: the pause button, losing the player's attention (focus, minimised, background,
+// the phone turned upright) and the key help all stop game time and the sound until the player is back. The pause menu
 // resumes, restarts, opens the settings or goes home; leaving a level asks first.
 class PauseMenu : public Behaviour {
 public:

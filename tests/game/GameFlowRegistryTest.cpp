@@ -74,6 +74,7 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
         {"LevelProgress", {"levels", "ticks", "bestTimes"}, {}},
         {"Recovery", {"vehicle", "carried", "couplings", "spacing", "backDistance", "lift", "uprightAngle"}, {"Recover"}},
         {"RouteArrow", {"vehicle", "target", "waypoints", "reachRadius", "showWith", "lead"}, {}},
+        {"TurnNotice", {"notice"}, {}},
         {"PauseMenu",
          {"pausePanel", "settingsPanel", "confirmHome", "help", "drivePanel"},
          {"Pause", "Resume", "Restart", "OpenSettings", "CloseSettings", "AskHome", "CancelHome", "ConfirmHome"}},

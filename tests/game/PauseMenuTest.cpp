@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "game/PauseMenu.h"
 #include "game/StartButton.h"
+#include "game/TurnNotice.h"
 #include "platform/ads/Ads.h"
 #include "platform/core/Time.h"
 
@@ -90,6 +91,33 @@ TEST_F(PauseTest, FocusLossOutsideTheDriveDoesNotOpenTheMenu) {
     engine.frame(kFrame);
     EXPECT_EQ(shown(), "");
     EXPECT_GT(gameTimeOver(10), 0.1);
+}
+
+// A phone turned upright gets the notice on every screen; while driving the level pauses under it,
+// and turned back the player finds the pause menu, not a tractor that drove on unseen.
+TEST_F(PauseTest, TurningThePhoneUprightShowsTheNoticeAndPausesADrive) {
+    GameObject* notice = make("Notice");
+    notice->setActive(false);
+    make("Turn")->addComponent<TurnNotice>()->notice = notice;
+    struct Case {
+        Vec2 screen;
+        bool driving, noticed;
+        const char* menu;
+    } cases[] = {
+        {{2340, 1080}, true, false, ""},           {{1080, 2340}, true, true, "PausePanel "},
+        {{1080, 2340}, false, true, ""},           {{720, 720}, true, false, ""},  // square: as wide as tall
+        {{600, 800}, false, true, ""},             {{800, 600}, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << (c.driving ? " driving" : ""));
+        pause->Resume();
+        drive->setActive(c.driving);
+        Input::of(engine).setScreenSize(c.screen);
+        engine.runFrames(2, kFrame);
+        EXPECT_EQ(notice->activeSelf(), c.noticed);
+        EXPECT_EQ(shown(), c.menu);
+        EXPECT_EQ(engine.time().paused, *c.menu != 0);
+    }
 }
 
 TEST_F(PauseTest, AnAdvertClosingDuringAPauseKeepsItPaused) {

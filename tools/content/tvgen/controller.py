@@ -245,7 +245,7 @@ def drive_yard():
                         heightDamping=2.0, zoomRation=40.0, defaultFOV=55.0),
                    comp("AudioListener")]),
         obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"), comp("AdsScript")],
-            children=[instance("drive_screen", overrides=screen_overrides(SCREEN, RIG, "Canvas"))]),
+            children=[instance("drive_screen", overrides=screen_overrides(SCREEN, RIG, "Canvas")), ui.turn_notice()]),
         obj("Bot", comps=[comp(
             "BotRoute", vehicle=ref(RIG), accelerator=ref(SCREEN + "/" + THROTTLE),
             reverseAccelerator=ref(SCREEN + "/" + THROTTLE), brake=ref(SCREEN + "/" + BRAKE),

@@ -308,7 +308,7 @@ def scene(tasks):
         paint_library(),
     ])
     canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")],
-                 children=[level_list(tasks), garage_panel(), shop_panel()])
+                 children=[level_list(tasks), garage_panel(), shop_panel(), ui.turn_notice()])
     objects = [
         obj("Environment", comps=[comp("Environment", skyTop="#2a2f38", skyHorizon="#4a4f58", groundColor="#3a3a3a",
                                        fog=False, ambientSky="#9aa0aa", ambientGround="#5a5650",

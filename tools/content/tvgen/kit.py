@@ -129,6 +129,7 @@ def level_kit():
         panels.help_button(HELP), panels.help_overlay(),
         panels.pause_panel(CANVAS), panels.confirm_home(CANVAS),
         settings.place(SETTINGS_PANEL, [bind(CANVAS, "PauseMenu", "CloseSettings")]),
+        ui.turn_notice(),
     ])
     # The bot's controls are the drive panel's own buttons.
     bot = obj("Bot", comps=[comp(

@@ -308,7 +308,7 @@ def build(night=False):
                            # What the task asks, so a player knows where the arrow leads.
                            label("Brief", "", 18, "#d8d2c0", "tc", (0, -56), (580, 24), pivot=(0.5, 1)),
                            label("Fuel", "FUEL 100%", 20, ui.INK, "tc", (0, -86), (300, 26), pivot=(0.5, 1)),
-                       ] + end_panels(name)))
+                       ] + end_panels(name) + [ui.turn_notice()]))
     n = len(TASKS)
     objects.append(obj("Board", comps=[
         # First: it brings the tractor in at wake, before anything else starts.

@@ -86,6 +86,7 @@ def home():
         obj("Links", comps=[ui.stretch()], children=link_buttons),
         controller.control_choice_page("ControlChoice", "Menu", "Canvas/ControlChoice"),
         settings.place("Canvas/SettingsPanel", [bind("Menu", "MainUtility", "SetFalse", ref("Canvas/SettingsPanel"))]),
+        ui.turn_notice(),
     ])
     objects.append(canvas)
     return {"name": "Home", "objects": objects}
@@ -157,7 +158,8 @@ def level_list():
         label("Title", "CHOOSE A LEVEL", 44, ui.ACCENT, "tc", (0, -34), (800, 56), pivot=(0.5, 1)),
         button("Back", "tl", (90, -70), (140, 88), text="BACK", text_size=24, key="Escape",
                icon_sprite="ArrowLeft", icon_size=(30, 30), on_click=[bind("Menu", "HomeButtons", "Homepressed")]),
-    ] + columns + [label("Loading", "Loading...", 40, ui.INK, "bc", (0, 40), (600, 60), active=False)])
+    ] + columns + [label("Loading", "Loading...", 40, ui.INK, "bc", (0, 40), (600, 60), active=False),
+                   ui.turn_notice()])
     objects.append(canvas)
     objects.append(obj("Progress", comps=[comp(
         "LevelProgress", levels=[i for i, _ in progress], ticks=[ref(p + "/Tick") for _, p in progress],

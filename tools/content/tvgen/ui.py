@@ -99,3 +99,20 @@ def relay(down=None, up=None):
     if up:
         f["pointerUp"] = up
     return comp("PointerEventRelay", **f)
+
+
+def turn_notice(canvas="Canvas"):
+    """The last child of a canvas: over everything while the phone is held upright (the screens are
+    laid out for landscape), taking every touch, with a phone lying on its side and a turn arrow."""
+    from .core import ref
+    notice = canvas + "/Turn/Notice"
+    # Upright, the canvas is 1280 units wide and far taller: large type, a picture above it.
+    phone = obj("Phone", comps=[rect("mc", (0, 230), (500, 280)), image(INK, "RoundedRect", raycast=False)],
+                children=[obj("Screen", comps=[rect("mc", (0, 0), (420, 220)), image(SKY, "Rect", raycast=False)])])
+    return obj("Turn", comps=[stretch(), comp("TurnNotice", notice=ref(notice))], children=[
+        obj("Notice", active=False, comps=[stretch(), image("#0d131cf4", "Rect")], children=[
+            phone,
+            obj("Arrow", comps=[rect("mc", (360, 420), (150, 150)), image(ACCENT, "TurnRight", raycast=False)]),
+            label("Title", "TURN YOUR PHONE", 110, ACCENT, "mc", (0, -90), (1240, 130)),
+            label("Line", "Tillverra plays with the phone on its side.", 52, INK, "mc", (0, -240), (1100, 140)),
+        ])])
