@@ -7,6 +7,7 @@
 //                         2, 12 and 21 (each also on its own as level.frame.LN), 20 s of driving
 //   level.frame.q0 ... q5 median ms at each quality level (level 21)
 //   level.cpu             main-thread CPU ms per frame (the driver's vertex work included)
+//   level.ui.LN           main-thread CPU ms per frame of painting the UI (--quality runs)
 //   level.cpu_all.qN      CPU ms per frame of every thread (rasteriser threads too) at level N
 //   level.triangles       triangles drawn per frame at level 2 ("Simple"), level 21
 //   level.triangles_probe ms of a bare SDL2 + GL program drawing that many triangles
@@ -17,12 +18,13 @@
 //   load.level.headless   ms to load a level headless (worst of 2, 12, 21)
 //   load.first_frame      ms of a level's first frame after its load, windowed (worst of the three)
 //
-//   bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N]
+//   bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N] [--startup]
 //
 // With --quality only the levels are played, at that quality level (level.frame.LN, its 10th
 // percentile level.frame_p10.LN, steadier on a busy machine, level.cpu.LN, level.cpu_all.LN and
 // level.allocations.LN):
-// a quick look while working on the renderer.
+// a quick look while working on the renderer. With --startup only the start-up and load figures
+// are printed (at --quality N, default 0), the levels' first frames included, and nothing is driven.
 #include "CountingAllocator.h"
 #include <time.h>
 
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -40,6 +43,7 @@
 #include "platform/automation/Script.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RenderService.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/setup/PlatformSetup.h"
 
 namespace {
@@ -66,12 +70,48 @@ std::string freshDir(const char* what) {
     return d.string();
 }
 
+// Main-thread CPU time of the UI's painting: an overlay drawn before every other and one drawn
+// after the UI (the advert cover, at 1000, comes later) hold the clock between them.
+struct UiClock {
+    struct Mark : OverlayDrawer {
+        UiClock* clock = nullptr;
+        bool start = false;
+        int overlayOrder() const override { return start ? std::numeric_limits<int>::min() : 999; }
+        void drawOverlay(Painter2D&) override {
+            if (start) {
+                clock->t0 = threadCpuMs();
+            } else {
+                clock->ms += threadCpuMs() - clock->t0;
+                ++clock->frames;
+            }
+        }
+    };
+    Mark begin, end;
+    double t0 = 0, ms = 0;
+    long frames = 0;
+    UiClock() {
+        begin.clock = end.clock = this;
+        begin.start = true;
+    }
+    void attach(Scene& s) {
+        auto& rs = s.system<RenderSystem>();
+        rs.addOverlay(&begin);
+        rs.addOverlay(&end);
+    }
+    void reset() {
+        ms = 0;
+        frames = 0;
+    }
+    double perFrame() const { return frames ? ms / double(frames) : 0; }
+};
+
 struct Drive {
     std::vector<double> ms;
     double cpuPerFrame = 0;
     double allThreadsPerFrame = 0;  // the rasteriser's threads too: steadier than wall time on a busy machine
     double allocationsPerFrame = 0;
     double triangles = 0;
+    double uiPerFrame = 0;
 };
 
 class Player {
@@ -80,6 +120,7 @@ public:
 
     bool start(int level) {
         if (!game_.load(level)) return false;
+        if (Scene* s = game_.engine().scene()) ui_.attach(*s);
         std::string error;
         script_ = Script::parse("tap Kit/Canvas/SelectionPanel/Start\nwait-frames 2\nbot-drive\nwait-seconds 1000\n", commands_, error);
         if (!script_) std::fprintf(stderr, "bench_level: %s\n", error.c_str());
@@ -100,6 +141,7 @@ public:
         Renderer& r = game_.engine().service<Application>()->renderService().renderer();
         const double cpu0 = threadCpuMs(), all0 = processCpuMs();
         const long alloc0 = bench::allocationCount();
+        ui_.reset();
         double tris = 0;
         d.ms.reserve(size_t(frames));
         for (int f = 0; f < frames; ++f) {
@@ -110,6 +152,7 @@ public:
         d.allThreadsPerFrame = (processCpuMs() - all0) / frames;
         d.allocationsPerFrame = double(bench::allocationCount() - alloc0) / frames;
         d.triangles = tris / frames;
+        d.uiPerFrame = ui_.perFrame();
         return d;
     }
 
@@ -118,6 +161,7 @@ private:
     ScriptCommands commands_;
     std::optional<Script> script_;
     std::ostringstream out_, err_;
+    UiClock ui_;
 };
 
 // The level this machine's engine picks for itself on a first start (home menu, fresh folder).
@@ -171,6 +215,73 @@ double probeTriangles(long triangles) {
     return ms;
 }
 
+// Start-up and load figures; with firstFrames the levels' first frames too, windowed, as the
+// driving run would meet them (the full run measures those while it plays).
+void startupFigures(int quality, const std::vector<int>& levels, bool firstFrames) {
+    // Later starts find the store made and the shaders in the driver's cache.
+    const std::string startDir = freshDir("start");
+    std::printf("start.first_store: %.1f ms\n", startHome(true, quality, startDir));
+    {
+        std::vector<double> h;
+        for (int i = 0; i < 3; ++i) h.push_back(startHome(true, quality, startDir));
+        std::printf("start.home.headless: %.1f ms\n", bench::median(h));
+        startHome(false, quality, startDir);
+        std::vector<double> w;
+        for (int i = 0; i < 3; ++i) w.push_back(startHome(false, quality, startDir));
+        std::printf("start.home.windowed: %.1f ms\n", bench::median(w));
+    }
+    std::filesystem::remove_all(startDir);
+
+    // Each level loaded from the home menu of a fresh start, three times (median), the worst level
+    // printed: one sample on a busy machine says more about the machine than about the load.
+    double loadHeadless = 0;
+    const std::string headlessDir = freshDir("headless");
+    for (int level : levels) {
+        std::vector<double> ms;
+        for (int i = 0; i < 3; ++i) {
+            bench::GameOptions o;
+            o.dataDir = headlessDir;
+            bench::Game g(o);
+            if (!g.ok() || !g.load(0)) return;
+            g.engine().frame(kFrame);
+            const double t0 = bench::nowMs();
+            if (!g.load(level)) return;
+            ms.push_back(bench::nowMs() - t0);
+            g.engine().frame(kFrame);
+        }
+        std::printf("load.level.headless.L%d: %.1f ms\n", level, bench::median(ms));
+        loadHeadless = std::max(loadHeadless, bench::median(ms));
+    }
+    std::filesystem::remove_all(headlessDir);
+    std::printf("load.level.headless: %.1f ms\n", loadHeadless);
+    if (!firstFrames) return;
+
+    bench::GameOptions o;
+    o.headless = false;
+    o.quality = quality;
+    o.dataDir = freshDir("first");
+    {
+        bench::Game g(o);
+        if (!g.ok()) return;
+        Player player(g);
+        double worst = 0, worstLoad = 0;
+        for (int level : levels) {
+            const double t0 = bench::nowMs();
+            if (!player.start(level)) return;
+            const double load = bench::nowMs() - t0;
+            const double ff = player.frame();
+            std::printf("load.level.windowed.L%d: %.1f ms\n", level, load);
+            std::printf("load.first_frame.L%d: %.1f ms\n", level, ff);
+            worst = std::max(worst, ff);
+            worstLoad = std::max(worstLoad, load);
+            for (int f = 0; f < 10; ++f) player.frame();
+        }
+        std::printf("load.level.windowed: %.1f ms\n", worstLoad);
+        std::printf("load.first_frame: %.1f ms\n", worst);
+    }
+    std::filesystem::remove_all(o.dataDir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +289,7 @@ int main(int argc, char** argv) {
     std::vector<int> levels = {2, 12, 21};
     bool probe = true;
     int only = -1;
+    bool startupOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
@@ -187,13 +299,19 @@ int main(int argc, char** argv) {
             for (std::string n; std::getline(ss, n, ',');) levels.push_back(std::atoi(n.c_str()));
         } else if (a == "--no-probe") probe = false;
         else if (a == "--quality" && i + 1 < argc) only = std::atoi(argv[++i]);
+        else if (a == "--startup") startupOnly = true;
         else {
-            std::fprintf(stderr, "usage: bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N]\n");
+            std::fprintf(stderr, "usage: bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N] [--startup]\n");
             return 2;
         }
     }
     setenv("LP_NUM_THREADS", "2", 0);
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    if (startupOnly) {
+        startupFigures(only >= 0 ? only : 0, levels, true);
+        return 0;
+    }
 
     if (only >= 0) {
         bench::GameOptions o;
@@ -211,6 +329,7 @@ int main(int argc, char** argv) {
             std::printf("level.frame_p10.L%d: %.1f ms\n", level, bench::percentile(d.ms, 0.1));
             std::printf("level.cpu_all.L%d: %.1f ms\n", level, d.allThreadsPerFrame);
             std::printf("level.cpu.L%d: %.1f ms\n", level, d.cpuPerFrame);
+            std::printf("level.ui.L%d: %.3f ms\n", level, d.uiPerFrame);
             std::printf("level.allocations.L%d: %.3f per frame\n", level, d.allocationsPerFrame);
         }
         std::filesystem::remove_all(o.dataDir);
@@ -224,35 +343,7 @@ int main(int argc, char** argv) {
     }
     std::printf("level.quality: %d\n", quality);
 
-    // Start-up: later starts find the store made and the shaders in the driver's cache.
-    const std::string startDir = freshDir("start");
-    std::printf("start.first_store: %.1f ms\n", startHome(true, quality, startDir));
-    {
-        std::vector<double> h;
-        for (int i = 0; i < 3; ++i) h.push_back(startHome(true, quality, startDir));
-        std::printf("start.home.headless: %.1f ms\n", bench::median(h));
-        startHome(false, quality, startDir);
-        std::vector<double> w;
-        for (int i = 0; i < 3; ++i) w.push_back(startHome(false, quality, startDir));
-        std::printf("start.home.windowed: %.1f ms\n", bench::median(w));
-    }
-    std::filesystem::remove_all(startDir);
-
-    double loadHeadless = 0;
-    {
-        bench::GameOptions o;
-        o.dataDir = freshDir("headless");
-        bench::Game g(o);
-        if (!g.ok() || !g.load(0)) return 1;
-        for (int level : levels) {
-            const double t0 = bench::nowMs();
-            if (!g.load(level)) return 1;
-            loadHeadless = std::max(loadHeadless, bench::nowMs() - t0);
-            g.engine().frame(kFrame);
-        }
-        std::filesystem::remove_all(o.dataDir);
-    }
-    std::printf("load.level.headless: %.1f ms\n", loadHeadless);
+    startupFigures(quality, levels, false);
 
     bench::GameOptions o;
     o.headless = false;

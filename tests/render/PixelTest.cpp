@@ -16,6 +16,10 @@
 #include "platform/physics/TerrainData.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/render/gl/GlPainter2D.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 
 using namespace tv;
 using tv::test::headlessDesc;
@@ -531,6 +535,77 @@ TEST(PixelsGl, OverlayKeepsItsOrderAcrossShadersAndSendsOnlyWhatChanged) {
     EXPECT_EQ(changed.g, 255);
     EXPECT_LT(changed.b, 3);
     gs.scene->system<RenderSystem>().removeOverlay(&hud);
+}
+
+// Widgets through the UI system: a still HUD is drawn from the kept quads with nothing worked out
+// or sent again, and a change of text, colour, position or visibility shows on the next frame.
+TEST(PixelsGl, KeptWidgetQuadsFollowEveryChange) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+    gs.camera({0, 0, 0}, {-60, 0, 0});
+    GameObject* canvas = gs.scene->createObject("Canvas");
+    canvas->addComponent<Canvas>()->referenceResolution = {320, 180};
+    auto widget = [&](const char* name, Vec2 centre, Vec2 size) {
+        GameObject* o = gs.scene->createObject(name, canvas);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vec2(0);
+        rt->anchoredPosition = centre;
+        rt->sizeDelta = size;
+        return o;
+    };
+    auto* panel = widget("Panel", {40, 40}, {60, 60})->addComponent<UiImage>();
+    panel->color = {0, 0, 1, 1};
+    GameObject* dot = widget("Dot", {120, 40}, {30, 30});
+    dot->addComponent<UiImage>()->color = {0, 1, 0, 1};
+    auto* label = widget("Label", {240, 90}, {140, 60})->addComponent<Text>();
+    label->text = "1";
+    label->fontSize = 40;
+
+    Image img = gs.frame();
+    auto at = [&](int x, int yUp) { return rgbAt(img, x, img.height - 1 - yUp); };
+    auto ink = [&] {
+        int n = 0;
+        for (int y = 65; y < 115; ++y)
+            for (int x = 175; x < 305; ++x) n += at(x, y).r > 128 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(at(40, 40).b, 255);
+    EXPECT_EQ(at(120, 40).g, 255);
+    const int oneGlyph = ink();
+    EXPECT_GT(oneGlyph, 20);
+
+    auto* painter = dynamic_cast<gl::GlPainter2D*>(&gs.app->renderService().renderer().painter());
+    ASSERT_NE(painter, nullptr);
+    img = gs.frame();
+    EXPECT_GT(painter->quadCount(), 2);
+    EXPECT_EQ(painter->builtCount(), 0) << "a still HUD works nothing out again";
+    EXPECT_EQ(painter->bytesSent(), 0u);
+    EXPECT_EQ(at(40, 40).b, 255);
+    EXPECT_EQ(ink(), oneGlyph);
+
+    label->text = "111";
+    img = gs.frame();
+    EXPECT_EQ(painter->builtCount(), 3) << "only the label's glyphs";
+    EXPECT_GT(ink(), oneGlyph * 2);
+
+    panel->color = {1, 0, 0, 1};
+    img = gs.frame();
+    EXPECT_EQ(at(40, 40).r, 255);
+    EXPECT_EQ(at(40, 40).b, 0);
+
+    dot->getComponent<RectTransform>()->anchoredPosition = {120, 120};
+    img = gs.frame();
+    EXPECT_EQ(at(120, 40).g, 0);
+    EXPECT_EQ(at(120, 120).g, 255);
+
+    dot->setActive(false);
+    img = gs.frame();
+    EXPECT_EQ(at(120, 120).g, 0);
+    EXPECT_EQ(painter->builtCount(), 0) << "what is left is still kept";
+    dot->setActive(true);
+    img = gs.frame();
+    EXPECT_EQ(at(120, 120).g, 255);
 }
 
 // The glow spreads from what is near white (a lamp's lens) and not from ordinary lit paint, and

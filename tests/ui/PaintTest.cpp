@@ -1,4 +1,10 @@
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
+#include "platform/input/Keys.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderService.h"
 #include "platform/ui/Button.h"
@@ -242,6 +248,188 @@ TEST(UiRendering, ABlindRendererGetsNoPaintYetWidgetsStillSettleTheirLooks) {
         EXPECT_EQ(rs.showing(), observes);
         EXPECT_EQ(image->tint(), button->disabledColor);
     }
+}
+
+// ---- kept quads ----
+// Widgets whose looks did not change are drawn from their kept quads; a change of anything a
+// widget draws (its text, colour, sprite, rectangle, the screen, its visibility, a button's state)
+// draws it afresh, and what reaches the screen is always what painting everything would give.
+
+// A painter that keeps: a record holds the calls made while it was open, and replaying it makes
+// the same calls again. `fresh` lists only the calls worked out afresh, `drawn` everything.
+class KeepingPainter : public RecordingPainter {
+public:
+    struct Call {
+        std::string what;  // sprite number or text
+        Vec2 at;
+        float size = 0;
+        Color tint;
+        bool operator==(const Call&) const = default;
+        friend void PrintTo(const Call& c, std::ostream* os) {
+            *os << c.what << " at " << c.at.x << "," << c.at.y << " size " << c.size << " rgba " << c.tint.r << ","
+                << c.tint.g << "," << c.tint.b << "," << c.tint.a;
+        }
+    };
+    std::vector<Call> drawn, fresh;
+
+    void sprite(Sprite s, const std::array<Vec2, 4>& c, Color t) override {
+        note({"sprite " + std::to_string(int(s)), c[0], c[2].x - c[0].x, t});
+    }
+    void text(std::string_view s, Vec2 o, float px, Color t) override { note({std::string(s), o, px, t}); }
+    void beginRecord() override { open_.clear(); }
+    bool endRecord(PaintRecord& r) override {
+        r.maker = uint64_t(uintptr_t(this));
+        r.count = uint32_t(kept_.size());
+        kept_.push_back(open_);
+        return true;
+    }
+    bool replay(const PaintRecord& r) override {
+        if (r.maker != uint64_t(uintptr_t(this))) return false;
+        for (const Call& c : kept_[r.count]) drawn.push_back(c);
+        return true;
+    }
+    void clear() {
+        drawn.clear();
+        fresh.clear();
+    }
+
+private:
+    void note(const Call& c) {
+        drawn.push_back(c);
+        fresh.push_back(c);
+        open_.push_back(c);
+    }
+    std::vector<Call> open_;
+    std::vector<std::vector<Call>> kept_;  // a record's count is its index here
+};
+
+struct Hud {
+    GameObject* panel;
+    UiImage* panelImage;
+    Text* speed;
+    RectTransform* speedRect;
+    GameObject* horn;
+    UiImage* hornImage;
+    Button* hornButton;
+    Text* hint;
+};
+
+TEST_F(UiFixture, KeptWidgetsDrawAgainOnlyWhatChanged) {
+    auto build = [&] {
+        Hud h;
+        h.panel = rect(canvas, "Panel", {0, -300}, {600, 100});
+        h.panelImage = h.panel->getComponent<UiImage>();
+        h.panelImage->sprite = Sprite::RoundedRect;
+        GameObject* speed = scene->createObject("Speed", h.panel);
+        h.speedRect = speed->addComponent<RectTransform>();
+        h.speedRect->sizeDelta = {200, 40};
+        h.speed = speed->addComponent<Text>();
+        h.speed->text = "12 km/h";
+        h.horn = rect(h.panel, "Horn", {200, 0}, {60, 60});
+        h.hornImage = h.horn->getComponent<UiImage>();
+        h.hornImage->sprite = Sprite::Circle;
+        h.hornButton = add<Button>(h.horn);
+        h.hornButton->pressedColor = {0.5f, 0.5f, 0.5f, 1};
+        GameObject* hint = scene->createObject("Hint", h.horn);
+        hint->addComponent<RectTransform>()->sizeDelta = {40, 20};
+        h.hint = hint->addComponent<Text>();
+        h.hint->text = "H";
+        h.hint->keyboardHint = true;
+        return h;
+    };
+    Hud h = build();
+    Vec2 screen{1280, 720};
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> fresh;  // what is drawn afresh, in order
+    };
+    const std::string panel = "sprite " + std::to_string(int(Sprite::RoundedRect));
+    const std::string circle = "sprite " + std::to_string(int(Sprite::Circle));
+    const std::string ring = "sprite " + std::to_string(int(Sprite::Ring));
+    const Case cases[] = {
+        {"nothing changed", [] {}, {}},
+        {"text", [&] { h.speed->text = "13 km/h"; }, {"13 km/h"}},
+        {"font size", [&] { h.speed->fontSize = 30; }, {"12 km/h"}},
+        {"alignment", [&] { h.speed->alignment = TextAnchor::MiddleLeft; }, {"12 km/h"}},
+        {"colour", [&] { h.hornImage->color = {1, 0, 0, 1}; }, {circle}},
+        {"sprite", [&] { h.hornImage->sprite = Sprite::Ring; }, {ring}},
+        {"own rectangle", [&] { h.speedRect->anchoredPosition = {0, 10}; }, {"12 km/h"}},
+        {"parent's rectangle moves the children too",
+         [&] { h.panel->getComponent<RectTransform>()->anchoredPosition = {0, -250}; },
+         {panel, "12 km/h", circle}},
+        {"screen size", [&] { screen = {1920, 1080}; }, {panel, "12 km/h", circle}},
+        {"hidden", [&] { h.horn->setActive(false); }, {}},
+        {"disabled graphic", [&] { h.speed->setEnabled(false); }, {}},
+        {"pressed button tints its graphic", [&] { fingerDown(1, {840, 60}); }, {circle}},
+        {"a keyboard shows the key hint",
+         [&] {
+             key(Key::H, true);
+             frame();
+             key(Key::H, false);
+         },
+         {"H"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.panel->setActive(false);
+        screen = {1280, 720};
+        fingerUp(1, {0, 0});
+        frame();
+        h = build();
+        KeepingPainter keeper;
+        ui->paint(keeper);
+        keeper.clear();
+        ui->paint(keeper);
+        EXPECT_TRUE(keeper.fresh.empty()) << "a still HUD draws nothing afresh";
+        const std::vector<KeepingPainter::Call> still = keeper.drawn;
+
+        c.change();
+        frame();
+        keeper.clear();
+        keeper.screen = screen;
+        ui->paint(keeper);
+        std::vector<std::string> fresh;
+        for (const auto& call : keeper.fresh) fresh.push_back(call.what);
+        EXPECT_EQ(fresh, c.fresh);
+
+        // What was drawn is what a painter without kept quads draws now.
+        KeepingPainter reference;
+        reference.screen = keeper.screen;
+        ui->paint(reference);
+        EXPECT_EQ(keeper.drawn, reference.drawn);
+        if (c.fresh.empty() && std::string(c.name) != "nothing changed") EXPECT_NE(keeper.drawn, still);
+    }
+}
+
+// A painter that keeps nothing paints every widget every time, and a record one painter kept is
+// not replayed by another, nor after a painter that kept nothing drew the widget afresh.
+TEST_F(UiFixture, KeptQuadsBelongToThePainterThatMadeThem) {
+    GameObject* label = scene->createObject("Label", canvas);
+    label->addComponent<RectTransform>()->sizeDelta = {200, 40};
+    auto* text = label->addComponent<Text>();
+    text->text = "first";
+    KeepingPainter a, b;
+    ui->paint(a);
+    a.clear();
+    ui->paint(a);
+    EXPECT_TRUE(a.fresh.empty());
+
+    ui->paint(b);
+    ASSERT_EQ(b.fresh.size(), 1u) << "another painter's record is not this one's";
+    EXPECT_EQ(b.fresh[0].what, "first");
+
+    // b keeps "first" now; a plain painter draws "second", which no record holds.
+    text->text = "second";
+    RecordingPainter plain;
+    ui->paint(plain);
+    ASSERT_EQ(plain.texts.size(), 1u);
+    EXPECT_EQ(plain.texts[0].text, "second");
+    a.clear();
+    ui->paint(a);
+    ASSERT_EQ(a.drawn.size(), 1u);
+    EXPECT_EQ(a.drawn[0].what, "second") << "a record is not kept over what a plain painter drew";
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // What the UI draws with: tinted built-in sprites on screen quads, and text.
 // Screen coordinates are pixels with the origin at the bottom-left.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -36,6 +38,16 @@ enum class Sprite : uint8_t {
 const char* spriteName(Sprite s);
 Sprite spriteFromName(std::string_view name);  // Sprite::None when unknown
 
+// The quads a painter made for one widget, kept by the widget between frames so an unchanged one
+// is drawn again by copying them instead of working them out. Only the painter that made a record
+// reads its bytes.
+struct PaintRecord {
+    uint64_t key = 0;    // the widget's summary of what it drew
+    uint64_t maker = 0;  // the painter, and the state of its atlas, the quads belong to; 0: none
+    uint32_t count = 0;  // quads as the painter counts them
+    std::vector<std::byte> bytes;
+};
+
 class Painter2D {
 public:
     virtual ~Painter2D() = default;
@@ -46,6 +58,14 @@ public:
     virtual void text(std::string_view utf8, Vec2 origin, float pixelSize, Color tint) = 0;
     // Width and height in pixels of the text at that size (same metrics headless and windowed).
     virtual Vec2 measureText(std::string_view utf8, float pixelSize) = 0;
+
+    // Keeping a widget's quads: what is drawn between beginRecord and endRecord is also kept in the
+    // record, and endRecord says whether it was (a painter that keeps nothing returns false). replay
+    // draws a record's quads again, in order, and returns false when it cannot (another painter made
+    // them, or what they point into has changed) so the widget draws afresh.
+    virtual void beginRecord() {}
+    virtual bool endRecord(PaintRecord&) { return false; }
+    virtual bool replay(const PaintRecord&) { return false; }
 };
 
 // Anything that draws over the 3D view (UI canvases, the advert cover). Registered with the

@@ -96,6 +96,11 @@ void Text::layout(Painter2D& painter, float px, Vec2 box) {
     fitPx_ = size;
 }
 
+void Text::addPaintKey(PaintKey& key) const {
+    const bool hintShown = keyboardHint && Input::of(engine()).keyboardInUse();
+    key.add(std::string_view(text)).add(fontSize).add(alignment).add(fit).add(minScale).add(keyboardHint).add(hintShown);
+}
+
 void Text::paint(Painter2D& painter, const UiFrame& frame) {
     const Color c = drawColor();
     if (text.empty() || c.a <= 0 || fontSize <= 0) return;

@@ -46,6 +46,9 @@ public:
     float laidOutPixelSize() const { return fitPx_; }
     int laidOutLineCount() const { return int(lines_.size()); }
 
+protected:
+    void addPaintKey(PaintKey& key) const override;
+
 private:
     // Lays `text` out for a box; kept until the text, size or box changes, so a still label is
     // measured once rather than every frame.

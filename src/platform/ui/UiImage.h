@@ -14,6 +14,9 @@ public:
 
     static void describe(Describe<UiImage>& d);
     void paint(Painter2D& painter, const UiFrame& frame) override;
+
+protected:
+    void addPaintKey(PaintKey& key) const override { key.add(sprite); }
 };
 
 // The sprite names in enum order, for fields that pick a sprite ("picture" fields).

@@ -419,8 +419,17 @@ void UiSystem::paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter
     // Widgets first, so a slider moves its fill and a button tints its graphic before they draw.
     for (const auto& c : comps)
         if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) s->refreshVisuals();
-    for (const auto& c : comps)
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) g->paint(painter, frame);
+    for (const auto& c : comps) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g || !g->isActiveAndEnabled()) continue;
+        // A graphic that draws what it drew last time has its kept quads drawn again.
+        PaintRecord& kept = g->paintRecord();
+        const uint64_t key = g->paintKey(frame);
+        if (kept.key == key && painter.replay(kept)) continue;
+        painter.beginRecord();
+        g->paint(painter, frame);
+        kept.key = painter.endRecord(kept) ? key : 0;
+    }
     for (Transform* t : o.transform().children()) {
         GameObject& child = t->gameObject();
         paintWalk(child, childFrame(frame, child), painter);

@@ -1,18 +1,26 @@
 #include "platform/render/gl/GlPainter2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/render/Font.h"
 #include "platform/render/gl/GlShaders.h"
 
 namespace tv::gl {
 
-GlPainter2D::GlPainter2D(Api& gl, Font& font) : gl_(gl), font_(font) {
+namespace {
+std::atomic<uint32_t> painterSerials{0};
+}  // namespace
+
+GlPainter2D::GlPainter2D(Api& gl, Font& font) : gl_(gl), font_(font), serial_(uint64_t(++painterSerials) << 32) {
     vertices_.reserve(4 * 2048);
     ordered_.reserve(4 * 2048);
     sent_.reserve(4 * 2048);
+    lastFrame_.reserve(4 * 2048);
+    lastFlat_.reserve(2048);
     info_.reserve(2048);
     batchOf_.reserve(2048);
     runs_.reserve(64);
@@ -102,6 +110,46 @@ void GlPainter2D::begin(Vec2 screen) {
     vertices_.clear();
     info_.clear();
     quadsDrawn_ = 0;
+    quadsBuilt_ = 0;
+}
+
+// A record holds its quads' vertices, then their bounds.
+void GlPainter2D::beginRecord() {
+    recordFrom_ = info_.size();
+    recordDrawnFrom_ = quadsDrawn_;
+    recordGeneration_ = atlasGeneration_;
+}
+
+bool GlPainter2D::endRecord(PaintRecord& r) {
+    static_assert(std::is_trivially_copyable_v<Vertex> && std::is_trivially_copyable_v<QuadInfo>);
+    // Glyphs baked into an atlas that started again meanwhile may point at texels now reused.
+    if (recordGeneration_ != atlasGeneration_ || recordFrom_ > info_.size()) {
+        r.maker = 0;
+        return false;
+    }
+    const size_t n = info_.size() - recordFrom_;
+    const size_t vbytes = n * 4 * sizeof(Vertex);
+    r.bytes.resize(vbytes + n * sizeof(QuadInfo));
+    if (n) {
+        std::memcpy(r.bytes.data(), &vertices_[recordFrom_ * 4], vbytes);
+        std::memcpy(r.bytes.data() + vbytes, &info_[recordFrom_], n * sizeof(QuadInfo));
+    }
+    r.count = uint32_t(quadsDrawn_ - recordDrawnFrom_);
+    r.maker = serial_ | atlasGeneration_;
+    return true;
+}
+
+bool GlPainter2D::replay(const PaintRecord& r) {
+    if (r.maker != (serial_ | atlasGeneration_)) return false;
+    const size_t n = r.bytes.size() / (4 * sizeof(Vertex) + sizeof(QuadInfo));
+    if (n) {
+        const auto* v = reinterpret_cast<const Vertex*>(r.bytes.data());
+        const auto* q = reinterpret_cast<const QuadInfo*>(r.bytes.data() + n * 4 * sizeof(Vertex));
+        vertices_.insert(vertices_.end(), v, v + n * 4);
+        info_.insert(info_.end(), q, q + n);
+    }
+    quadsDrawn_ += int(r.count);
+    return true;
 }
 
 void GlPainter2D::quad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, Color tint, const float params[4],
@@ -118,6 +166,7 @@ void GlPainter2D::quad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& 
     }
     info_.push_back(info);
     ++quadsDrawn_;
+    ++quadsBuilt_;
 }
 
 void GlPainter2D::box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint) {
@@ -146,6 +195,7 @@ void GlPainter2D::box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint) {
     piece(x2, x3, y1, y2, false);  // right rim
     piece(x1, x2, y1, y2, true);   // inside
     quadsDrawn_ -= 4;              // one box still
+    quadsBuilt_ -= 4;
 }
 
 void GlPainter2D::sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tint) {
@@ -285,8 +335,22 @@ void GlPainter2D::gather() {
 void GlPainter2D::flush() {
     batchesDrawn_ = 0;
     bytesSent_ = 0;
-    if (vertices_.empty()) return;
-    gather();
+    if (vertices_.empty()) {
+        lastFrame_.clear();
+        lastFlat_.clear();
+        return;
+    }
+    // A frame of the last frame's quads (a still HUD, kept widgets) has its runs already, and the
+    // vertex buffer holds them.
+    bool repeat = vertices_.size() == lastFrame_.size() &&
+                  std::memcmp(vertices_.data(), lastFrame_.data(), vertices_.size() * sizeof(Vertex)) == 0;
+    for (size_t q = 0; repeat && q < info_.size(); ++q) repeat = info_[q].flat == (lastFlat_[q] != 0);
+    if (!repeat) {
+        gather();
+        lastFrame_.assign(vertices_.begin(), vertices_.end());
+        lastFlat_.resize(info_.size());
+        for (size_t q = 0; q < info_.size(); ++q) lastFlat_[q] = info_[q].flat ? 1 : 0;
+    }
     const size_t quads = ordered_.size() / 4;
     gl_.BindVertexArray(vao_);
     if (quads > iboQuads_) {
@@ -310,14 +374,17 @@ void GlPainter2D::flush() {
         sent_.clear();
     }
     // Most frames repeat the last one's widgets: send from the first quad that differs.
-    size_t same = 0;
-    const size_t common = std::min(sent_.size(), ordered_.size());
-    while (same < common && std::memcmp(&sent_[same], &ordered_[same], sizeof(Vertex) * 4) == 0) same += 4;
-    if (same < ordered_.size()) {
-        bytesSent_ = (ordered_.size() - same) * sizeof(Vertex);
-        gl_.BufferSubData(GL_ARRAY_BUFFER, GLintptr(same * sizeof(Vertex)), GLsizeiptr(bytesSent_), &ordered_[same]);
+    if (!repeat || sent_.size() != ordered_.size()) {
+        size_t same = 0;
+        const size_t common = std::min(sent_.size(), ordered_.size());
+        while (same < common && std::memcmp(&sent_[same], &ordered_[same], sizeof(Vertex) * 4) == 0) same += 4;
+        if (same < ordered_.size()) {
+            bytesSent_ = (ordered_.size() - same) * sizeof(Vertex);
+            gl_.BufferSubData(GL_ARRAY_BUFFER, GLintptr(same * sizeof(Vertex)), GLsizeiptr(bytesSent_),
+                              &ordered_[same]);
+        }
+        sent_.assign(ordered_.begin(), ordered_.end());
     }
-    sent_.assign(ordered_.begin(), ordered_.end());
 
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, atlas_);

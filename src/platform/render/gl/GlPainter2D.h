@@ -13,7 +13,11 @@ namespace tv::gl {
 // A box's inside, where the distance shader would give full cover anyway, is drawn by a plain
 // colour shader; only its rim is worked out per pixel. Quads of the two kinds are gathered into
 // runs, a quad moving forward past others only when it overlaps none of them, so what is drawn
-// over what never changes. The vertex stream is sent again only from its first changed quad.
+// over what never changes. The vertex stream is sent again only from its first changed quad, and a
+// frame whose quads are all the last frame's is neither gathered nor sent again.
+//
+// Widgets keep their quads in records (see PaintRecord): a kept widget costs a copy of its
+// vertices, not its layout and glyphs.
 class GlPainter2D : public Painter2D {
 public:
     GlPainter2D(Api& gl, Font& font);
@@ -28,6 +32,8 @@ public:
     // Draws what was batched into the bound framebuffer (viewport already set) and empties the batch.
     void flush();
     int quadCount() const { return quadsDrawn_; }
+    // Quads of the last frame worked out afresh rather than copied from a record.
+    int builtCount() const { return quadsBuilt_; }
     // Draw calls and vertex bytes sent by the last flush.
     int batchCount() const { return batchesDrawn_; }
     size_t bytesSent() const { return bytesSent_; }
@@ -36,6 +42,9 @@ public:
     void sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tint) override;
     void text(std::string_view utf8, Vec2 origin, float pixelSize, Color tint) override;
     Vec2 measureText(std::string_view utf8, float pixelSize) override;
+    void beginRecord() override;
+    bool endRecord(PaintRecord& record) override;
+    bool replay(const PaintRecord& record) override;
 
     static constexpr int kAtlasSize = 1024;
     static constexpr float kBakeSize = 48.f;
@@ -89,6 +98,8 @@ private:
     int batchesUsed_ = 0;
     std::vector<Vertex> ordered_;        // this frame's stream, in drawing order
     std::vector<Vertex> sent_;           // what the vertex buffer holds
+    std::vector<Vertex> lastFrame_;      // the last flushed frame's quads, as batched
+    std::vector<uint8_t> lastFlat_;      // and which of them were flat
     struct Run {
         bool flat;
         uint32_t first, count;  // quads
@@ -105,6 +116,13 @@ private:
     Font::SdfGlyph sdfScratch_;
     int penX_ = 0, penY_ = 0, rowH_ = 0;
     int quadsDrawn_ = 0;
+    int quadsBuilt_ = 0;
+    // Records: this painter's own number (with the atlas generation, a record's maker) and where
+    // the one being made started.
+    uint64_t serial_ = 0;
+    size_t recordFrom_ = 0;
+    int recordDrawnFrom_ = 0;
+    uint32_t recordGeneration_ = 0;
 };
 
 }  // namespace tv::gl
