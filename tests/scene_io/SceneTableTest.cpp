@@ -2,6 +2,8 @@
 // when a load fails, and the strict check of all content.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "LoaderFixture.h"
 #include "platform/core/Log.h"
 #include "platform/scene_io/SceneTable.h"
@@ -176,6 +178,40 @@ TEST_F(EngineLoadTest, ValidateAllReportsEveryFaultOfTheTableScenesAndPrefabs) {
     EXPECT_EQ(has(LoadCode::WrongValueType, "prefabs/used.json", "Used"), 1) << allText(errors);
     EXPECT_EQ(has(LoadCode::DanglingReference, "prefabs/unused.json", "Unused"), 1) << allText(errors);
     EXPECT_EQ(errors.size(), 8u) << allText(errors);
+}
+
+// Files of a folder, counting how often each is read.
+class CountingContent : public ContentSource {
+public:
+    explicit CountingContent(std::string root) : files_(std::move(root)) {}
+    std::optional<std::string> read(std::string_view path) const override {
+        ++reads_[std::string(path)];
+        return files_.read(path);
+    }
+    std::vector<std::string> list(std::string_view folder, std::string_view suffix) const override {
+        return files_.list(folder, suffix);
+    }
+    int reads(const std::string& path) const {
+        auto it = reads_.find(path);
+        return it == reads_.end() ? 0 : it->second;
+    }
+
+private:
+    DirectoryContent files_;
+    mutable std::map<std::string, int> reads_;
+};
+
+// The engine's loader is kept for the run: a prefab is read once however many instances and
+// loads use it, while scene files are read at each load.
+TEST_F(EngineLoadTest, APrefabFileIsReadOnceForTheRun) {
+    auto content = std::make_shared<CountingContent>(dataDir() + "/game");
+    ASSERT_TRUE(installSceneLoader(engine, content).ok());
+    for (int index : {1, 0, 1}) ASSERT_TRUE(engine.loadSceneNow(*engine.sceneEntry(index)).ok());
+    EXPECT_EQ(content->reads("prefabs/lamp.json"), 1);
+    EXPECT_EQ(content->reads("scenes/field.json"), 2);
+    Scene& field = *engine.scene();
+    EXPECT_FALSE(field.findPath("Lamp2/Bulb")->activeSelf()) << "each load still applies its own overrides";
+    EXPECT_TRUE(field.findPath("Lamp1/Bulb")->activeSelf());
 }
 
 }  // namespace

@@ -132,10 +132,17 @@ LoadResult installSceneLoader(Engine& engine, std::shared_ptr<const ContentSourc
     std::vector<LoadError> errors;
     readSceneTable(*content, table, errors);
     engine.setSceneTable(std::move(table));
-    engine.setSceneLoader([content](Engine& e, const SceneEntry& entry, LoadResult& result) -> std::unique_ptr<Scene> {
+    // One loader for the run: a prefab file is read once however many scenes use it. The loader
+    // goes before the content it reads.
+    struct Kept {
+        std::shared_ptr<const ContentSource> content;
+        SceneFileLoader loader;
+        Kept(Engine& e, std::shared_ptr<const ContentSource> c) : content(std::move(c)), loader(e, *content) {}
+    };
+    auto kept = std::make_shared<Kept>(engine, content);
+    engine.setSceneLoader([kept](Engine&, const SceneEntry& entry, LoadResult& result) -> std::unique_ptr<Scene> {
         std::vector<LoadError> faults;
-        SceneFileLoader loader(e, *content);
-        std::unique_ptr<Scene> scene = loader.load(entry, faults);
+        std::unique_ptr<Scene> scene = kept->loader.load(entry, faults);
         result = summarise(faults);
         if (!result.ok()) scene.reset();
         return scene;
