@@ -397,6 +397,9 @@ def field_layout(n, m, implement):
                            (44.0, -12.0, -90.0), (44.0, 24.0, -90.0), (-44.0, -36.0, 90.0)]
         else:
             kw["time"] = "dusk"
+    if implement == "cultivator":
+        drop, add = CULTIVATOR_SCENERY[n]
+        props = [p for p in props if p[0] not in drop] + add
     soil = [field_soil(*grid)] + kw.pop("extra_soil", [])
     patches = field_grid(*grid)
     g = dict(goal)
@@ -414,6 +417,24 @@ def field_layout(n, m, implement):
                 **dict(kw, lamps=[(X(x), z, m * h) for x, z, h in kw.get("lamps", [])],
                        gates=[(X(x), z, h) for x, z, h in kw.get("gates", [])]))
 
+
+# The cultivator comes to the same ground after the harvest: bales, carts and machines where the
+# rotavator's levels have trees and bushes (the fences, channels and terraces stay: they are the
+# way). Per level: the prop kinds taken away and the props put in, in the unmirrored frame, each
+# clear of the route, the roads, the field and the areas.
+_DECOR = ("tree_round", "tree_pine", "bush", "rock", "hay_bale", "trough", "shed", "barn")
+CULTIVATOR_SCENERY = {
+    1: (_DECOR, [("shed", 0.0, 66.0, 0.0), ("bale_stack", -20.0, 6.0, 90.0), ("bale_stack", -21.0, 20.0, 80.0),
+                 ("machine", 24.0, -6.0, 90.0), ("silo", -19.0, 46.0), ("hay_bale", 22.0, 44.0, 70.0),
+                 ("hay_bale", -14.0, -20.0, 30.0), ("tree_pine", -22.0, 60.0)]),
+    2: (_DECOR, [("barn", -26.0, 78.0, 0.0), ("bale_stack", 26.0, 50.0, 0.0), ("machine", 28.0, 14.0, 180.0),
+                 ("silo", -32.0, 18.0), ("hay_bale", 14.0, -32.0, 40.0), ("cart", -16.0, -24.0, 110.0),
+                 ("tree_round", 30.0, 62.0)]),
+    3: (("rock", "bush"), [("machine", 16.0, -16.0, 0.0), ("bale_stack", -18.0, -8.0, 90.0)]),
+    4: (("rock", "bush"), [("cart", 26.0, 12.0, 30.0), ("bale_stack", -30.0, 14.0, 90.0)]),
+    5: (("hay_bale",), [("bale_stack", -48.0, 6.0, 90.0), ("cart", -46.0, 30.0, 0.0), ("bale_stack", 20.0, 50.0, 0.0),
+                        ("bale_stack", 30.0, -32.0, 20.0)]),
+}
 
 FIELD_TITLES = ["Small field", "Behind the gate", "Terraces", "Channels", "Big field"]
 FIELD_BRIEFS = ["Hitch the rotavator, work the small field, unload it and park.",
