@@ -52,16 +52,16 @@ function(tv_web_executable target)
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3 -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=134217728
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM -lidbfs.js -lopenal
     "SHELL:--pre-js ${manifest}"
-    "SHELL:--pre-js ${TV_WEB_SHELL_DIR}/pre.js"
-    "SHELL:--preload-file ${data}@/")
+    "SHELL:--pre-js ${TV_WEB_SHELL_DIR}/pre.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${TV_WEB_SHELL_DIR}/pre.js" "${TV_WEB_SHELL_DIR}/index.html"
                "${data}/.stamp" "${manifest}")
   add_custom_command(
-    OUTPUT "${data}/.stamp" "${manifest}"
+    OUTPUT "${data}/.stamp" "${manifest}" "${site}/tillverra.data"
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${data}"
     COMMAND ${TV_SYSTEM_PYTHON} "${TV_WEB_SHELL_DIR}/pack_content.py" "${PROJECT_SOURCE_DIR}/content" "${data}/content"
             "${site}/levels" "${manifest}"
     COMMAND ${TV_SYSTEM_PYTHON} "${TV_WEB_SHELL_DIR}/subset_font.py" "${PROJECT_SOURCE_DIR}" "${data}/content/fonts/DejaVuSans.ttf"
+    COMMAND ${TV_SYSTEM_PYTHON} "${TV_WEB_SHELL_DIR}/pack_content.py" --pack "${data}/content" "${site}/tillverra.data"
     COMMAND ${CMAKE_COMMAND} -E touch "${data}/.stamp"
     DEPENDS "${TV_WEB_SHELL_DIR}/subset_font.py" "${TV_WEB_SHELL_DIR}/pack_content.py" ${content_files}
     COMMENT "Web content: the core package, the level packages and the font subset")

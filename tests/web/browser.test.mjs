@@ -443,13 +443,15 @@ describe('on a phone', () => {
   }
 });
 
-// What the game needs before it starts, refused, never answered (the stall limit cut to 3 s) or
-// missing: a start level's package, and the core content every start needs.
+// What the game needs before it starts, refused, never answered (the stall limit cut to 3 s),
+// missing or cut short: a start level's package, and the core content every start needs.
 const START_FAILURES = [
   ['a start level whose download is refused', '/levels/trolley2.', 'refuse', /^Could not download Trolley2: the network request failed/],
   ['a start level whose download is never answered', '/levels/trolley2.', 'hold', /^Could not download Trolley2: the download stalled/],
   ["the game's data refused", '/tillverra.data', 'refuse', /^Could not download the game's data: the network request failed\.$/],
-  ["the game's data missing from the server", '/tillverra.data', 'missing', /^Could not download the game's data: the server answered Not Found\.$/],
+  ["the game's data never answered", '/tillverra.data', 'hold', /^Could not download the game's data: the download stalled\.$/],
+  ["the game's data missing from the server", '/tillverra.data', 'missing', /^Could not download the game's data: the server answered 404 Not Found\.$/],
+  ["the game's data cut short", '/tillverra.data', 'short', /^Could not download the game's data: it arrived cut short \(4 of \d+ bytes\)\.$/],
 ];
 for (const [what, path, how, message] of START_FAILURES) {
   test(`${what} is told so before the game starts, with a way to try again`, async () => {
@@ -462,6 +464,7 @@ for (const [what, path, how, message] of START_FAILURES) {
         if (!new URL(r.url()).pathname.startsWith(path)) return r.continue();
         if (how === 'refuse') return r.abort('connectionrefused');
         if (how === 'missing') return r.respond({ status: 404, contentType: 'text/plain', body: 'gone' });
+        if (how === 'short') return r.respond({ status: 200, contentType: 'application/octet-stream', body: 'TVPK' });
       });
       await page.goto(`${server.url}?scene=Trolley2`, { timeout: 60_000 });
       await page.waitForFunction(() => window.tvFailure, { timeout: START_MS });

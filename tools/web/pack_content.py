@@ -4,6 +4,7 @@ starts (menus, prefabs, the font, every scene without files of its own), and one
 holding its scene and the files only it uses (terrain maps), fetched when the level is chosen.
 
 Usage: pack_content.py CONTENT_DIR CORE_DIR PACKAGE_DIR MANIFEST_JS
+       pack_content.py --pack DIR OUT   (every file under DIR as one package: the core's download)
 
 CORE_DIR gets a copy of the core files (laid out as in CONTENT_DIR); PACKAGE_DIR (emptied first)
 gets <scene>.<hash>.pak files, named by their contents so a cache never serves an old one;
@@ -104,6 +105,10 @@ def main(content, core_dir, package_dir, manifest_js):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] == "--pack":
+        with open(sys.argv[3], "wb") as f:
+            f.write(pack(sys.argv[2], sorted(all_files(sys.argv[2]))))
+        sys.exit(0)
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     main(*sys.argv[1:])

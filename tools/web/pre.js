@@ -24,7 +24,8 @@ Module['arguments'] = Module['arguments'] || [];
 })();
 
 // Downloads. Each goes through tvDownload, so the page's loading bar follows all of them (the
-// game's code, its core content, a level's package) and a stalled one ends as a clear failure.
+// game's code, its core content, a level's package) and a failed or stalled one ends as a clear
+// message.
 // How long a download may go without a byte; a page may set window.tvStallMs before the game loads.
 var tvStallMs = (typeof window !== 'undefined' && window.tvStallMs) || 30000;
 function tvReason(err) {
@@ -105,7 +106,7 @@ Module['tvPackageTimes'] = {};  // label: ms from the ask to the files in place
 function tvUnpack(bytes) {
   var magic = 'TVPK1\n';
   for (var i = 0; i < magic.length; i++)
-    if (bytes[i] !== magic.charCodeAt(i)) throw new Error('it is not a level package');
+    if (bytes[i] !== magic.charCodeAt(i)) throw new Error('it is not one of the game\'s packages');
   var head = new DataView(bytes.buffer, bytes.byteOffset).getUint32(magic.length, true);
   var at = magic.length + 4 + head;
   var index = JSON.parse(new TextDecoder().decode(bytes.subarray(magic.length + 4, at)));
@@ -172,6 +173,15 @@ Module['tvSceneReady'] = function (file) {
   return 0;
 };
 
+// The core content (menus, prefabs, the font, the scenes without files of their own) comes in the
+// same form as a level's package, before the game starts. Asked for at once, alongside the code.
+var tvCore = (function () {
+  if (typeof location === 'undefined') return null;
+  var name = 'tillverra.data';
+  var pkg = { url: Module['locateFile'] ? Module['locateFile'](name, '') : name, bytes: tvSize(name), label: 'content' };
+  return tvFetchPackage(pkg);
+})();
+
 // The scene the address names starts the game, so its package comes before the game starts.
 var tvFirstPackage = null;
 (function () {
@@ -191,6 +201,17 @@ Module['preRun'].push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   if (tvScriptText !== null) FS.writeFile('/tmp/automation.txt', tvScriptText);
+  if (tvCore) {
+    addRunDependency('tv-core');
+    tvCore.then(function (bytes) {
+      tvUnpack(bytes);
+      removeRunDependency('tv-core');
+    }).catch(function (err) {
+      var message = "Could not download the game's data: " + tvReason(err) + '.';
+      console.error('content: ' + message);
+      if (Module['tvFail']) Module['tvFail'](message, true);
+    });
+  }
   if (tvFirstPackage) {
     var first = tvFirstPackage;
     addRunDependency('tv-first-level');
