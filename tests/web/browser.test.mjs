@@ -461,6 +461,8 @@ for (const [what, path, how, message] of START_FAILURES) {
       await page.evaluateOnNewDocument(() => { window.tvStallMs = 3000; });
       await page.setRequestInterception(true);
       page.on('request', (r) => {
+        // A quick failure is told at once, not after the game's code (held back here) arrives.
+        if (how !== 'hold' && new URL(r.url()).pathname === '/tillverra.wasm') return;
         if (!new URL(r.url()).pathname.startsWith(path)) return r.continue();
         if (how === 'refuse') return r.abort('connectionrefused');
         if (how === 'missing') return r.respond({ status: 404, contentType: 'text/plain', body: 'gone' });

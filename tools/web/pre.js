@@ -173,23 +173,32 @@ Module['tvSceneReady'] = function (file) {
   return 0;
 };
 
-// The core content (menus, prefabs, the font, the scenes without files of their own) comes in the
-// same form as a level's package, before the game starts. Asked for at once, alongside the code.
-var tvCore = (function () {
-  if (typeof location === 'undefined') return null;
-  var name = 'tillverra.data';
-  var pkg = { url: Module['locateFile'] ? Module['locateFile'](name, '') : name, bytes: tvSize(name), label: 'content' };
-  return tvFetchPackage(pkg);
-})();
-
-// The scene the address names starts the game, so its package comes before the game starts.
-var tvFirstPackage = null;
+// What the game cannot start without: the core content (menus, prefabs, the font, the scenes
+// without files of their own), in the same form as a level's package, and the package of a level
+// the address names. Asked for at once, alongside the code; a failure shows as soon as it happens,
+// and the files are written once the file system is up (preRun), before main.
+var tvBeforeStart = [];
+function tvNeedBeforeStart(pkg, what) {
+  var need = { pkg: pkg, bytes: tvFetchPackage(pkg), failed: false };
+  need.fail = function (err) {
+    if (need.failed) return;
+    need.failed = true;
+    var message = 'Could not download ' + what + ': ' + tvReason(err) + '.';
+    console.error('content: ' + message);
+    if (Module['tvFail']) Module['tvFail'](message, true);
+  };
+  need.bytes.catch(need.fail);
+  tvBeforeStart.push(need);
+}
 (function () {
   if (typeof location === 'undefined') return;
+  var core = 'tillverra.data';
+  tvNeedBeforeStart({ url: Module['locateFile'] ? Module['locateFile'](core, '') : core, bytes: tvSize(core),
+                      label: 'content' }, "the game's data");
   var scene = new URLSearchParams(location.search).get('scene');
   var file = scene !== null && Module['tvSceneFiles'] && Module['tvSceneFiles'][scene];
   var pkg = file && Module['tvPackages'][file];
-  if (pkg) tvFirstPackage = { pkg: pkg, bytes: tvFetchPackage(pkg) };
+  if (pkg) tvNeedBeforeStart(pkg, pkg.label);
 })();
 
 // Saves: the store's folder is an IndexedDB-backed folder. It is read in before the game starts
@@ -201,30 +210,19 @@ Module['preRun'].push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   if (tvScriptText !== null) FS.writeFile('/tmp/automation.txt', tvScriptText);
-  if (tvCore) {
-    addRunDependency('tv-core');
-    tvCore.then(function (bytes) {
-      tvUnpack(bytes);
-      removeRunDependency('tv-core');
-    }).catch(function (err) {
-      var message = "Could not download the game's data: " + tvReason(err) + '.';
-      console.error('content: ' + message);
-      if (Module['tvFail']) Module['tvFail'](message, true);
-    });
-  }
-  if (tvFirstPackage) {
-    var first = tvFirstPackage;
-    addRunDependency('tv-first-level');
-    first.bytes.then(function (bytes) {
-      tvUnpack(bytes);
-      tvPackageState[first.pkg.url] = 'ready';
-      removeRunDependency('tv-first-level');
-    }).catch(function (err) {
-      var message = 'Could not download ' + first.pkg.label + ': ' + tvReason(err) + '.';
-      console.error('content: ' + message);
-      if (Module['tvFail']) Module['tvFail'](message, true);
-    });
-  }
+  tvBeforeStart.forEach(function (need, i) {
+    addRunDependency('tv-before-start-' + i);
+    need.bytes.then(function (bytes) {
+      try {
+        tvUnpack(bytes);
+      } catch (err) {
+        need.fail(err);
+        return;
+      }
+      tvPackageState[need.pkg.url] = 'ready';
+      removeRunDependency('tv-before-start-' + i);
+    }, function () { /* told already */ });
+  });
   addRunDependency('tv-store');
   FS.syncfs(true, function (err) {
     if (err) console.warn('store: could not read the saved progress: ' + err);
