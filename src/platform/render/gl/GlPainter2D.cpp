@@ -182,20 +182,32 @@ void GlPainter2D::box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint) {
         quad({origin, origin + ey, origin + ex + ey, origin + ex}, uvs, tint, params);
         return;
     }
+    // The distance shader is needed only in the corners and along a thin band at the straight
+    // edges (a pixel whose centre is half a pixel inside has full cover); the rest is flat.
     // Corners from shared fractions, so the pieces meet on exactly the same edges.
-    const float x0 = 0, x1 = m / w, x2 = 1 - m / w, x3 = 1;
-    const float y0 = 0, y1 = m / h, y2 = 1 - m / h, y3 = 1;
+    const float band = std::min(m, 2.f);
+    const float x0 = 0, xa = band / w, x1 = m / w, x2 = 1 - m / w, xb = 1 - band / w, x3 = 1;
+    const float y0 = 0, ya = band / h, y1 = m / h, y2 = 1 - m / h, yb = 1 - band / h, y3 = 1;
     auto at = [&](float lx, float ly) { return origin + ex * lx + ey * ly; };
+    int pieces = 0;
     auto piece = [&](float a, float b, float c, float d, bool flat) {
+        if (b <= a || d <= c) return;
         quad({at(a, c), at(a, d), at(b, d), at(b, c)}, uvs, tint, params, {Vec2(a, c), Vec2(a, d), Vec2(b, d), Vec2(b, c)}, flat);
+        ++pieces;
     };
-    piece(x0, x3, y0, y1, false);  // bottom rim
-    piece(x0, x3, y2, y3, false);  // top rim
-    piece(x0, x1, y1, y2, false);  // left rim
-    piece(x2, x3, y1, y2, false);  // right rim
-    piece(x1, x2, y1, y2, true);   // inside
-    quadsDrawn_ -= 4;              // one box still
-    quadsBuilt_ -= 4;
+    piece(x0, x1, y0, y1, false);  // corners
+    piece(x2, x3, y0, y1, false);
+    piece(x0, x1, y2, y3, false);
+    piece(x2, x3, y2, y3, false);
+    piece(x1, x2, y0, ya, false);  // edge bands: bottom, top, left, right
+    piece(x1, x2, yb, y3, false);
+    piece(x0, xa, y1, y2, false);
+    piece(xb, x3, y1, y2, false);
+    piece(x1, x2, ya, yb, true);   // inside: a cross of three
+    piece(xa, x1, y1, y2, true);
+    piece(x2, xb, y1, y2, true);
+    quadsDrawn_ -= pieces - 1;     // one box still
+    quadsBuilt_ -= pieces - 1;
 }
 
 void GlPainter2D::sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tint) {

@@ -85,8 +85,9 @@ private:
         int last[kLampsPerDraw] = {-1, -1, -1, -1};
         int lastCount = -1;
     };
-    // Lit programs come in variants: mesh or terrain, shadow taps (0, 1, 4, 9), with or without
-    // lamps. Each is built the first time a draw needs it.
+    // Lit programs come in variants: mesh, ground or ground in the colour grade, shadow taps
+    // (0, 1, 4, 9), with or without lamps. Each is built the first time a draw needs it. The
+    // ground grades per pixel, so the grade is a variant there, not a branch every pixel pays for.
     struct LitProgram {
         GLuint id = 0;
         bool failed = false;
@@ -105,6 +106,8 @@ private:
     void drawItems(const std::vector<DrawItem>& items);
     void drawTerrain(const FrameView& view, const TerrainItem& item);
     void drawSky(const FrameView& view);
+    // The sine of the lowest elevation at which open sky can show this frame (-1: anywhere).
+    float lowestOpenSky(const FrameView& view);
     void drawGlow();
     // In a warm-up frame: one triangle with every lit variant this view could come to use, so the
     // driver makes them now (a CPU rasteriser compiles each on its first draw).
@@ -119,7 +122,9 @@ private:
     gl::Resources res_;
     gl::Targets targets_;
     std::unique_ptr<gl::GlPainter2D> painter_;
-    LitProgram lit_[2][4][kLampsPerDraw + 1];  // [terrain][shadow taps index][lamp count]
+    int kind(bool terrain) const { return terrain ? (graded_ ? 2 : 1) : 0; }
+    LitProgram lit_[3][4][kLampsPerDraw + 1];  // [kind][shadow taps index][lamp count]
+    bool graded_ = false;  // the view being drawn is in the player's colour grade
     LitProgram* bound_ = nullptr;
     int tapsIndex_ = 0;        // of the view being drawn; 0 without shadows
     Frustum shadowBox_{Mat4(1.f)};
@@ -132,7 +137,8 @@ private:
     GLint glowBlurStep_ = -1, glowStrength_ = -1;
     bool glow_ = false, glowThisFrame_ = false;
     bool warmUp_ = false;
-    int warmedLamps_[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};  // [terrain][taps index]: lamp counts made
+    int warmedLamps_[3][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};  // [kind][taps index]: lamp counts made
+    GLint skyLowest_ = -1;
     GLint skyRadius_ = -1, sunRadius_ = -1, sunSize_ = -1, shadowLightModel_ = -1;
     GLuint frameUbo_ = 0;
     float shadowTexelWorld_ = 0.05f;  // metres one shadow-map texel covers
@@ -222,12 +228,12 @@ void GlRenderer::bindFrameBlock(GLuint program) {
 }
 
 GlRenderer::LitProgram* GlRenderer::litProgram(bool terrain, int tapsIndex, int lamps) {
-    LitProgram& p = lit_[terrain ? 1 : 0][tapsIndex][lamps];
+    LitProgram& p = lit_[kind(terrain)][tapsIndex][lamps];
     if (p.id) return &p;
     if (p.failed) return nullptr;
     static const int taps[4] = {0, 1, 4, 9};
     std::string defines = "#define TV_SHADOW_TAPS " + std::to_string(taps[tapsIndex]) + "\n#define TV_LAMPS " +
-                          std::to_string(lamps) + "\n";
+                          std::to_string(lamps) + "\n#define TV_GRADE " + (kind(terrain) == 2 ? "1" : "0") + "\n";
     std::string error;
     p.id = terrain ? buildProgram(gl::kTerrainVs, gl::kTerrainFs, true, error, defines)
                    : buildProgram(gl::kMeshVs, gl::kMeshFs, true, error, defines);
@@ -277,6 +283,7 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     skyProgram_ = buildProgram(gl::kSkyVs, gl::kSkyFs, true, error);
     if (!skyProgram_) return false;
     skyRadius_ = gl_.GetUniformLocation(skyProgram_, "u_radius");
+    skyLowest_ = gl_.GetUniformLocation(skyProgram_, "u_lowest");
     sunProgram_ = buildProgram(gl::kSunVs, gl::kSunFs, true, error);
     if (!sunProgram_) return false;
     sunRadius_ = gl_.GetUniformLocation(sunProgram_, "u_radius");
@@ -625,7 +632,8 @@ void GlRenderer::warmVariants(const FrameView& v) {
     if (!warmUp_) gl_.Disable(GL_SCISSOR_TEST);
     for (int terrain = 0; terrain < 2; ++terrain)
         if (terrain ? terrainVao : meshVao)
-            for (int t : {0, tapsIndex_}) warmedLamps_[terrain][t] = std::max(warmedLamps_[terrain][t], maxLamps);
+            for (int t : {0, tapsIndex_})
+                warmedLamps_[kind(terrain != 0)][t] = std::max(warmedLamps_[kind(terrain != 0)][t], maxLamps);
 }
 
 void GlRenderer::findCasterPrints(const FrameView& v) {
@@ -681,6 +689,7 @@ void GlRenderer::drawView(const FrameView& v) {
     }
     fillFrameBlock(v, shadowMatrix, shadows);
     if (shadows) findCasterPrints(v);
+    graded_ = v.colourGrade;
     int taps = quality_.shadowFilterTaps;
     tapsIndex_ = !shadows ? 0 : taps >= 9 ? 3 : taps >= 4 ? 2 : 1;
     bound_ = nullptr;
@@ -699,8 +708,8 @@ void GlRenderer::drawView(const FrameView& v) {
     // Every variant the view could come to need is made the first time its lamps are seen (in a
     // load's unseen frame as a rule), so none is compiled one by one as lamps come and go.
     const int lampsSeen = std::min(int(v.lights.size()), kLampsPerDraw);
-    const bool meshesCold = !v.opaque.empty() && warmedLamps_[0][tapsIndex_] < lampsSeen;
-    const bool groundCold = !v.terrains.empty() && warmedLamps_[1][tapsIndex_] < lampsSeen;
+    const bool meshesCold = !v.opaque.empty() && warmedLamps_[kind(false)][tapsIndex_] < lampsSeen;
+    const bool groundCold = !v.terrains.empty() && warmedLamps_[kind(true)][tapsIndex_] < lampsSeen;
     if (warmUp_ || meshesCold || groundCold) warmVariants(v);
 
     if (v.clearMode == 0) drawSky(v);
@@ -756,16 +765,58 @@ void GlRenderer::drawGlow() {
     stats_.glow = true;
 }
 
+float GlRenderer::lowestOpenSky(const FrameView& v) {
+    // Below the camera, a ray that comes down to the terrain's lowest point before leaving its
+    // rectangle or the draw distance has met the (unbroken) ground on the way: the sky there is
+    // hidden. Looking down at a field that is most of the screen, which the sky would otherwise
+    // cover once more only to lose every depth test.
+    float lowest = -1.f;
+    const Vec3 cam = v.cameraPosition;
+    for (const TerrainItem& t : v.terrains) {
+        const TerrainData& d = t.data->terrain();
+        const int res = d.heightmapResolution();
+        if (res < 2) continue;
+        const GlTerrain* gt = res_.syncTerrain(t, stats_);
+        float minY = 1e30f, maxY = -1e30f;
+        for (const auto& c : gt->chunks) {
+            minY = std::min(minY, c.minY);
+            maxY = std::max(maxY, c.maxY);
+        }
+        if (minY > maxY) continue;
+        const Vec3 size = d.size(), scale = d.heightmapScale(), local = cam - t.origin;
+        const float edge = std::min(std::min(local.x, size.x - local.x), std::min(local.z, size.z - local.z));
+        if (edge <= 0) continue;
+        // The camera must be above the ground it stands over (the highest corner of its cell),
+        // by more than the near plane, or the ground right there could be cut away.
+        const int col = std::min(int(local.x / scale.x), res - 2), row = std::min(int(local.z / scale.z), res - 2);
+        const float ground = std::max(std::max(d.height(col, row), d.height(col + 1, row)),
+                                      std::max(d.height(col, row + 1), d.height(col + 1, row + 1))) * size.y;
+        if (local.y - ground < v.nearPlane * 2.f) continue;
+        // A chunk is drawn while its box comes within the draw distance; half its height of slack.
+        const float reach = std::min(edge, v.farPlane * 0.95f - (maxY - minY) * 0.5f);
+        if (reach <= 0 || local.y <= minY) continue;
+        lowest = std::max(lowest, -(local.y - minY) / reach - 0.002f);
+    }
+    return std::max(lowest, -1.f);
+}
+
 void GlRenderer::drawSky(const FrameView& v) {
     // Last, so only the pixels nothing covered are shaded; at the far plane, inside the dome.
     const float radius = v.farPlane * 0.9f;
+    const float lowest = lowestOpenSky(v);
     bound_ = nullptr;
     gl_.DepthMask(GL_FALSE);
     gl_.Disable(GL_CULL_FACE);
     gl_.UseProgram(skyProgram_);
     gl_.Uniform1f(skyRadius_, radius);
+    gl_.Uniform1f(skyLowest_, lowest);
     gl_.BindVertexArray(res_.domeVao());
-    gl_.DrawElements(GL_TRIANGLES, res_.domeIndexCount(), GL_UNSIGNED_SHORT, nullptr);
+    // The bands wholly under the ground are left out, and on desktop GL the rest is clipped there.
+    const GLsizei first = res_.domeFirstIndexAbove(lowest);
+    if (!gl_.es) gl_.Enable(GL_CLIP_DISTANCE0);
+    gl_.DrawElements(GL_TRIANGLES, res_.domeIndexCount() - first, GL_UNSIGNED_SHORT,
+                     reinterpret_cast<void*>(size_t(first) * 2));
+    if (!gl_.es) gl_.Disable(GL_CLIP_DISTANCE0);
     if (v.hasSun && glm::length(v.sun.color) > 1e-3f) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);

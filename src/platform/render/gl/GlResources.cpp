@@ -1,5 +1,6 @@
 #include "platform/render/gl/GlResources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -85,6 +86,9 @@ void Resources::buildSky() {
     const float rings[] = {-90, -20, -6, -2, 0, 2, 5, 10, 18, 30, 50, 70, 90};
     const int segments = 24, nr = int(std::size(rings));
     std::vector<Vec3> dirs;
+    domeRingSin_.clear();
+    for (float e : rings) domeRingSin_.push_back(std::sin(glm::radians(e)));
+    domeBandIndices_ = segments * 6;
     for (float e : rings)
         for (int k = 0; k <= segments; ++k) {
             float a = 2.f * float(M_PI) * float(k) / float(segments), el = glm::radians(e);
@@ -117,6 +121,12 @@ void Resources::buildSky() {
     gl_.EnableVertexAttribArray(0);
     gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     gl_.BindVertexArray(0);
+}
+
+GLsizei Resources::domeFirstIndexAbove(float sinElevation) const {
+    GLsizei first = 0;
+    for (size_t r = 1; r < domeRingSin_.size() && domeRingSin_[r] <= sinElevation; ++r) first += domeBandIndices_;
+    return std::min(first, domeCount_);
 }
 
 GlMesh* Resources::upload(const Mesh& mesh) {

@@ -54,6 +54,9 @@ public:
     GLsizei lodIndexCount(int lod) const { return lodCount_[lod]; }
     GLuint domeVao() const { return domeVao_; }
     GLsizei domeIndexCount() const { return domeCount_; }
+    // The dome's index list runs ring band by band from the nadir up: the first index of the
+    // lowest band that reaches above `sinElevation`.
+    GLsizei domeFirstIndexAbove(float sinElevation) const;
     GLuint sunVao() const { return sunVao_; }
     // Bound for passes whose vertices come from gl_VertexID alone.
     GLuint emptyVao() const { return emptyVao_; }
@@ -68,7 +71,8 @@ private:
     Api& gl_;
     GLuint emptyVao_ = 0;
     GLuint domeVao_ = 0, domeVbo_ = 0, domeIbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
-    GLsizei domeCount_ = 0;
+    GLsizei domeCount_ = 0, domeBandIndices_ = 0;
+    std::vector<float> domeRingSin_;  // sine of each ring's elevation, lowest first
     GLuint lodIbo_[kLods] = {};
     GLsizei lodCount_[kLods] = {};
     GLuint dummyShadow_ = 0;

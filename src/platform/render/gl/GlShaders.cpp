@@ -43,6 +43,9 @@ const char* const kCommonLib = R"(
 #ifndef TV_LAMPS
 #define TV_LAMPS 0
 #endif
+#ifndef TV_GRADE
+#define TV_GRADE 0
+#endif
 #if TV_LAMPS > 0
 uniform vec4 u_lampPos[TV_LAMPS];    // xyz, w range
 uniform vec4 u_lampColor[TV_LAMPS];  // rgb
@@ -264,8 +267,11 @@ void main() {
     // The first lamp per pixel (the chunk's spot, when one reaches it): a head lamp's cone has
     // an edge a vertex grid would blur away. The others per vertex: per pixel each costs a CPU
     // rasteriser as much as the rest of the ground's shading.
-    vec3 c = shoulder(shade(N, base, v_shadow, v_lamps + oneLamp(0, v_world, N)));
-    o_color = vec4(grade(mix(c, u_fogColor.rgb, v_fog)), 1.0);
+    vec3 c = mix(shoulder(shade(N, base, v_shadow, v_lamps + oneLamp(0, v_world, N))), u_fogColor.rgb, v_fog);
+#if TV_GRADE
+    c = grade(c);
+#endif
+    o_color = vec4(c, 1.0);
 }
 )";
 
@@ -274,8 +280,12 @@ void main() {
 const char* const kSkyVs = R"(
 layout(location = 0) in vec3 a_pos;  // unit direction
 uniform float u_radius;
+uniform float u_lowest;  // sine of the lowest elevation where open sky can show
 out vec3 v_color;
 void main() {
+#ifndef GL_ES
+    gl_ClipDistance[0] = a_pos.y - u_lowest;
+#endif
     vec3 c = skyColor(a_pos);
     float s = max(dot(a_pos, -u_sunDir.xyz), 0.0) * u_sunDir.w;
     float halo = s * s;
