@@ -75,6 +75,7 @@ namespace tv::gl {
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                      \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                \
+    X(PFNGLTEXPARAMETERFVPROC, TexParameterfv)                              \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                            \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                      \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                            \

@@ -48,8 +48,12 @@ struct FrameBlock {
     Vec4 lightPos[8];
     Vec4 lightColor[8];
     Vec4 lightDir[8];
+    Vec4 ambientMid;
+    Vec4 ambientSlope;
+    Vec4 toSun;
+    Vec4 sunLight;
 };
-static_assert(sizeof(FrameBlock) == 2 * 64 + 11 * 16 + 16 + 3 * 8 * 16);
+static_assert(sizeof(FrameBlock) == 2 * 64 + 11 * 16 + 16 + 3 * 8 * 16 + 4 * 16);
 
 Vec4 v4(Vec3 v, float w = 0) { return {v.x, v.y, v.z, w}; }
 
@@ -436,6 +440,10 @@ void GlRenderer::fillFrameBlock(const FrameView& v, const Mat4& shadowMatrix, bo
     b.fogColor = v4(v.env.fogColor, v.env.fog ? 1.f : 0.f);
     b.fogParams = {v.env.fogStart, v.env.fogEnd, targets_.shadowSize() > 0 ? 1.f / float(targets_.shadowSize()) : 0.f,
                    float(quality_.shadowFilterTaps)};
+    b.ambientMid = v4((v.env.ambientSky + v.env.ambientGround) * 0.5f);
+    b.ambientSlope = v4((v.env.ambientSky - v.env.ambientGround) * 0.5f);
+    b.toSun = v4(-Vec3(b.sunDir));
+    b.sunLight = v4(Vec3(b.sunColor) * b.sunDir.w);
     b.skyTop = v4(v.env.skyTop);
     b.skyHorizon = v4(v.env.skyHorizon);
     b.skyGround = v4(v.env.ground);

@@ -32,6 +32,11 @@ layout(std140) uniform Frame {
     vec4 u_lightPos[8];   // xyz, w range
     vec4 u_lightColor[8]; // rgb, w type (1 point, 2 spot)
     vec4 u_lightDir[8];   // xyz, w cosine of half the cone
+    // The same light in the forms a pixel needs, so no pixel works them out again:
+    vec4 u_ambientMid;    // rgb: the ambient light on an upright face
+    vec4 u_ambientSlope;  // rgb: what it gains per unit of a normal's upward part
+    vec4 u_toSun;         // xyz: towards the sun
+    vec4 u_sunLight;      // rgb: the sun's colour, 0 with no sun
 };
 )";
 
@@ -131,9 +136,14 @@ float sunShadow(vec3 c) {
 #if TV_SHADOW_TAPS == 0
     return 1.0;
 #else
-    // Outside the map's box: lit.
+    // Outside the map's box: lit. On desktop GL the map's border does that (its far depth, and a
+    // reference depth is clamped to the map's range); GL ES has no border, so it is tested.
+#ifdef GL_ES
     vec3 inside = step(vec3(0.0), c) * step(c, vec3(1.0));
     float in3 = inside.x * inside.y * inside.z;
+#else
+    const float in3 = 1.0;
+#endif
 #if TV_SHADOW_TAPS == 1
     float s = texture(u_shadowMap, c);
 #elif TV_SHADOW_TAPS == 4
@@ -152,16 +162,6 @@ float sunShadow(vec3 c) {
     return mix(1.0, s, in3);
 #endif
 }
-
-// `lamps`: what the lamps add at this point.
-vec3 shade(vec3 N, vec3 albedo, vec3 shadowAt, vec3 lamps) {
-    vec3 light = ambientAt(N) + lamps;
-    float ndl = max(dot(N, -u_sunDir.xyz), 0.0) * u_sunDir.w;
-    light += u_sunColor.rgb * (ndl * sunShadow(shadowAt));
-    return albedo * light;
-}
-
-
 )";
 
 // Meshes are flat-shaded (a normal per face), so light per vertex looks the same as per pixel and
@@ -258,16 +258,24 @@ const vec3 v_shadow = vec3(0.0);
 #endif
 layout(location = 0) out vec4 o_color;
 void main() {
-    // Faceted like the rest of the scenery: one normal per triangle, from the screen derivatives.
-    vec3 N = normalize(cross(dFdx(v_world), dFdy(v_world)));
-    if (N.y < 0.0) N = -N;
+    // Faceted like the rest of the scenery: one normal per triangle, from the screen derivatives,
+    // turned to face up. Each instruction here is paid for by most of the screen's pixels on a
+    // CPU rasteriser: the normal is scaled only into what the light needs of it.
+    vec3 n = cross(dFdx(v_world), dFdy(v_world));
+    float s = inversesqrt(dot(n, n));
+    s = n.y < 0.0 ? -s : s;
     // Furrows on worked soil: a triangle wave across x.
-    float furrow = abs(fract(v_world.x * 1.6667) - 0.5) * 2.0;
-    vec3 base = v_color.rgb * (1.0 - v_color.a * 0.2 * furrow);
+    float furrow = abs(fract(v_world.x * 1.6667) - 0.5);
+    vec3 base = v_color.rgb * (1.0 - v_color.a * 0.4 * furrow);
+    vec3 light = u_ambientMid.rgb + u_ambientSlope.rgb * (n.y * s) + v_lamps;
+#if TV_LAMPS > 0
     // The first lamp per pixel (the chunk's spot, when one reaches it): a head lamp's cone has
     // an edge a vertex grid would blur away. The others per vertex: per pixel each costs a CPU
     // rasteriser as much as the rest of the ground's shading.
-    vec3 c = mix(shoulder(shade(N, base, v_shadow, v_lamps + oneLamp(0, v_world, N))), u_fogColor.rgb, v_fog);
+    light += oneLamp(0, v_world, n * s);
+#endif
+    light += u_sunLight.rgb * (max(dot(n, u_toSun.xyz) * s, 0.0) * sunShadow(v_shadow));
+    vec3 c = mix(shoulder(base * light), u_fogColor.rgb, v_fog);
 #if TV_GRADE
     c = grade(c);
 #endif
