@@ -159,6 +159,7 @@ private:
         int index, lod;
     };
     std::vector<ChunkDraw> chunkOrder_;
+    std::vector<int8_t> chunkLod_;  // per chunk of the terrain being drawn: its level, -1 not drawn
 };
 
 GlRenderer::~GlRenderer() {
@@ -539,6 +540,9 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
         }
     std::sort(chunkOrder_.begin(), chunkOrder_.end(),
               [](const ChunkDraw& a, const ChunkDraw& b) { return a.distance < b.distance; });
+    const int nz = item.data->chunksZ();
+    chunkLod_.assign(size_t(nx * nz), int8_t(-1));
+    for (const ChunkDraw& cd : chunkOrder_) chunkLod_[size_t(cd.index)] = int8_t(cd.lod);
 
     const float cellZ = scale.z;
     for (const ChunkDraw& cd : chunkOrder_) {
@@ -594,7 +598,23 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
             }
             runShadowed = shadowed;
         }
-        draw(rows != 0, grid, res_.lodIndexCount(cd.lod) - grid);
+        // A skirt only where the chunk across the edge is drawn at another level (or not at all,
+        // or there is none): between chunks of one level the edges meet exactly.
+        const bool skirt[4] = {cz == 0 || chunkLod_[size_t(cd.index - nx)] != cd.lod,
+                               cz == nz - 1 || chunkLod_[size_t(cd.index + nx)] != cd.lod,
+                               cx == 0 || chunkLod_[size_t(cd.index - 1)] != cd.lod,
+                               cx == nx - 1 || chunkLod_[size_t(cd.index + 1)] != cd.lod};
+        const int edge = gl::Resources::lodSkirtIndexCount(cd.lod);
+        for (int e = 0; e < 4;) {
+            if (!skirt[e]) {
+                ++e;
+                continue;
+            }
+            int end = e;
+            while (end < 4 && skirt[end]) ++end;
+            draw(rows != 0, grid + e * edge, (end - e) * edge);
+            e = end;
+        }
         ++stats_.terrainChunksDrawn;
     }
     gl_.BindVertexArray(0);

@@ -63,17 +63,20 @@ void Resources::buildTerrainIndices() {
         for (int j = 0; j < kChunk; j += s)
             for (int i = 0; i < kChunk; i += s)
                 idx.insert(idx.end(), {g(i, j), g(i + s, j), g(i + s, j + s), g(i, j), g(i + s, j + s), g(i, j + s)});
-        // Skirts hang from the chunk's edges and hide the cracks between detail levels.
-        for (int k = 0; k < kChunk; k += s) {
-            uint16_t sb = uint16_t(grid), st = uint16_t(grid + row), sl = uint16_t(grid + 2 * row), sr = uint16_t(grid + 3 * row);
-            // Skirts face outwards (the -z and +x ones need the other winding).
+        // Skirts hang from the chunk's edges and hide the cracks between detail levels; edge by
+        // edge, as an edge between chunks of one level needs none.
+        const uint16_t sb = uint16_t(grid), st = uint16_t(grid + row), sl = uint16_t(grid + 2 * row), sr = uint16_t(grid + 3 * row);
+        // Skirts face outwards (the -z and +x ones need the other winding).
+        for (int k = 0; k < kChunk; k += s)
             idx.insert(idx.end(), {g(k, 0), uint16_t(sb + k + s), g(k + s, 0), g(k, 0), uint16_t(sb + k), uint16_t(sb + k + s)});
+        for (int k = 0; k < kChunk; k += s)
             idx.insert(idx.end(), {g(k, kChunk), g(k + s, kChunk), uint16_t(st + k + s), g(k, kChunk), uint16_t(st + k + s),
                                    uint16_t(st + k)});
+        for (int k = 0; k < kChunk; k += s)
             idx.insert(idx.end(), {g(0, k), g(0, k + s), uint16_t(sl + k + s), g(0, k), uint16_t(sl + k + s), uint16_t(sl + k)});
+        for (int k = 0; k < kChunk; k += s)
             idx.insert(idx.end(), {g(kChunk, k), uint16_t(sr + k + s), g(kChunk, k + s), g(kChunk, k), uint16_t(sr + k),
                                    uint16_t(sr + k + s)});
-        }
         gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo_[lod]);
         gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
         lodCount_[lod] = GLsizei(idx.size());

@@ -52,6 +52,8 @@ public:
 
     GLuint lodIndices(int lod) const { return lodIbo_[lod]; }
     GLsizei lodIndexCount(int lod) const { return lodCount_[lod]; }
+    // After the grid, the skirts of the -z, +z, -x and +x edges, this many indices each.
+    static GLsizei lodSkirtIndexCount(int lod) { return TerrainRenderData::kChunkCells / (1 << lod) * 6; }
     GLuint domeVao() const { return domeVao_; }
     GLsizei domeIndexCount() const { return domeCount_; }
     // The dome's index list runs ring band by band from the nadir up: the first index of the
