@@ -478,6 +478,95 @@ TEST(PixelsGl, ALongShadowReachesGroundFarFromItsCaster) {
     tr->setTerrain(nullptr);
 }
 
+// The sky is left out where the ground is sure to cover it, and the ground's chunks hang skirts
+// only where their neighbours are drawn at another level: from above hills, at the terrain's edge
+// and with a short draw distance, every pixel still shows ground or sky (none keeps the black the
+// frame starts from).
+TEST(PixelsGl, GroundAndSkyLeaveNoPixelUndrawn) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.plainSky({0.3f, 0.5f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1});
+    gs.sun({50, 30, 0}, 0.8f);
+    TerrainData data;
+    data.reset(257, {256, 30, 256}, 64, 1);
+    HeightBlock hills;
+    hills.resize(257, 257);
+    for (int r = 0; r < 257; ++r)
+        for (int c = 0; c < 257; ++c) hills.at(r, c) = 0.3f + 0.2f * std::sin(float(c) * 0.1f) * std::cos(float(r) * 0.13f);
+    ASSERT_TRUE(data.setHeights(0, 0, hills).ok());
+    auto* tr = gs.object("Terrain")->addComponent<TerrainRenderer>();
+    tr->setTerrain(&data);
+    Camera* cam = gs.camera({128, 30, 128}, {25, 0, 0});
+    struct Case {
+        const char* what;
+        Vec3 pos, euler;
+        float far;
+    } cases[] = {
+        {"over the middle, looking down", {128, 30, 128}, {25, 0, 0}, 1000},
+        {"at the edge, looking out past it", {128, 25, 4}, {20, 180, 0}, 1000},
+        {"a short draw distance", {128, 30, 128}, {10, 60, 0}, 60},
+        {"low over the hills, at the horizon", {60, 18, 60}, {2, 45, 0}, 1000},
+    };
+    for (const Case& c : cases) {
+        cam->gameObject().transform().setPosition(c.pos);
+        cam->gameObject().transform().setEulerAngles(c.euler);
+        cam->farClipPlane = c.far;
+        Image img = gs.frame();
+        int black = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                Rgb p = rgbAt(img, x, y);
+                black += p.r + p.g + p.b == 0 ? 1 : 0;
+            }
+        EXPECT_EQ(black, 0) << c.what;
+    }
+    tr->setTerrain(nullptr);
+}
+
+// A box is drawn in pieces (distance-shaded corners and edge bands, a flat inside): between its
+// edges it is exactly its colour, with no seam left open and none drawn twice (a translucent box
+// shows either as a different shade), and its corners are round.
+TEST(PixelsGl, ABoxIsOneEvenColourBetweenItsEdgesAndRoundAtItsCorners) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+    gs.camera({0, 0, 0}, {-60, 0, 0});
+    struct Hud : OverlayDrawer {
+        void drawOverlay(Painter2D& p) override {
+            auto rect = [](float x0, float y0, float x1, float y1) {
+                return std::array<Vec2, 4>{Vec2(x0, y0), Vec2(x0, y1), Vec2(x1, y1), Vec2(x1, y0)};
+            };
+            p.sprite(Sprite::RoundedRect, rect(20, 20, 140, 90), {1, 0, 0, 1});
+            p.sprite(Sprite::RoundedRect, rect(170, 20, 290, 90), {0, 1, 0, 0.5f});
+        }
+    } hud;
+    gs.scene->system<RenderSystem>().addOverlay(&hud);
+    Image img = gs.frame();
+    auto at = [&](int x, int yUp) { return rgbAt(img, x, img.height - 1 - yUp); };
+    const int radius = int(70 * 0.24f);
+    struct Box {
+        int x0, x1;
+        int Rgb::*channel;
+        int full;
+    } boxes[] = {{20, 140, &Rgb::r, 255}, {170, 290, &Rgb::g, 128}};
+    for (const Box& b : boxes) {
+        int off = 0;
+        auto check = [&](int x, int y) {
+            if (std::abs(at(x, y).*b.channel - b.full) > 1) ++off;
+        };
+        // Across the middle and along the straight parts of each edge, a pixel in from it.
+        for (int x = b.x0; x < b.x1; ++x) check(x, 55);
+        for (int x = b.x0 + radius; x < b.x1 - radius; ++x) check(x, 20), check(x, 89);
+        for (int y = 20 + radius; y < 90 - radius; ++y) check(b.x0, y), check(b.x1 - 1, y);
+        for (int y = 20; y < 90; ++y) check(b.x0 + radius, y), check((b.x0 + b.x1) / 2, y);
+        EXPECT_EQ(off, 0) << "box at " << b.x0;
+        EXPECT_LT(at(b.x0, 20).*b.channel, b.full / 2) << "corner of the box at " << b.x0;
+        EXPECT_EQ(at(b.x0 - 1, 55).*b.channel, 0);
+        EXPECT_EQ(at(b.x1, 55).*b.channel, 0);
+    }
+    gs.scene->system<RenderSystem>().removeOverlay(&hud);
+}
+
 // The painter draws the insides of boxes with another shader and gathers quads into runs; what is
 // drawn over what, and the colours, must stay as the widgets asked.
 TEST(PixelsGl, OverlayKeepsItsOrderAcrossShadersAndSendsOnlyWhatChanged) {
