@@ -16,7 +16,9 @@
 //   start.home.windowed   the same with a window (shaders cached by an earlier start)
 //   start.first_store     the very first start, which also makes the store
 //   load.level.headless   ms to load a level headless (worst of 2, 12, 21)
-//   load.first_frame      ms of a level's first frame after its load, windowed (worst of the three)
+//   load.first_frame      ms of a level's first frame after its load, windowed (worst of the three),
+//                         in a start after the first (.first_run: the very first one)
+//   load.level.windowed   ms of the windowed load itself (its unseen frame included)
 //
 //   bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N] [--startup]
 //
@@ -215,9 +217,8 @@ double probeTriangles(long triangles) {
     return ms;
 }
 
-// Start-up and load figures; with firstFrames the levels' first frames too, windowed, as the
-// driving run would meet them (the full run measures those while it plays).
-void startupFigures(int quality, const std::vector<int>& levels, bool firstFrames) {
+// Start-up and load figures.
+void startupFigures(int quality, const std::vector<int>& levels) {
     // Later starts find the store made and the shaders in the driver's cache.
     const std::string startDir = freshDir("start");
     std::printf("start.first_store: %.1f ms\n", startHome(true, quality, startDir));
@@ -254,13 +255,14 @@ void startupFigures(int quality, const std::vector<int>& levels, bool firstFrame
     }
     std::filesystem::remove_all(headlessDir);
     std::printf("load.level.headless: %.1f ms\n", loadHeadless);
-    if (!firstFrames) return;
-
-    bench::GameOptions o;
-    o.headless = false;
-    o.quality = quality;
-    o.dataDir = freshDir("first");
-    {
+    // A level's load and first frame windowed, in a start after the first: the glyphs and shaders
+    // an earlier session met are cached (load.*.first_run: the very first session, nothing cached).
+    const std::string dir = freshDir("first");
+    for (const char* run : {".first_run", ""}) {
+        bench::GameOptions o;
+        o.headless = false;
+        o.quality = quality;
+        o.dataDir = dir;
         bench::Game g(o);
         if (!g.ok()) return;
         Player player(g);
@@ -270,16 +272,18 @@ void startupFigures(int quality, const std::vector<int>& levels, bool firstFrame
             if (!player.start(level)) return;
             const double load = bench::nowMs() - t0;
             const double ff = player.frame();
-            std::printf("load.level.windowed.L%d: %.1f ms\n", level, load);
-            std::printf("load.first_frame.L%d: %.1f ms\n", level, ff);
+            if (!*run) {
+                std::printf("load.level.windowed.L%d: %.1f ms\n", level, load);
+                std::printf("load.first_frame.L%d: %.1f ms\n", level, ff);
+            }
             worst = std::max(worst, ff);
             worstLoad = std::max(worstLoad, load);
             for (int f = 0; f < 10; ++f) player.frame();
         }
-        std::printf("load.level.windowed: %.1f ms\n", worstLoad);
-        std::printf("load.first_frame: %.1f ms\n", worst);
+        std::printf("load.level.windowed%s: %.1f ms\n", run, worstLoad);
+        std::printf("load.first_frame%s: %.1f ms\n", run, worst);
     }
-    std::filesystem::remove_all(o.dataDir);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -309,7 +313,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
     if (startupOnly) {
-        startupFigures(only >= 0 ? only : 0, levels, true);
+        startupFigures(only >= 0 ? only : 0, levels);
         return 0;
     }
 
@@ -343,7 +347,7 @@ int main(int argc, char** argv) {
     }
     std::printf("level.quality: %d\n", quality);
 
-    startupFigures(quality, levels, false);
+    startupFigures(quality, levels);
 
     bench::GameOptions o;
     o.headless = false;
@@ -354,12 +358,11 @@ int main(int argc, char** argv) {
     Player player(g);
     Application* app = g.engine().service<Application>();
     const int frames = int(seconds / kFrame);
-    double worst = 0, worstP99 = 0, cpu = 0, allocations = 0, firstFrame = 0;
+    double worst = 0, worstP99 = 0, cpu = 0, allocations = 0;
     std::vector<double> all;
     for (int level : levels) {
         if (!player.start(level)) return 1;
         const double ff = player.frame();
-        firstFrame = std::max(firstFrame, ff);
         if (std::getenv("TV_BENCH_DEBUG")) {
             std::fprintf(stderr, "first frame L%d %.1f ms; next: %.1f %.1f %.1f\n", level, ff, player.frame(), player.frame(), player.frame());
         }
@@ -375,7 +378,6 @@ int main(int argc, char** argv) {
     std::printf("level.frame.p99: %.1f ms\n", worstP99);
     std::printf("level.cpu: %.1f ms\n", cpu);
     std::printf("level.allocations: %.3f per frame\n", allocations);
-    std::printf("load.first_frame: %.1f ms\n", firstFrame);
 
     // Every quality level on the last level, a few seconds each.
     const int qFrames = std::max(60, frames / 4);

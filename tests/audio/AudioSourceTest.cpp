@@ -36,7 +36,7 @@ std::shared_ptr<const ClipBook> testClips() {
     book->add("hum5", tone(250, 1.0), true);
     book->add("hum6", tone(300, 1.0), true);
     book->add("bang", tone(80, 0.8));
-    book->add("chime", tone(600, 1.2));
+    book->addOneShot("chime", 1.2, tone(600, 1.2));
     return book;
 }
 
@@ -309,16 +309,25 @@ TEST(LazyClips, NamedClipsAreMadeOnlyWhenTheirSamplesMatter) {
     EXPECT_FALSE(sources[1]->clip->ready());
     EXPECT_FALSE(hidden->ready());
 
-    // A one-shot's length is its timing, so playing it makes it, with the recipe's samples.
+    // A one-shot that says its length is timed by it, so playing it makes nothing either.
     const auto reference = testClips()->make("chime");
     sources[1]->play();
-    EXPECT_TRUE(sources[1]->clip->ready());
-    EXPECT_EQ(sources[1]->clip->samples(), reference->samples());
+    EXPECT_FALSE(sources[1]->clip->ready());
     const int last = int(reference->length() / kFrame + 1e-6) - 1;
     engine.runFrames(last, kFrame);
     EXPECT_TRUE(sources[1]->isPlaying());
     engine.runFrames(2, kFrame);
     EXPECT_FALSE(sources[1]->isPlaying());
+    EXPECT_FALSE(sources[1]->clip->ready());
+    EXPECT_EQ(sources[1]->clip->samples(), reference->samples());
+
+    // One that does not is made when played: its length is its timing.
+    auto* bang = live.find("Machine")->addComponent<AudioSource>();
+    bang->clip = engine.assets().find<AudioClip>("bang");
+    ASSERT_TRUE(bang->clip);
+    bang->play();
+    EXPECT_TRUE(bang->clip->ready());
+    EXPECT_TRUE(bang->isPlaying());
 
     // Ending the loop needs the length after all; the pass in progress still finishes.
     sources[0]->loop = false;

@@ -7,6 +7,7 @@
 #include "platform/audio/RegisterAudio.h"
 #include "platform/audio/synth/Dsp.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 using namespace tv;
 
@@ -85,4 +86,48 @@ TEST(ClipBook, RegisteredNamesAreMadeOnceAndOnlyWhenHeard) {
     c.book.reset();
     c = CountedBook{};
     EXPECT_EQ(click->sampleCount(), 4u);
+}
+
+// A one-shot says its length: it is known before anything is made, and the clip made has exactly
+// that length whatever the recipe returned (with a warning when they disagree).
+TEST(ClipBook, OneShotsKnowTheirLengthBeforeTheyAreMade) {
+    struct Case {
+        const char* name;
+        double seconds;
+        size_t recipeSamples;
+        bool warns;
+    } cases[] = {
+        {"agrees", 0.5, ClipBook::kSampleRate / 2, false},
+        {"longer recipe is cut", 0.25, ClipBook::kSampleRate / 2, true},
+        {"shorter recipe is padded", 1.0, ClipBook::kSampleRate / 2, true},
+        {"no length: nothing to make", 0.0, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = std::make_shared<int>(0);
+        ClipBook b;
+        b.addOneShot("shot", c.seconds, [made, n = c.recipeSamples] {
+            ++*made;
+            return dsp::Buffer(n, 0.25);
+        });
+        b.alias("also", "shot");
+        EXPECT_FALSE(b.loops("shot"));
+        const size_t want = size_t(std::lround(c.seconds * ClipBook::kSampleRate));
+        for (const char* name : {"shot", "also"}) {
+            auto lazy = b.makeLazily(name);
+            ASSERT_TRUE(lazy);
+            EXPECT_EQ(lazy->sampleCount(), want);
+            EXPECT_DOUBLE_EQ(lazy->length(), c.seconds);
+            EXPECT_EQ(lazy->knownEmpty(), want == 0);
+            EXPECT_FALSE(lazy->ready());
+            EXPECT_EQ(*made, 0) << "its length made nothing";
+            LogCapture log;
+            EXPECT_EQ(lazy->samples().size(), want);
+            EXPECT_EQ(*made, 1);
+            EXPECT_EQ(log.lines(), c.warns ? 1 : 0) << log.text();
+            if (want > 0) EXPECT_EQ(lazy->samples()[want - 1], c.recipeSamples >= want ? 8192 : 0);
+            *made = 0;
+        }
+        EXPECT_EQ(b.make("shot")->sampleCount(), want);
+    }
 }

@@ -9,7 +9,11 @@
 #include "game/audio/GameSounds.h"
 #include "platform/audio/ClipBook.h"
 #include "platform/audio/synth/Dsp.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 
 using namespace tv;
 
@@ -163,4 +167,47 @@ TEST(GameSounds, ScenesFindEachByNameOnce) {
     EXPECT_EQ(engine.assets().find<AudioClip>("horn2"), a);
     EXPECT_EQ(a->samples(), clipNamed("horn2").samples());
     EXPECT_EQ(engine.assets().find<AudioClip>("no such clip"), nullptr);
+}
+
+// With no sound device nothing is made: loops sound on, one-shots sound for the length their
+// recipe says, and a clip made later has exactly that length (its recipe agrees, so no warning).
+TEST(GameSounds, WithoutADeviceClipsAreTimedButNeverMade) {
+    Engine engine;  // headless: the silent device
+    registerGameAssets(engine);
+    engine.addService(std::make_unique<AudioDevice>(engine));
+    Scene& scene = engine.newScene("sounds");
+    const double kFrame = 1.0 / 60;
+    struct Playing {
+        std::string name;
+        AudioClip* clip;
+        AudioSource* source;
+    };
+    std::vector<Playing> all;
+    for (const std::string& name : book().names()) {
+        AudioClip* clip = engine.assets().find<AudioClip>(name);
+        ASSERT_TRUE(clip) << name;
+        auto* source = scene.createObject(name)->addComponent<AudioSource>();
+        source->clip = clip;
+        source->loop = book().loops(name);
+        source->play();
+        all.push_back({name, clip, source});
+    }
+    engine.runFrames(int(0.25 / kFrame), kFrame);
+    for (const Playing& p : all) {
+        SCOPED_TRACE(p.name);
+        EXPECT_TRUE(p.source->isPlaying());
+        EXPECT_FALSE(p.clip->ready());
+    }
+    engine.runFrames(int(2.0 / kFrame), kFrame);  // longer than any one-shot
+    for (const Playing& p : all) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.source->isPlaying(), book().loops(p.name));
+        EXPECT_FALSE(p.clip->ready()) << "timed without its samples";
+        if (book().loops(p.name)) continue;
+        const double said = p.clip->length();
+        EXPECT_GE(said, 0.3);
+        LogCapture log;
+        (void)p.clip->samples();
+        EXPECT_EQ(log.lines(), 0) << "the recipe makes " << said << " s as it says: " << log.text();
+    }
 }

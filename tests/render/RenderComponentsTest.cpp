@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "RenderTestUtil.h"
 #include "platform/core/Log.h"
+#include "platform/render/Font.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshMerge.h"
 #include "platform/physics/Terrain.h"
@@ -531,4 +537,65 @@ TEST_F(RenderTest, DisplayOptionsShortenTheViewAndSwitchTheHaze) {
     recorder->views.clear();
     frame();
     EXPECT_TRUE(recorder->views.at(0).colourGrade);
+}
+
+// Distance fields worked out once are read back from the cache file by a later run; a file that
+// is missing, cut short, of another font or of another format is not used, and the glyphs are
+// simply worked out again, the same as before.
+TEST(GlyphCache, ALaterRunReadsTheGlyphsBackAndIgnoresAnyOtherFile) {
+    const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    Font first;
+    if (!first.load(ttf)) GTEST_SKIP() << "no DejaVu Sans here";
+    const auto dir = std::filesystem::temp_directory_path() / ("tv-glyphs-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "glyphs.cache").string();
+    const int glyphs[] = {first.glyphIndex('A'), first.glyphIndex('g'), first.glyphIndex('7'), first.glyphIndex(' ')};
+    first.loadGlyphCache(path);
+    std::vector<Font::SdfGlyph> made(std::size(glyphs));
+    for (size_t i = 0; i < std::size(glyphs); ++i) ASSERT_TRUE(first.glyphSdf(glyphs[i], 48, made[i]));
+    EXPECT_GT(made[0].width, 10);
+    EXPECT_EQ(first.glyphsWorkedOut(), 4);
+    first.saveGlyphCache();
+    std::string good;
+    {
+        std::ifstream in(path, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(good.size(), 100u);
+
+    struct Case {
+        const char* name;
+        std::string file;
+        bool used;
+    } cases[] = {
+        {"the file as written", good, true},
+        {"no file", "", false},
+        {"cut short", good.substr(0, good.size() - 7), false},
+        {"another format", std::string("TVSDF\0", 6) + std::string(2, '\0') + std::string(4, '\x09') + good.substr(12), false},
+        {"another font", good.substr(0, 16) + std::string(8, '\x55') + good.substr(24), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (!c.file.empty()) std::ofstream(path, std::ios::binary) << c.file;
+        Font later;
+        ASSERT_TRUE(later.load(ttf));
+        later.loadGlyphCache(path);
+        for (size_t i = 0; i < std::size(glyphs); ++i) {
+            Font::SdfGlyph g;
+            ASSERT_TRUE(later.glyphSdf(glyphs[i], 48, g));
+            EXPECT_EQ(g.width, made[i].width);
+            EXPECT_EQ(g.height, made[i].height);
+            EXPECT_EQ(g.xoff, made[i].xoff);
+            EXPECT_EQ(g.yoff, made[i].yoff);
+            EXPECT_EQ(g.pixels, made[i].pixels);
+        }
+        EXPECT_EQ(later.glyphsFromCache(), c.used ? 4 : 0);
+        EXPECT_EQ(later.glyphsWorkedOut(), c.used ? 0 : 4);
+        Font::SdfGlyph other;
+        ASSERT_TRUE(later.glyphSdf(glyphs[0], 30, other));  // another size is worked out
+        EXPECT_LT(other.width, made[0].width);
+        EXPECT_EQ(later.glyphsWorkedOut(), c.used ? 1 : 5);
+    }
+    std::filesystem::remove_all(dir);
 }

@@ -222,9 +222,11 @@ Buffer horn(int index) {
 // ---- one-shots ------------------------------------------------------------------------------
 
 // Release of compressed air: a valve tick, then a bright hiss that holds and fades, fluttering.
+constexpr double kAirbrakeSeconds = 1.1, kGearshiftSeconds = 0.45, kCrashSeconds = 1.8;
+
 Buffer airbrake() {
     Rng rng(0xA1B8A4Eull);
-    const size_t n = samplesFor(1.1);
+    const size_t n = samplesFor(kAirbrakeSeconds);
     Buffer hiss(n), flutter(n), thud(n, 0.0);
     for (double& x : hiss) x = rng.bipolar();
     for (double& x : flutter) x = rng.bipolar();
@@ -255,7 +257,7 @@ Buffer airbrake() {
 // Dog teeth meeting: a low clunk with a metallic edge, then the click of engagement.
 Buffer gearshift() {
     Rng rng(0x6EA25ull);
-    Buffer out(samplesFor(0.45), 0.0);
+    Buffer out(samplesFor(kGearshiftSeconds), 0.0);
     addThump(out, 0, 130, 70, 0.015, 0.045, 1.0);
     addNoiseBurst(out, rng, 0, 1800, 1.5, 0.005, 0.6);
     addRing(out, 0, 1240, 0.025, 0.25);
@@ -270,7 +272,7 @@ Buffer gearshift() {
 // A heavy impact: body thump, crunch, ringing panels, a second knock and falling debris.
 Buffer crash() {
     Rng rng(0xC2A54ull);
-    const size_t n = samplesFor(1.8);
+    const size_t n = samplesFor(kCrashSeconds);
     Buffer out(n, 0.0), crunch(n, 0.0), roar(n, 0.0);
     addThump(out, 0, 35, 55, 0.04, 0.18, 0.8);
     addThump(out, 0.16, 45, 40, 0.03, 0.10, 0.5);
@@ -374,10 +376,12 @@ std::shared_ptr<const ClipBook> gameSounds() {
     static const std::shared_ptr<const ClipBook> book = [] {
         auto b = std::make_shared<ClipBook>();
         for (int i = 1; i <= kEngineCount; ++i) b->add("engine" + std::to_string(i), [i] { return engineLoop(i); }, true);
-        for (int i = 1; i <= kHornCount; ++i) b->add("horn" + std::to_string(i), [i] { return horn(i); });
-        b->add("airbrake", airbrake);
-        b->add("gearshift", gearshift);
-        b->add("crash", crash);
+        // One-shots say their length, so a run without sound times them without making them.
+        for (int i = 1; i <= kHornCount; ++i)
+            b->addOneShot("horn" + std::to_string(i), kHorns[size_t(i - 1)].duration, [i] { return horn(i); });
+        b->addOneShot("airbrake", kAirbrakeSeconds, airbrake);
+        b->addOneShot("gearshift", kGearshiftSeconds, gearshift);
+        b->addOneShot("crash", kCrashSeconds, crash);
         b->add("reversebeep", reverseBeep, true);
         b->add("ambience", ambience, true);
         b->alias("engine", "engine1");

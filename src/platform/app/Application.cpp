@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Keys.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSystem.h"
@@ -43,6 +44,9 @@ Application* Application::install(Engine& engine, const WindowDesc& w, std::stri
     // Headless game runs have no one to look at a frame, so they build none.
     if (!renderer) renderer = std::make_unique<NullRenderer>(false);
     auto& render = engine.addService(std::make_unique<RenderService>(std::move(renderer), false), ServiceOrder::Display);
+    // Glyphs worked out by an earlier run are read back rather than made again.
+    if (!engine.desc().headless && !engine.desc().dataDir.empty())
+        Font::defaultFont().loadGlyphCache(engine.desc().dataDir + "/glyphs.cache");
     std::unique_ptr<Application> app(new Application(engine, render, std::move(window), w));
     return &engine.addService(std::move(app), ServiceOrder::Display);
 }
@@ -71,6 +75,7 @@ Application::Application(Engine& engine, RenderService& render, std::unique_ptr<
 }
 
 Application::~Application() {
+    if (window_) Font::defaultFont().saveGlyphCache();
     probe_.reset();
     // GL objects go while their context is still there.
     if (window_) render_.setRenderer(nullptr);
@@ -196,6 +201,7 @@ void Application::sceneChanged(Scene& scene) {
     // variants on their first draw, and that would otherwise be the level's first frame.
     if (!window_) return;
     if (auto* rs = scene.findSystem<RenderSystem>()) render_.drawUnseen([rs] { rs->render(); });
+    Font::defaultFont().saveGlyphCache();
 }
 
 // ---- quality --------------------------------------------------------------------------------------

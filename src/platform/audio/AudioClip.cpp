@@ -78,9 +78,14 @@ AudioClip::AudioClip(int sampleRate, Maker maker) : sampleRate_(sampleRate), mak
     if (!maker_) ready_.store(true, std::memory_order_release);
 }
 
+AudioClip::AudioClip(int sampleRate, size_t sampleCount, Maker maker) : AudioClip(sampleRate, std::move(maker)) {
+    declared_ = sampleCount;
+}
+
 void AudioClip::make() const {
     std::call_once(once_, [this] {
         if (maker_) samples_ = maker_();
+        if (declared_ != kUnknown) samples_.resize(declared_, 0);
         maker_ = nullptr;
         ready_.store(true, std::memory_order_release);
     });

@@ -21,6 +21,9 @@ public:
     using Maker = std::function<std::vector<int16_t>()>;
     AudioClip(int sampleRate, std::vector<int16_t> samples);
     AudioClip(int sampleRate, Maker maker);
+    /// A lazy clip whose length is known before it is made: its timing (length, a silent voice's
+    /// end) never needs the samples. Made, it has exactly `sampleCount` samples.
+    AudioClip(int sampleRate, size_t sampleCount, Maker maker);
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
     /// Converts floats in -1...1 (clamped) to 16-bit samples.
@@ -33,13 +36,13 @@ public:
         if (!ready()) make();
         return samples_;
     }
-    size_t sampleCount() const { return samples().size(); }
+    size_t sampleCount() const { return declared_ != kUnknown ? declared_ : samples().size(); }
     /// Length in seconds at pitch 1.
     double length() const { return sampleRate_ > 0 ? double(sampleCount()) / sampleRate_ : 0.0; }
     /// The samples are there: asking for them now does not wait.
     bool ready() const { return ready_.load(std::memory_order_acquire); }
     /// Known to hold no samples (a lazy clip is not known to be empty before it is made).
-    bool knownEmpty() const { return ready() && samples_.empty(); }
+    bool knownEmpty() const { return declared_ == 0 || (ready() && samples_.empty()); }
     /// Queues the samples on the background worker; returns at once.
     void prepareInBackground() const;
     /// Unique per clip for the life of the process, so a backend never mistakes a new clip for a
@@ -48,10 +51,12 @@ public:
 
 private:
     void make() const;
+    static constexpr size_t kUnknown = ~size_t(0);
 
     int sampleRate_;
     mutable std::vector<int16_t> samples_;
     mutable Maker maker_;
+    size_t declared_ = kUnknown;
     mutable std::once_flag once_;
     mutable std::atomic<bool> ready_{false};
     mutable std::atomic<bool> queued_{false};

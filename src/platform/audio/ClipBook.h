@@ -20,6 +20,9 @@ public:
 
     /// A later recipe of the same name replaces the earlier one.
     void add(std::string name, Recipe recipe, bool loops = false);
+    /// A sound played once whose length is known up front: nothing needs its samples to time it,
+    /// so a run without a device never makes it. The recipe's result is cut or padded to length.
+    void addOneShot(std::string name, double seconds, Recipe recipe);
     /// A second name for a recipe already in the book; not listed by names().
     void alias(std::string name, std::string_view target);
 
@@ -39,7 +42,9 @@ private:
         std::shared_ptr<const Recipe> recipe;
         bool loops = false;
         bool alias = false;
+        long samples = -1;  // -1: known once made
     };
+    void put(Entry e);
     const Entry* find(std::string_view name) const;
     std::vector<Entry> entries_;
     std::vector<std::string> names_;

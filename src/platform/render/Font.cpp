@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <iterator>
@@ -54,6 +56,21 @@ struct Font::Impl {
     std::vector<int> asciiOfGlyph;  // by glyph index: its ASCII slot, or -1
     mutable std::vector<float> asciiKern;
     mutable std::unordered_map<uint64_t, float> kern;
+
+    // Distance fields kept between runs, by bake size and glyph.
+    struct Kept {
+        float bakeSize;
+        int glyph;
+        bool operator==(const Kept&) const = default;
+    };
+    struct KeptHash {
+        size_t operator()(const Kept& k) const { return std::hash<float>()(k.bakeSize) * 31 + size_t(k.glyph); }
+    };
+    mutable std::unordered_map<Kept, SdfGlyph, KeptHash> kept;
+    std::string keptPath;
+    uint64_t fontHash = 0;
+    mutable bool keptChanged = false;
+    mutable int fromCache = 0, workedOut = 0;
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -171,17 +188,137 @@ bool Font::glyphSdf(int glyph, float bakeSize, SdfGlyph& out) const {
     out.width = out.height = out.xoff = out.yoff = 0;
     out.pixels.clear();
     if (!impl_->ok) return false;
+    Impl& m = *impl_;
+    if (!m.keptPath.empty()) {
+        if (auto it = m.kept.find({bakeSize, glyph}); it != m.kept.end()) {
+            out.width = it->second.width;
+            out.height = it->second.height;
+            out.xoff = it->second.xoff;
+            out.yoff = it->second.yoff;
+            out.pixels.assign(it->second.pixels.begin(), it->second.pixels.end());
+            ++m.fromCache;
+            return true;
+        }
+    }
+    ++m.workedOut;
     int w = 0, h = 0, xo = 0, yo = 0;
     unsigned char* bmp = stbtt_GetGlyphSDF(&impl_->info, scale(bakeSize), glyph, kSdfPadding, kSdfEdge, kSdfScale, &w,
                                            &h, &xo, &yo);
-    if (!bmp) return true;  // a blank glyph (space) has no bitmap
-    out.width = w;
-    out.height = h;
-    out.xoff = xo;
-    out.yoff = yo;
-    out.pixels.assign(bmp, bmp + size_t(w) * size_t(h));
-    stbtt_FreeSDF(bmp, nullptr);
+    if (bmp) {  // a blank glyph (space) has no bitmap
+        out.width = w;
+        out.height = h;
+        out.xoff = xo;
+        out.yoff = yo;
+        out.pixels.assign(bmp, bmp + size_t(w) * size_t(h));
+        stbtt_FreeSDF(bmp, nullptr);
+    }
+    if (!m.keptPath.empty()) {
+        m.kept[{bakeSize, glyph}] = out;
+        m.keptChanged = true;
+    }
     return true;
 }
+
+// ---- the glyph cache file ----
+// "TVSDF", a format number, the font's hash and the distance-field constants, then per glyph:
+// bake size, glyph index, width, height, offsets, pixels. Little-endian as the machine writes it;
+// a file from a machine of the other order fails the header check and is made again.
+
+namespace {
+constexpr char kCacheMagic[6] = "TVSDF";
+constexpr uint32_t kCacheFormat = 1;
+
+uint64_t hashBytes(const std::vector<unsigned char>& b) {
+    uint64_t h = 0xcbf29ce484222325ull ^ b.size();
+    size_t i = 0;
+    for (; i + 8 <= b.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, &b[i], 8);
+        h = (h ^ w) * 0x100000001b3ull;
+        h ^= h >> 31;
+    }
+    for (; i < b.size(); ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    return h;
+}
+
+struct CacheHeader {
+    char magic[6];
+    uint32_t format;
+    uint64_t font;
+    int32_t padding, edge;
+    float scale;
+    uint32_t count;
+};
+struct CacheEntry {
+    float bakeSize;
+    int32_t glyph, width, height, xoff, yoff;
+};
+}  // namespace
+
+void Font::loadGlyphCache(const std::string& path) {
+    Impl& m = *impl_;
+    if (!m.ok || path.empty()) return;
+    m.keptPath = path;
+    m.kept.clear();
+    m.fontHash = hashBytes(m.ttf);
+    m.fromCache = m.workedOut = 0;
+    m.keptChanged = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    CacheHeader h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kCacheMagic, sizeof h.magic) != 0 ||
+        h.format != kCacheFormat || h.font != m.fontHash || h.padding != kSdfPadding || h.edge != kSdfEdge ||
+        h.scale != kSdfScale || h.count > uint32_t(std::max(0, m.info.numGlyphs)) * 4u)
+        return;
+    std::unordered_map<Impl::Kept, SdfGlyph, Impl::KeptHash> read;
+    for (uint32_t i = 0; i < h.count; ++i) {
+        CacheEntry e{};
+        if (!in.read(reinterpret_cast<char*>(&e), sizeof e)) return;
+        // A bitmap is at most a few em across; anything else is a damaged file.
+        if (e.glyph < 0 || e.glyph >= m.info.numGlyphs || e.width < 0 || e.height < 0 || e.width > 4096 ||
+            e.height > 4096 || !(e.bakeSize > 0 && e.bakeSize < 1024))
+            return;
+        SdfGlyph g;
+        g.width = e.width;
+        g.height = e.height;
+        g.xoff = e.xoff;
+        g.yoff = e.yoff;
+        g.pixels.resize(size_t(e.width) * size_t(e.height));
+        if (!g.pixels.empty() && !in.read(reinterpret_cast<char*>(g.pixels.data()), std::streamsize(g.pixels.size())))
+            return;
+        read[{e.bakeSize, e.glyph}] = std::move(g);
+    }
+    m.kept = std::move(read);
+}
+
+void Font::saveGlyphCache() {
+    Impl& m = *impl_;
+    if (m.keptPath.empty() || !m.keptChanged) return;
+    const std::string temp = m.keptPath + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        CacheHeader h{};
+        std::memcpy(h.magic, kCacheMagic, sizeof h.magic);
+        h.format = kCacheFormat;
+        h.font = m.fontHash;
+        h.padding = kSdfPadding;
+        h.edge = kSdfEdge;
+        h.scale = kSdfScale;
+        h.count = uint32_t(m.kept.size());
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        for (const auto& [key, g] : m.kept) {
+            const CacheEntry e{key.bakeSize, key.glyph, g.width, g.height, g.xoff, g.yoff};
+            out.write(reinterpret_cast<const char*>(&e), sizeof e);
+            out.write(reinterpret_cast<const char*>(g.pixels.data()), std::streamsize(g.pixels.size()));
+        }
+        if (!out) return;
+    }
+    // Whole or not at all: a run that stops halfway leaves the old file.
+    if (std::rename(temp.c_str(), m.keptPath.c_str()) == 0) m.keptChanged = false;
+}
+
+int Font::glyphsFromCache() const { return impl_->fromCache; }
+int Font::glyphsWorkedOut() const { return impl_->workedOut; }
 
 }  // namespace tv

@@ -50,6 +50,16 @@ public:
     // kSdfScale levels per pixel of distance.
     bool glyphSdf(int glyph, float bakeSize, SdfGlyph& out) const;
     static constexpr int kSdfPadding = 6;
+
+    // Distance fields are slow to work out (a start's first screens spend more on them than on
+    // anything else), so they are kept in a file between runs: glyphSdf takes a glyph from it when
+    // it holds one made from this font at that size. loadGlyphCache reads the file (a missing,
+    // stale or damaged one is simply not used); saveGlyphCache writes it when glyphs were added.
+    void loadGlyphCache(const std::string& path);
+    void saveGlyphCache();
+    // Glyphs taken from the cache and worked out since the cache was loaded.
+    int glyphsFromCache() const;
+    int glyphsWorkedOut() const;
     static constexpr int kSdfEdge = 160;
     static constexpr float kSdfScale = 160.f / 6.f;
 
