@@ -361,12 +361,16 @@ HELP_LEFT = ("DRIVING", [
     ("Arrows", "steer", "A D / arrows"), ("BRAKE pedal", "brake", "Space"),
     ("L / R brake", "brake one side", "Z / X"), ("FORWARD lever", "forward / reverse", "R"),
     ("1 2 3 4", "gears: 8 15 22 30 km/h", "1 2 3 4"), ("HAND", "hand throttle", "T"),
-    ("RECOVER", "back on the wheels", "V")])
+    ("RECOVER", "back on the wheels", "V"), ("TIP", "tip the trolley", "U"),
+    ("CAGE WHEELS", "on a tyre pad", "G")])
 HELP_RIGHT = ("PANELS", [
     ("LAMPS  TAIL", "head and tail lamps", "L  K  B"), ("Camera", "follow, driver, orbit", "C"),
     ("HORN", "horn", "N"), ("Tractor tiles", "pick a tractor", "1 - 9"), ("START", "start the level", "Enter"),
     ("NEXT / RETRY", "after the level", "Enter / R"), ("PAUSE", "pause the game", "P"),
-    ("HOME", "home menu", "Escape")])
+    ("HOME", "home menu", "Escape"),
+    # The field levels' own buttons, shown when they apply.
+    ("LOWER  RAISE", "the implement", "U"), ("PTO  ROTOR", "rotavator at work", "I  O"),
+    ("TINES IN", "cultivator at work", "I"), ("OPEN GATE", "at a field gate", "J")])
 
 
 def _help_column(name, x, column):
