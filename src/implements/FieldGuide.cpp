@@ -21,13 +21,20 @@ void FieldGuide::start() {
     shown_ = false;
 }
 
+bool FieldGuide::beforeGate() const {
+    // The gate's own frame (the approach volume's parent) has the way through it along +z from its
+    // line; a tractor already past it (round the fence's end) has no gate to open.
+    const Transform& t = gate->transform().parent() ? *gate->transform().parent() : gate->transform();
+    return t.inverseTransformPoint(tractor->transform().position()).z < 0.f;
+}
+
 FieldGuide::Step FieldGuide::current() const {
     if (on(parkingArea)) return Step::Park;
     const bool hitched = implement && tractor && implement->transform().parent() == &tractor->transform();
     if (!hitched) return Step::Hitch;
     if (on(cageButton)) return Step::Cage;
     if (on(gateButton)) return Step::Gate;
-    if (gate_ && !gate_->isOpen()) return Step::ToGate;
+    if (gate_ && !gate_->isOpen() && beforeGate()) return Step::ToGate;
     if (meter_ && meter_->percent() >= workedPercent) return Step::Unload;
     if (on(lowerButton)) return Step::Lower;
     if (on(switchOnButton) || on(startButton)) return Step::SwitchOn;

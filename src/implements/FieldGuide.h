@@ -58,6 +58,7 @@ public:
 
 private:
     Step current() const;
+    bool beforeGate() const;
     void show(Step s);
 
     Text* hint_ = nullptr;

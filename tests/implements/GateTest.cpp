@@ -5,6 +5,7 @@
 
 #include "ImplementFixture.h"
 #include "implements/FieldGate.h"
+#include "implements/FieldGuide.h"
 #include "platform/core/Transform.h"
 
 using namespace tv;
@@ -83,5 +84,40 @@ TEST_F(GateTest, TheLeavesSwingThroughTheFieldSideOverASecondAndStayOpen) {
         EXPECT_NEAR(off(heading("leftLeaf", leftAlong), 180.f), 0.f, 0.1f);
         EXPECT_NEAR(off(heading("rightLeaf", rightAlong), rightShut - 180.f), 0.f, 0.1f);
         engine.runFrames(60, 1.0 / 60);
+    }
+}
+
+// The field guide sends a hitched tractor to a shut gate only while the tractor is on the gate's
+// near side: one that found its way round the fence is told about the field, not sent back.
+TEST_F(ImplementTest, TheGuideLeadsToAShutGateOnlyFromItsNearSide) {
+    auto* guide = add<FieldGuide>(scene->createObject("Guide"), "FieldGuide");
+    ASSERT_NE(guide, nullptr);
+    auto parts = wire(*guide);
+    for (const char* off : {"parkingArea", "gateButton", "cageButton", "switchOnButton", "startButton"})
+        parts[off]->setActive(false);
+    parts["implement"]->transform().setParent(&parts["tractor"]->transform());
+    GameObject* root = scene->createObject("FieldGate0");
+    parts["gate"]->transform().setParent(&root->transform());
+    parts["gate"]->transform().setLocalPosition({0, 0, -5});
+    auto* gate = add<FieldGate>(parts["gate"], "FieldGate");
+    ASSERT_NE(gate, nullptr);
+    struct Case {
+        float gateHeading;
+        Vec3 tractor;
+        bool open;
+        FieldGuide::Step step;
+    } cases[] = {
+        {0, {0, 0, -8}, false, FieldGuide::Step::ToGate},  {0, {3, 0, -0.5f}, false, FieldGuide::Step::ToGate},
+        {0, {40, 0, 10}, false, FieldGuide::Step::Lower},   // round the fence's end
+        {180, {0, 0, 10}, false, FieldGuide::Step::ToGate}, {180, {0, 0, -8}, false, FieldGuide::Step::Lower},
+        {0, {0, 0, -8}, true, FieldGuide::Step::Lower},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gateHeading << " (" << c.tractor.x << ", " << c.tractor.z << ")");
+        root->transform().setEulerAngles({0, c.gateHeading, 0});
+        parts["tractor"]->transform().setPosition(c.tractor);
+        if (c.open) call(*gate, "openGate");
+        engine.runFrames(1, 1.0 / 60);
+        EXPECT_EQ(guide->step(), c.step);
     }
 }
