@@ -298,6 +298,9 @@ def control_choice_page(name, owner, page_path):
     return obj(name, active=False, comps=[ui.stretch()], children=[
         obj("Shade", comps=[ui.stretch(), image("#0d131cd0", "Rect")]),
         ui.label("Title", "HOW DO YOU WANT TO STEER?", 40, ui.ACCENT, "tc", (0, -90), (900, 56), pivot=(0.5, 1)),
+        # The levels' own drive panel always steers with its arrow buttons: say where the choice counts.
+        ui.label("Where", "For the farm map and the yard; the levels steer with their arrow buttons.", 20,
+                 "#d8d2c0", "tc", (0, -150), (900, 28), pivot=(0.5, 1)),
         # Leaves the layout as it is (the wheel until one is chosen).
         button("Back", "tl", (90, -70), (140, 88), text="BACK", text_size=24, key="Escape",
                icon_sprite="ArrowLeft", icon_size=(30, 30),

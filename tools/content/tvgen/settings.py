@@ -79,8 +79,10 @@ def settings_panel():
                                  bind(owner, "Settings", "ShowControl")])
                 for i, (v, t) in enumerate(CONTROLS)]
     steering = obj("Steering", comps=[rect("tl", (40, -492), (400, 100), (0, 1))], children=[
-        label("SteeringTitle", "STEERING", 20, "#c8c2b0", "tl", (0, 0), (200, 28), "MiddleLeft", pivot=(0, 1)),
-        label("SteeringState", "Wheel", 20, ui.ACCENT, "tr", (0, 0), (200, 28), "MiddleRight", pivot=(1, 1)),
+        # The levels steer with their own arrow buttons; the choice is the map's and the yard's.
+        label("SteeringTitle", "STEERING  map, yard", 20, "#c8c2b0", "tl", (0, 0), (280, 28), "MiddleLeft",
+              pivot=(0, 1)),
+        label("SteeringState", "Wheel", 20, ui.ACCENT, "tr", (0, 0), (120, 28), "MiddleRight", pivot=(1, 1)),
         obj("SteeringButtons", comps=[rect("tl", (0, 0), (400, 100), (0, 1))],
             children=controls),
     ])
