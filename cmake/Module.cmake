@@ -7,6 +7,7 @@ function(tv_platform_module name)
   target_include_directories(tv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(tv_${name} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   target_compile_definitions(tv_${name} PRIVATE TV_CONTENT_DIR="${TV_CONTENT_DIR}")
+  tv_use_pch(tv_${name} tv_pch_src)
   set_property(GLOBAL APPEND PROPERTY TV_PLATFORM_MODULES tv_${name})
 endfunction()
 
@@ -23,6 +24,7 @@ function(tv_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TV_CONTENT_DIR="${TV_CONTENT_DIR}"
                                              TV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  tv_use_pch(${name} tv_pch_test)
   include(GoogleTest)
   # Mesa's software GL loads libraries with dynamic thread-local storage; tracking it through
   # __tls_get_addr sometimes hands the leak checker a bogus block at exit and it crashes after the
@@ -38,4 +40,5 @@ function(tv_bench name)
   target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
   target_link_libraries(bench_${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   target_compile_definitions(bench_${name} PRIVATE TV_CONTENT_DIR="${TV_CONTENT_DIR}")
+  tv_use_pch(bench_${name} tv_pch_src)
 endfunction()
