@@ -33,6 +33,15 @@ function(tv_test name)
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0")
 endfunction()
 
+# Fixture code shared by the test executables of several folders, compiled once.
+function(tv_test_support name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${T_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gtest)
+  tv_use_pch(${name} tv_pch_test)
+endfunction()
+
 # A benchmark executable; `./run bench NAME` runs bench_NAME.
 function(tv_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

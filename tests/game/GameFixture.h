@@ -26,18 +26,7 @@ class GameTest : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60;
 
-    explicit GameTest(bool developmentBuild = true) : engine(gameDesc(developmentBuild)) {
-        registerGameFlowTypes(engine.types());
-        kv = &engine.addService(KeyValueStore::openInMemory());
-        std::vector<SceneEntry> table;
-        for (const GameScene& s : kGameScenes)
-            table.push_back({s.buildIndex, std::string(s.name), "scenes/" + std::string(s.name) + ".json"});
-        engine.setSceneTable(std::move(table));
-        engine.setSceneLoader([](Engine& e, const SceneEntry& entry, LoadResult&) {
-            return std::make_unique<Scene>(e, entry.name, entry.buildIndex);
-        });
-        engine.newScene("Fixture");
-    }
+    explicit GameTest(bool developmentBuild = true);
 
     // In the current scene, which a handler's load may have replaced.
     GameObject* make(const std::string& name, GameObject* parent = nullptr) {
@@ -45,21 +34,10 @@ protected:
     }
 
     // A registered handler by its scene name, called as a button would.
-    void press(Component& c, const std::string& handler) {
-        const TypeInfo* t = engine.types().find(c.type() ? std::string_view(c.type()->name) : std::string_view());
-        if (!t) t = findByCpp(c);
-        ASSERT_NE(t, nullptr);
-        const HandlerInfo* h = t->findHandler(handler);
-        ASSERT_NE(h, nullptr) << "no handler " << handler;
-        h->invoke(*h, c, HandlerArg{});
-    }
+    void press(Component& c, const std::string& handler);
 
     // Build index of the scene after the frame's deferred load; -1 when nothing loaded.
-    int sceneAfterFrame() {
-        Scene* before = engine.scene();
-        engine.frame(kFrame);
-        return engine.scene() == before ? -1 : engine.scene()->buildIndex();
-    }
+    int sceneAfterFrame();
 
     void keyDown(int key) {
         Input::of(engine).pushEvent({InputEventType::KeyDown, key});
@@ -72,7 +50,7 @@ protected:
     KeyValueStore* kv = nullptr;
 
 private:
-    const TypeInfo* findByCpp(const Component& c) const { return engine.types().find(std::type_index(typeid(c))); }
+    const TypeInfo* findByCpp(const Component& c) const;
 };
 
 }  // namespace tv::test

@@ -37,12 +37,10 @@ struct EventLog : Behaviour {
     };
     std::vector<Entry> entries;
     uint64_t step() const { return scene().system<PhysicsWorld>().stepCount(); }
-    void onTriggerEnter(Collider& o) override { entries.push_back({"enter", &o, step(), 0, o.gameObject().tag()}); }
-    void onTriggerStay(Collider& o) override { entries.push_back({"stay", &o, step(), 0, o.gameObject().tag()}); }
-    void onTriggerExit(Collider& o) override { entries.push_back({"exit", &o, step(), 0, o.gameObject().tag()}); }
-    void onCollisionEnter(const Collision& c) override {
-        entries.push_back({"collision", c.collider, step(), c.relativeSpeed, c.tag()});
-    }
+    void onTriggerEnter(Collider& o) override;
+    void onTriggerStay(Collider& o) override;
+    void onTriggerExit(Collider& o) override;
+    void onCollisionEnter(const Collision& c) override;
     int count(const std::string& kind) const {
         int n = 0;
         for (auto& e : entries) n += e.kind == kind;
@@ -89,64 +87,19 @@ struct PhysicsFixture : testing::Test {
     Scene* scene = nullptr;
 
     void SetUp() override { start(); }
-    void start(double step = 0.02) {
-        fixedStep = step;
-        scene = nullptr;
-        engine = std::make_unique<Engine>(desc());
-        registerPhysicsTypes(engine->types());
-        engine->types().add<EventLog>("EventLog");
-        scene = &engine->newScene("physics");
-    }
+    void start(double step = 0.02);
     PhysicsWorld& world() { return scene->system<PhysicsWorld>(); }
     // Whole physics steps (one frame each).
     void steps(int n) { engine->runFrames(n, fixedStep); }
     void seconds(double s) { steps(int(std::lround(s / fixedStep))); }
 
-    GameObject* ground(float friction = 0.9f) {
-        GameObject* g = scene->createObject("Ground");
-        g->transform().setPosition(Vec3(0, -0.5f, 0));
-        auto* box = g->addComponent<BoxCollider>();
-        box->size = Vec3(400, 1, 400);
-        box->friction = friction;
-        return g;
-    }
-
-    GameObject* box(const char* name, Vec3 pos, Vec3 size, float mass, bool trigger = false) {
-        GameObject* o = scene->createObject(name);
-        o->transform().setPosition(pos);
-        auto* c = o->addComponent<BoxCollider>();
-        c->size = size;
-        c->isTrigger = trigger;
-        if (mass > 0) o->addComponent<Rigidbody>()->mass = mass;
-        return o;
-    }
+    GameObject* ground(float friction = 0.9f);
+    GameObject* box(const char* name, Vec3 pos, Vec3 size, float mass, bool trigger = false);
 
     // A tractor-like body: 3 t, wheel base 2.6 m, track 1.9 m, wheels of radius 0.5 whose
     // centres sit (at rest length) 0.5 m above the body origin, so the unloaded body stands with
     // its origin on the ground.
-    Vehicle vehicle(Vec3 pos, float mass = 3000, float radius = 0.5f) {
-        Vehicle v;
-        v.object = scene->createObject("Tractor");
-        v.object->setTag("Player");
-        v.object->transform().setPosition(pos);
-        auto* chassis = v.object->addComponent<BoxCollider>();
-        chassis->center = Vec3(0, 1.1f, 0);
-        chassis->size = Vec3(1.6f, 0.8f, 3.4f);
-        v.body = v.object->addComponent<Rigidbody>();
-        v.body->mass = mass;
-        v.body->setCenterOfMass(Vec3(0, 0.8f, 0));
-        v.body->sleepThreshold = 0;  // tests measure drift; a sleeping body would hide it
-        const Vec3 at[4] = {{-0.95f, radius, 1.3f}, {0.95f, radius, 1.3f}, {-0.95f, radius, -1.3f}, {0.95f, radius, -1.3f}};
-        const char* names[4] = {"FLWC", "FRWC", "BLWC", "BRWC"};
-        for (int i = 0; i < 4; ++i) {
-            GameObject* w = scene->createObject(names[i], v.object);
-            w->transform().setLocalPosition(at[i]);
-            v.wheels[i] = w->addComponent<WheelCollider>();
-            v.wheels[i]->radius = radius;
-            v.wheels[i]->mass = 40;
-        }
-        return v;
-    }
+    Vehicle vehicle(Vec3 pos, float mass = 3000, float radius = 0.5f);
 };
 
 inline float kmhFromRpm(const WheelCollider& w) { return w.radius * 6.2831855f * w.rpm() * 60.f / 1000.f; }

@@ -39,17 +39,11 @@ public:
 
     bool isNull() const override { return true; }
     const char* name() const override { return "recording"; }
-    void beginFrame(int w, int h, int, int) override {
-        views.clear();
-        painter2d.setScreenSize(Vec2(float(w), float(h)));
-    }
-    void drawView(const FrameView& v) override { views.push_back(v); }
+    void beginFrame(int w, int h, int, int) override;
+    void drawView(const FrameView& v) override;
     Painter2D& painter() override { return painter2d; }
     void endFrame() override {}
-    void applyQuality(const QualityLevel& q, bool expensive) override {
-        applied = q;
-        appliedExpensive = expensive;
-    }
+    void applyQuality(const QualityLevel& q, bool expensive) override;
     RenderStats stats() const override { return {}; }
     bool readFrame(Image&) override { return false; }
 };
@@ -59,33 +53,11 @@ struct RenderFixture {
     RecordingRenderer* recorder = nullptr;
     Scene* scene = nullptr;
 
-    RenderFixture() {
-        registerRenderTypes(engine.types());
-        registerRenderAssets(engine.assets());
-        auto r = std::make_unique<RecordingRenderer>();
-        recorder = r.get();
-        engine.addService(std::make_unique<RenderService>(std::move(r)));
-        scene = &engine.newScene("render-test");
-    }
+    RenderFixture();
 
-    GameObject* object(const char* name, Vec3 pos = Vec3(0), GameObject* parent = nullptr) {
-        GameObject* o = scene->createObject(name, parent);
-        o->transform().setPosition(pos);
-        return o;
-    }
-    Camera* camera(const char* name, Vec3 pos, Vec3 euler = Vec3(0), const char* tag = "MainCamera") {
-        GameObject* o = object(name, pos);
-        o->setTag(tag);
-        o->transform().setEulerAngles(euler);
-        return o->addComponent<Camera>();
-    }
-    MeshRenderer* renderer(const char* name, Vec3 pos, const char* mesh = "box", const char* material = "Default") {
-        GameObject* o = object(name, pos);
-        auto* r = o->addComponent<MeshRenderer>();
-        r->mesh = engine.assets().find<Mesh>(mesh);
-        r->material = engine.assets().find<Material>(material);
-        return r;
-    }
+    GameObject* object(const char* name, Vec3 pos = Vec3(0), GameObject* parent = nullptr);
+    Camera* camera(const char* name, Vec3 pos, Vec3 euler = Vec3(0), const char* tag = "MainCamera");
+    MeshRenderer* renderer(const char* name, Vec3 pos, const char* mesh = "box", const char* material = "Default");
     RenderSystem& system() { return scene->system<RenderSystem>(); }
     void frame() { engine.frame(1.0 / 60); }
 };

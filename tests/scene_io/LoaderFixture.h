@@ -15,11 +15,7 @@ namespace tv::test {
 
 inline std::string dataDir() { return std::string(TV_TEST_DIR) + "/data"; }
 
-inline std::string allText(const std::vector<LoadError>& errors) {
-    std::string s;
-    for (const LoadError& e : errors) s += e.text() + "\n";
-    return s;
-}
+std::string allText(const std::vector<LoadError>& errors);
 
 // A fresh engine with the test types, reading files from tests/scene_io/data.
 class LoaderTest : public ::testing::Test {
@@ -28,25 +24,12 @@ protected:
     DirectoryContent content{dataDir()};
     std::vector<LoadError> errors;
 
-    LoaderTest() { registerTestTypes(engine); }
+    LoaderTest();
 
-    std::unique_ptr<Scene> load(const std::string& file) {
-        errors.clear();
-        SceneFileLoader loader(engine, content);
-        return loader.load(SceneEntry{-1, file, file}, errors);
-    }
-    std::unique_ptr<Scene> loadText(std::string_view text) {
-        errors.clear();
-        SceneFileLoader loader(engine, content);
-        return loader.loadText(text, "inline.json", "Inline", -1, errors);
-    }
+    std::unique_ptr<Scene> load(const std::string& file);
+    std::unique_ptr<Scene> loadText(std::string_view text);
     // Loads and makes it the engine's live scene.
-    Scene& enter(const std::string& file) {
-        auto s = load(file);
-        EXPECT_TRUE(s) << allText(errors);
-        if (!s) return engine.newScene("empty");
-        return engine.setScene(std::move(s));
-    }
+    Scene& enter(const std::string& file);
 };
 
 }  // namespace tv::test
