@@ -2,7 +2,8 @@
 // screen. The page is played with fingers as a phone would be (a level's files fetched when it is
 // chosen, and a failed fetch recovered from), the bot wins the first trolley level through an
 // automation script passed in the address, then the progress must survive a reload of the page;
-// and a phone-sized page at three device pixels to the CSS pixel starts and takes a touch.
+// and a phone-sized page at three device pixels to the CSS pixel starts and takes a touch; on its
+// side with a notch, a level is driven to its end with two thumbs on the on-screen controls.
 //
 // Usage: node --test browser.test.mjs   (TV_WEB_SITE names the built site; build/web/site by default)
 import assert from 'node:assert/strict';
@@ -75,20 +76,20 @@ function runs(png, y, test, min = 20) {
   return out;
 }
 
-// The middle and size of the biggest patch passing `test`: the row with the longest run, and its
-// height along a column near the run's left end (clear of a label in the middle). Null when
-// nothing passes.
-function findButton(png, test) {
+// The middle and size of the biggest patch passing `test` (inside `box`, device pixels, when
+// given): the row with the longest run, and its height along a column near the run's left end
+// (clear of a label in the middle). Null when nothing passes.
+function findButton(png, test, [bx0, by0, bx1, by1] = [0, 0, png.width, png.height]) {
   let best = null;
-  for (let y = 0; y < png.height; y += 4)
+  for (let y = by0; y < by1; y += 4)
     for (const [x0, x1] of runs(png, y, test))
-      if (!best || x1 - x0 > best.x1 - best.x0) best = { x0, x1, y };
+      if (x0 >= bx0 && x1 <= bx1 && (!best || x1 - x0 > best.x1 - best.x0)) best = { x0, x1, y };
   if (!best) return null;
   const x = Math.round((best.x0 + best.x1) / 2);
   const side = Math.round(best.x0 + (best.x1 - best.x0) / 10);
   let y0 = best.y, y1 = best.y;
-  while (y0 > 0 && test(pixel(png, side, y0 - 1))) y0--;
-  while (y1 < png.height - 1 && test(pixel(png, side, y1 + 1))) y1++;
+  while (y0 > by0 && test(pixel(png, side, y0 - 1))) y0--;
+  while (y1 < by1 - 1 && test(pixel(png, side, y1 + 1))) y1++;
   return { x, y: Math.round((y0 + y1) / 2), width: best.x1 - best.x0, height: y1 - y0 };
 }
 
@@ -341,6 +342,46 @@ async function turnHint(page) {
   });
 }
 
+// A phone on its side with a notch: insets as a current phone's, in CSS pixels.
+const NOTCH = { left: 47, right: 47, bottom: 21, top: 0 };
+
+// Touches through the browser's own input, by finger, so one can hold while another taps.
+async function fingers(page) {
+  const cdp = await page.createCDPSession();
+  const held = new Map();
+  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  return {
+    down: (id, x, y) => { held.set(id, { x, y, id }); return send('touchStart', [...held.values()]); },
+    up: (id) => { const p = held.get(id); held.delete(id); return send('touchEnd', [p]); },
+    notch: (insets) => cdp.send('Emulation.setSafeAreaInsetsOverride', { insets }),
+  };
+}
+
+// The first patch passing `test` inside `box` (device pixels), scanning rows from the top: its
+// middle and size, measured as findButton does.
+function firstPatch(png, test, [bx0, by0, bx1, by1], min = 60) {
+  for (let y = by0; y < by1; y += 4)
+    for (const [x0, x1] of runs(png, y, test, min)) {
+      if (x0 < bx0 || x1 > bx1) continue;
+      const side = Math.round(x0 + (x1 - x0) / 10);
+      let y1 = y;
+      while (y1 < png.height - 1 && test(pixel(png, side, y1 + 1))) y1++;
+      return { x: Math.round((x0 + x1) / 2), y: Math.round((y + y1) / 2), width: x1 - x0, height: y1 - y, x1 };
+    }
+  return null;
+}
+
+// The steering question's three choices, found on the row that crosses all three widest.
+function choiceRow(p) {
+  let best = null;
+  for (let y = 0; y < p.height; y += 4) {
+    const r = runs(p, y, isChoiceBlue, 60);
+    const width = r.reduce((sum, [x0, x1]) => sum + x1 - x0, 0);
+    if (r.length === 3 && (!best || width > best.width)) best = { y, runs: r, width };
+  }
+  return best;
+}
+
 const isHintGreen = (p) => Math.abs(p.r - 0x1d) < 8 && Math.abs(p.g - 0x2a) < 8 && Math.abs(p.b - 0x17) < 8;
 
 describe('on a phone', () => {
@@ -402,18 +443,8 @@ describe('on a phone', () => {
         console.log(`phone ${how}: first frame ${state.startup.firstFrame.toFixed(0)} ms after navigation, ` +
                     `${state.startup.bytes} bytes downloaded before it`);
 
-        // A fresh profile is asked how to steer first: ARROWS is the middle of the three choices,
-        // found on the row that crosses all three widest.
+        // A fresh profile is asked how to steer first: ARROWS is the middle of the three choices.
         const css = (b) => ({ x: b.x / 3, y: b.y / 3 });
-        const choiceRow = (p) => {
-          let best = null;
-          for (let y = 0; y < p.height; y += 4) {
-            const r = runs(p, y, isChoiceBlue, 60);
-            const width = r.reduce((sum, [x0, x1]) => sum + x1 - x0, 0);
-            if (r.length === 3 && (!best || width > best.width)) best = { y, runs: r, width };
-          }
-          return best;
-        };
         const question = await waitForPicture(page, 'the steering question', (p) => choiceRow(p));
         const row = choiceRow(question);
         await page.touchscreen.tap((row.runs[1][0] + row.runs[1][1]) / 6, row.y / 3);
@@ -441,6 +472,93 @@ describe('on a phone', () => {
       }
     });
   }
+
+  test('on its side with a notch, a trolley level is driven to its end with fingers on the controls', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      // Frames of a fixed 1/20 s, so the fingers' timing in frames drives the same on any machine.
+      const view = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true };
+      const game = await openGame(context, server.url, '?dt=0.05', view);
+      const { page } = game;
+      const hand = await fingers(page);
+      await hand.notch(NOTCH);
+      await game.waitForFrames(10, START_MS);
+      const W = view.width * 3, H = view.height * 3;
+      const css = (b) => [b.x / 3, b.y / 3];
+      const tap = async (b) => { await page.touchscreen.tap(...css(b)); };
+      const frames = () => page.evaluate(() => Module.tvFrames);
+      const waitFrames = async (n) => {
+        const from = await frames();
+        await page.waitForFunction((k) => Module.tvFrames >= k, { timeout: START_MS, polling: 'raf' }, from + n);
+      };
+
+      const question = await waitForPicture(page, 'the steering question', (p) => choiceRow(p));
+      const row = choiceRow(question);
+      await tap({ x: (row.runs[1][0] + row.runs[1][1]) / 2, y: row.y });
+      const menu = await waitForPicture(page, 'the home menu', (p) => !choiceRow(p) && findButton(p, isPlayGreen)?.width > 150);
+      // The notch's strips are kept clear: the menu's buttons start right of the left inset.
+      const play = findButton(menu, isPlayGreen);
+      assert.ok(play.x - play.width / 2 >= NOTCH.left * 3, `PLAY reaches under the notch: ${JSON.stringify(play)}`);
+      await tap(play);
+      // The first trolley level: the top left level button.
+      const playBox = [play.x - play.width / 4, play.y - play.height / 4, play.x + play.width / 4, play.y + play.height / 4]
+        .map(Math.round);
+      const inside = [NOTCH.left * 3, 0, W - NOTCH.right * 3, H];
+      const list = await waitForPicture(page, 'the level list', (p) => share(p, playBox, isPlayGreen) < 0.2 &&
+        firstPatch(p, isLevelBlue, inside, 150));
+      await tap(firstPatch(list, isLevelBlue, inside, 150));
+
+      // The tractor selection: START, the big green button at the bottom right.
+      const start = (p) => findButton(p, isPlayGreen, [Math.round(W * 0.75), Math.round(H * 0.6), W, H]);
+      await tap(start(await waitForPicture(page, 'the tractor selection', (p) => start(p)?.height > 150)));
+
+      // The drive panel (after an advert, closed by its X as a player would): GO and BRAKE.
+      const isWhite = (p) => p.r > 235 && p.g > 235 && p.b > 235;
+      const go = (p) => findButton(p, isPlayGreen, [Math.round(W * 0.8), Math.round(H * 0.55), W, H]);
+      const brake = (p) => findButton(p, isBrakeRed, [Math.round(W * 0.7), Math.round(H * 0.55), W, H]);
+      const panel = await waitForPicture(page, 'the drive panel', async (p) => {
+        if (share(p, [Math.round(W * 0.3), Math.round(H * 0.72), Math.round(W * 0.7), Math.round(H * 0.8)], isAdvertCream) > 0.8) {
+          const x = findButton(p, isWhite, [Math.round(W * 0.85), 0, W, Math.round(H * 0.2)]);
+          if (x) await tap(x);
+          return false;
+        }
+        return go(p)?.height > 150 && brake(p)?.height > 100;
+      });
+      const GO = go(panel), BRAKE = brake(panel);
+      assert.ok(GO.x + GO.width / 2 <= W - NOTCH.right * 3, `GO reaches under the notch: ${JSON.stringify(GO)}`);
+      assert.ok(GO.height >= 44 * 3 && BRAKE.height >= 44 * 3, `pedals too small for a thumb: ${JSON.stringify({ GO, BRAKE })}`);
+      // The gear buttons sit in a row above GO; the chosen one has a gold bar along its top. Sizes
+      // here are in the height the panels are laid out in (the screen's, less the notch's strips).
+      const h = H - (NOTCH.top + NOTCH.bottom) * 3;
+      const gear = (n) => ({ x: GO.x - 0.431 * h + (n - 1) * 0.153 * h, y: GO.y - 0.444 * h });
+      const isGold = (p) => p.r > 200 && p.g > 170 && p.b < 120;
+      const chosen = (png, n) => share(png, [gear(n).x - 0.03 * h, GO.y - 0.492 * h, gear(n).x + 0.03 * h, GO.y - 0.484 * h]
+        .map(Math.round), isGold);
+      assert.ok(chosen(panel, 1) > 0.5 && chosen(panel, 2) < 0.2,
+        `the drive does not start in first gear: ${JSON.stringify({ GO, one: chosen(panel, 1), two: chosen(panel, 2) })}`);
+
+      // One thumb holds GO; the other picks second gear meanwhile, and GO stays held to the barn.
+      await hand.down(1, ...css(GO));
+      await waitFrames(5);
+      await hand.down(2, ...css(gear(2)));
+      await waitFrames(3);
+      await hand.up(2);
+      const picked = await screenshot(page);
+      assert.ok(chosen(picked, 2) > 0.5 && chosen(picked, 1) < 0.2, 'the second finger did not pick second gear');
+
+      // The end panel: MISSION COMPLETE offers a green NEXT in the middle; GAME OVER a red RETRY.
+      const middle = [Math.round(W * 0.3), Math.round(H * 0.45), Math.round(W * 0.7), Math.round(H * 0.8)];
+      const end = await waitForPicture(page, 'the end panel', (p) =>
+        findButton(p, isPlayGreen, middle)?.width > 150 || findButton(p, isBrakeRed, middle)?.width > 150);
+      await hand.up(1);
+      (await import('node:fs')).writeFileSync('/tmp/tillverra-web-phone-end.png', PNG.sync.write(end));
+      assert.ok(findButton(end, isPlayGreen, middle), 'the level ended, but not won (/tmp/tillverra-web-phone-end.png)');
+
+      game.assertNoErrors();
+    } finally {
+      await context.close();
+    }
+  });
 });
 
 // What the game needs before it starts, refused, never answered (the stall limit cut to 3 s),
