@@ -113,6 +113,7 @@ const ARROWS = { x: 640, y: 370 };
 const CLOSE_AD = { x: 1220, y: 60 };
 const TROLLEY_1 = { x: 235, y: 170 };
 const START = { x: 1165, y: 595 };
+const QUIT = { x: 1160, y: 61 };
 
 describe('playing with a finger', () => {
   let game;
@@ -603,6 +604,34 @@ for (const [what, path, how, message] of START_FAILURES) {
     }
   });
 }
+
+test('QUIT on the home menu ends the game with a way to play again', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await openGame(context, server.url, '', { width: 1280, height: 720 });
+    const { page } = game;
+    await game.waitForFrames(10, START_MS);
+    const first = await waitForPicture(page, 'the home menu or the steering question', (p) =>
+      share(p, [60, 350, 300, 380], isGreenButton) > 0.9 || share(p, [520, 280, 760, 320], isChoiceBlue) > 0.8);
+    if (share(first, [520, 280, 760, 320], isChoiceBlue) > 0.8) await page.touchscreen.tap(ARROWS.x, ARROWS.y);
+    await waitForPicture(page, 'the home menu', (p) => share(p, [60, 350, 300, 380], isGreenButton) > 0.9);
+    await page.touchscreen.tap(QUIT.x, QUIT.y);
+    await page.waitForFunction(() => Module.tvExitCode !== undefined, { timeout: START_MS });
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('status').textContent,
+      overlay: getComputedStyle(document.getElementById('overlay')).display,
+      button: getComputedStyle(document.getElementById('retry')).display,
+      label: document.getElementById('retry').textContent,
+    }));
+    assert.deepEqual(shown, { text: 'The game has ended.', overlay: 'flex', button: 'block', label: 'Play again' });
+    // The button starts the game afresh.
+    await Promise.all([page.waitForNavigation({ timeout: START_MS }), page.tap('#retry')]);
+    await game.waitForFrames(10, START_MS);
+    game.assertNoErrors();
+  } finally {
+    await context.close();
+  }
+});
 
 test('a browser without WebGL2 is told so, and the game is not loaded', async () => {
   const page = await browser.newPage();
