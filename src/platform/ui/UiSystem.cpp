@@ -58,6 +58,7 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene), input_(&Input::of(scene.engine
     canvases_.reserve(16);
     keyBindings_.reserve(32);
     filters_.reserve(4);
+    paintKinds_.reserve(64);
     input_->setPointerTargetListener(this);
     scene.system<RenderSystem>().addOverlay(this);
     registered_ = true;
@@ -413,21 +414,37 @@ void UiSystem::tap(GameObject& target) {
 
 // ---- drawing ----
 
+uint8_t UiSystem::paintKind(Component& c) {
+    const TypeInfo* type = c.type();
+    if (type)
+        for (const auto& [t, kind] : paintKinds_)
+            if (t == type) return kind;
+    const uint8_t kind =
+        uint8_t((dynamic_cast<Selectable*>(&c) ? kSelectable : 0) | (dynamic_cast<Graphic*>(&c) ? kGraphic : 0));
+    if (type) paintKinds_.emplace_back(type, kind);
+    return kind;
+}
+
 void UiSystem::paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter) {
     if (!o.activeInHierarchy()) return;
     const auto& comps = o.components();
     // Widgets first, so a slider moves its fill and a button tints its graphic before they draw.
-    for (const auto& c : comps)
-        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) s->refreshVisuals();
+    uint8_t kinds = 0;
     for (const auto& c : comps) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->isActiveAndEnabled()) continue;
+        const uint8_t kind = paintKind(*c);
+        kinds |= kind;
+        if ((kind & kSelectable) && c->isActiveAndEnabled()) static_cast<Selectable*>(c.get())->refreshVisuals();
+    }
+    for (size_t i = 0; (kinds & kGraphic) && i < comps.size(); ++i) {
+        Component& c = *comps[i];
+        if (!(paintKind(c) & kGraphic) || !c.isActiveAndEnabled()) continue;
+        auto& g = static_cast<Graphic&>(c);
         // A graphic that draws what it drew last time has its kept quads drawn again.
-        PaintRecord& kept = g->paintRecord();
-        const uint64_t key = g->paintKey(frame);
+        PaintRecord& kept = g.paintRecord();
+        const uint64_t key = g.paintKey(frame);
         if (kept.key == key && painter.replay(kept)) continue;
         painter.beginRecord();
-        g->paint(painter, frame);
+        g.paint(painter, frame);
         kept.key = painter.endRecord(kept) ? key : 0;
     }
     for (Transform* t : o.transform().children()) {

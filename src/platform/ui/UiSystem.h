@@ -102,6 +102,9 @@ private:
     GameObject* hitWalk(GameObject& o, const UiFrame& frame, Vec2 p) const;
     void paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter);
     void refreshWalk(GameObject& o);
+    // What a component is to the painting walk (kSelectable, kGraphic), cast once per type.
+    static constexpr uint8_t kSelectable = 1, kGraphic = 2;
+    uint8_t paintKind(Component& c);
     Vec2 centreOf(const GameObject& o) const;
 
     Scene& scene_;
@@ -109,6 +112,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<KeyBinding*> keyBindings_;
     std::vector<UiPointerFilter*> filters_;
+    std::vector<std::pair<const TypeInfo*, uint8_t>> paintKinds_;
     std::array<PointerState, kMaxPointers> pointers_{};
     std::vector<std::pair<const GameObject*, int>> scriptHolds_;  // compared, never followed
     const PointerEventData* current_ = nullptr;
