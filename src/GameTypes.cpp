@@ -6,7 +6,9 @@
 #include "game/CareerTypes.h"
 #include "game/GameFlowTypes.h"
 #include "game/HouseAdvert.h"
+#include "game/MainUtility.h"
 #include "game/SettingsEffects.h"
+#include "game/StorageKeys.h"
 #include "game/TractorChoice.h"
 #include "game/audio/GameSounds.h"
 #include "game/bot/BotTypes.h"
@@ -37,6 +39,9 @@ void installGameServices(Engine& engine) {
     engine.addService(std::make_unique<SettingsEffects>(engine));
     engine.addService(std::make_unique<RunMemory>());
     installHouseAdvert(engine);
+    // Before the first scene, whichever it is: a shared level link opened first must not meet a
+    // store without defaults (no ambience, no view distance).
+    if (KeyValueStore* kv = GameStore::of(engine)) MainUtility::seedFirstRunIfNeeded(*kv);
 }
 
 }  // namespace tv

@@ -46,13 +46,12 @@ void MainUtility::awake() {
         logWarning("MainUtility: no store in this run, first-run defaults not checked");
         return;
     }
-    GameStore store(*kv);
-    if (store.getInt(StoreKey::FirstRun) == kFlagOn) return;
-    seedFirstRun(*kv);
+    seedFirstRunIfNeeded(*kv, startingScore);
 }
 
-void MainUtility::seedFirstRun(KeyValueStore& kv) {
+void MainUtility::seedFirstRunIfNeeded(KeyValueStore& kv, int startingScore) {
     GameStore store(kv);
+    if (store.getInt(StoreKey::FirstRun) == kFlagOn) return;
     for (const Seed& s : kFirstRunSeeds) {
         if (storeKeyInfo(s.key).type == StoreType::Float) store.setFloat(s.key, s.value, s.index);
         else store.setInt(s.key, int(s.value), s.index);

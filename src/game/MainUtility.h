@@ -13,7 +13,8 @@ class KeyValueStore;
 // generic menu handlers (show, hide, toggle, load by name, open a link, quit).
 class MainUtility : public Behaviour {
 public:
-    int startingScore = 1400;
+    static constexpr int kStartingScore = 1400;
+    int startingScore = kStartingScore;
     int xResolution = 1280;
     int yResolution = 720;
 
@@ -39,14 +40,16 @@ public:
     void LoadLevel(std::string name);
     void OpenURL(std::string val);
 
+    // Writes the first-run defaults and the balance unless the store says it has them already.
+    // The game's start-up calls it too, so a start straight into a level gets them as home does.
+    static void seedFirstRunIfNeeded(KeyValueStore& kv, int startingScore = kStartingScore);
+
     // The developer keys' coin grant.
     static constexpr int kDeveloperCoins = 14000;
     // Every wake forces this aspect, whatever the screen's own.
     static constexpr float kAspect = 16.0f / 9.0f;
 
 private:
-    void seedFirstRun(KeyValueStore& kv);
-
     Input* input_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -183,6 +184,41 @@ TEST_F(CliTest, AStoreThatCannotSaveIsReportedAsSuch) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("# progress cannot be saved"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Coins = 777777"), std::string::npos) << r.out;
+}
+
+// A shared level link opened first starts straight in a level: the store must get the same
+// first-run defaults a first start through home gives, and the level's settings screen shows them.
+TEST_F(CliTest, AFirstStartStraightIntoALevelGetsTheFirstRunDefaultsOfHome) {
+    auto storeAfterFirstStart = [&](const std::string& scene, const std::string& more) {
+        const std::string folder = (dir / ("data_" + scene)).string();
+        Outcome r = runGame("--headless --frames 40 --scene " + scene + " --data-dir " + folder + " --script " +
+                            script("wait-frames 3\n" + more + "dump-store\n"));
+        EXPECT_EQ(r.code, 0) << r.out;
+        std::map<std::string, std::string> kept;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (size_t eq = line.find(" = "); eq != std::string::npos && line[0] != '[')
+                kept[line.substr(0, eq)] = line.substr(eq + 3);
+        return std::pair(kept, r.out);
+    };
+    const auto [home, homeOut] = storeAfterFirstStart("Home", "");
+    ASSERT_EQ(home.count("FirstRun"), 1u) << homeOut;
+    const std::string openSettings =
+        "tap Kit/Canvas/SelectionPanel/Start\nwait-frames 3\ntap Kit/Canvas/DrivePanel/Top/Pause\nwait-frames 1\n"
+        "tap Kit/Canvas/PausePanel/Card/Settings\nwait-frames 2\n"
+        "expect-active Kit/Canvas/SettingsPanel true\n"
+        "dump Kit/Canvas/SettingsPanel/Card/Sliders/ViewDistance\n"
+        "dump Kit/Canvas/SettingsPanel/Card/Toggles/AmbientSound\n";
+    for (const char* level : {"Trolley1", "Rotavator1"}) {
+        SCOPED_TRACE(level);
+        const auto [kept, out] = storeAfterFirstStart(level, openSettings);
+        for (const auto& [key, value] : home) {
+            auto it = kept.find(key);
+            EXPECT_TRUE(it != kept.end() && it->second == value) << key << " = " << value << " after home\n" << out;
+        }
+        EXPECT_NE(out.find("\"value\":430.0"), std::string::npos) << "the view distance slider\n" << out;
+        EXPECT_NE(out.find("\"isOn\":true"), std::string::npos) << "the ambient sound toggle\n" << out;
+    }
 }
 
 // A windowed run ends cleanly: in the sanitiser build, the leak check at exit finds nothing of ours
