@@ -102,6 +102,8 @@ def lamps_on_overrides():
 EDGE_SECTION = 12.0      # metres of one hedge section
 APPROACH = 12.0          # how far inside the edge the test approaches start
 FLOOR_DROP = 10.0        # how far below the lowest ground the off-map guard ends the drive
+# Where a field level's guide arrow rides on the tractor (local x, y, z in metres).
+FIELD_ARROW_POSITION = (-2.4, 1.5, 0.6)
 
 
 def _terrain_rect(objects):
@@ -265,6 +267,10 @@ def build(L):
     # The arrow follows the level's route (the bot's waypoints), then points at the goal.
     o[kit.TRACTOR + "/GuideArrow"] = {"components": {"RouteArrow": {
         "target": ref(goal_name), "waypoints": [vec(p[0], 0.0, p[1]) for p in L.route]}}}
+    if L.implement:
+        # Over the cab the close field camera puts it under the field meter and the hint: it rides
+        # at the tractor's left shoulder instead, clear of the road ahead and of the panels.
+        o[kit.TRACTOR + "/GuideArrow"]["position"] = vec(*FIELD_ARROW_POSITION)
     # Without a trolley behind it the tractor is followed more closely.
     dist, fy = (kit.FOLLOW_DISTANCE, kit.FOLLOW_HEIGHT) if L.trolley_kind else (9.0, 4.2)
     fx, fz = local_to_world((sx, sz), sh, 0.0, -dist)
