@@ -538,14 +538,17 @@ describe('on a phone', () => {
       assert.ok(chosen(panel, 1) > 0.5 && chosen(panel, 2) < 0.2,
         `the drive does not start in first gear: ${JSON.stringify({ GO, one: chosen(panel, 1), two: chosen(panel, 2) })}`);
 
-      // One thumb holds GO; the other picks second gear meanwhile, and GO stays held to the barn.
+      // One thumb holds GO; the other picks second gear meanwhile, then first again (slow enough
+      // to stop in the barn area however the frames fall), and GO stays held to the end.
       await hand.down(1, ...css(GO));
       await waitFrames(5);
-      await hand.down(2, ...css(gear(2)));
-      await waitFrames(3);
-      await hand.up(2);
-      const picked = await screenshot(page);
-      assert.ok(chosen(picked, 2) > 0.5 && chosen(picked, 1) < 0.2, 'the second finger did not pick second gear');
+      for (const n of [2, 1]) {
+        await hand.down(2, ...css(gear(n)));
+        await waitFrames(3);
+        await hand.up(2);
+        const picked = await screenshot(page);
+        assert.ok(chosen(picked, n) > 0.5 && chosen(picked, 3 - n) < 0.2, `the second finger did not pick gear ${n}`);
+      }
 
       // The end panel: MISSION COMPLETE offers a green NEXT in the middle; GAME OVER a red RETRY.
       const middle = [Math.round(W * 0.3), Math.round(H * 0.45), Math.round(W * 0.7), Math.round(H * 0.8)];
