@@ -139,5 +139,49 @@ TEST_F(SafeAreaLayout, CornerPanelsKeepClearOfTheNotchAndCornersAndTouchesFollow
     EXPECT_NEAR(render->safeInsets().y, 15, 1e-4);
 }
 
+TEST_F(SafeAreaLayout, AShadeBleedsPastTheSafeAreaWhileItsChildrenKeepToIt) {
+    render->setScreenSize(2340, 1080);
+    render->setDrawableSize(2340, 1080);
+    render->setSafeInsets({90, 30, 60, 0});
+    GameObject* shade = rect(canvas, "Shade", {0, 0}, {0, 0});
+    auto* rt = shade->getComponent<RectTransform>();
+    rt->stretch();
+    rt->bleed = true;
+    rect(shade, "Back", {10, -10}, {100, 100}, Vec2(0, 1), Vec2(0, 1));
+    // A shade inside a panel that fills the canvas bleeds too; one inside a smaller card does not.
+    GameObject* panel = rect(canvas, "Panel", {0, 0}, {0, 0});
+    panel->getComponent<RectTransform>()->stretch();
+    GameObject* inner = rect(panel, "Inner", {0, 0}, {0, 0});
+    inner->getComponent<RectTransform>()->stretch();
+    inner->getComponent<RectTransform>()->bleed = true;
+    GameObject* card = rect(canvas, "Card", {0, 0}, {400, 300});
+    GameObject* cardShade = rect(card, "CardShade", {0, 0}, {0, 0});
+    cardShade->getComponent<RectTransform>()->stretch();
+    cardShade->getComponent<RectTransform>()->bleed = true;
+
+    RecordingPainter p;
+    p.screen = {2340, 1080};
+    ui->paint(p);
+    // Shade, its child, the panel, the panel's shade, the card, the card's shade.
+    ASSERT_EQ(p.sprites.size(), 6u);
+    expectCorners(p.sprites[0].corners, {Vec2(0, 0), Vec2(0, 1080), Vec2(2340, 1080), Vec2(2340, 0)});
+    expectCorners(p.sprites[2].corners, {Vec2(90, 30), Vec2(90, 1080), Vec2(2280, 1080), Vec2(2280, 30)});
+    expectCorners(p.sprites[3].corners, p.sprites[0].corners);
+    const float s = 1050.f / 720.f;
+    const auto b = p.sprites[1].corners;
+    EXPECT_NEAR(b[1].x, 90 + 10 * s, 1e-2) << "the shade's child keeps clear of the notch";
+    EXPECT_NEAR(b[1].y, 1080 - 10 * s, 1e-2);
+    expectCorners(p.sprites[5].corners, p.sprites[4].corners);  // a shade in a card stays in the card
+
+    // Touches under the notch land on the shade, as the picture shows.
+    panel->setActive(false);
+    card->setActive(false);
+    EXPECT_EQ(ui->raycast({40, 500}), shade);
+    EXPECT_EQ(ui->raycast({2320, 10}), shade);
+    rt->bleed = false;
+    EXPECT_EQ(ui->raycast({40, 500}), nullptr);
+    EXPECT_EQ(ui->raycast({500, 500}), shade);
+}
+
 }  // namespace
 }  // namespace tv::test

@@ -35,12 +35,21 @@ std::array<Vec2, 4> UiFrame::corners() const {
 
 float UiFrame::scale() const { return glm::length(Vec2(toScreen[0][0], toScreen[0][1])); }
 
+UiFrame UiFrame::bled() const {
+    UiFrame f = *this;
+    f.min -= Vec2(beyond.x, beyond.y);
+    f.max += Vec2(beyond.z, beyond.w);
+    f.beyond = Vec4(0);
+    return f;
+}
+
 void RectTransform::describe(Describe<RectTransform>& d) {
     FIELD(d, anchorMin);
     FIELD(d, anchorMax);
     FIELD(d, pivot);
     FIELD(d, sizeDelta);
     FIELD(d, anchoredPosition);
+    FIELD(d, bleed);
 }
 
 void RectTransform::stretch() {
@@ -82,6 +91,7 @@ UiFrame canvasFrame(const Canvas& c, Vec2 screen) {
     f.toScreen = affine(Vec2(in.x, in.y), 0, Vec2(s));
     f.min = Vec2(0);
     f.max = s > 0 ? area / s : Vec2(0);
+    f.beyond = s > 0 ? in / s : Vec4(0);
     return f;
 }
 
@@ -106,6 +116,11 @@ UiFrame childFrame(const UiFrame& parent, const GameObject& child) {
     f.toScreen = parent.toScreen * affine(pivotAt, zAngleRadians(t.localRotation()), Vec2(ls.x, ls.y));
     f.min = -rt->pivot * size;
     f.max = (Vec2(1) - rt->pivot) * size;
+    // Only a rectangle that is its parent's, unturned and unscaled, still has its edges on the
+    // safe area's.
+    const bool fills = rt->anchorMin == Vec2(0) && rt->anchorMax == Vec2(1) && rt->sizeDelta == Vec2(0) &&
+                       rt->anchoredPosition == Vec2(0) && ls.x == 1 && ls.y == 1 && t.localRotation() == identityQuat();
+    if (fills) f.beyond = parent.beyond;
     return f;
 }
 

@@ -13,6 +13,9 @@ class GameObject;
 struct UiFrame {
     Mat3 toScreen{1.f};
     Vec2 min{0}, max{0};  // the rectangle in local coordinates
+    // How far the screen's edges lie past this rectangle's (left, bottom, right, top; local units):
+    // non-zero only while it fills its canvas's safe area.
+    Vec4 beyond{0};
 
     Vec2 size() const { return max - min; }
     Vec2 toScreenPoint(Vec2 local) const;
@@ -23,6 +26,8 @@ struct UiFrame {
     std::array<Vec2, 4> corners() const;
     // Length of the local x axis on screen: the frame's scale.
     float scale() const;
+    // The rectangle grown out to the screen's edges past the safe area.
+    UiFrame bled() const;
 };
 
 // The layout rectangle of a UI object: anchors in the parent's rectangle, pivot, size and position.
@@ -35,6 +40,9 @@ public:
     Vec2 pivot{0.5f};
     Vec2 sizeDelta{100, 100};      // size beyond the anchors' span (the size when the anchors meet)
     Vec2 anchoredPosition{0};      // the pivot's offset from the anchor point
+    // Filling the safe area, its own graphics reach on to the screen's edges (a full-screen shade
+    // leaves no strip of the scene beside a notch); its children still keep to the safe area.
+    bool bleed = false;
 
     static void describe(Describe<RectTransform>& d);
 

@@ -130,6 +130,15 @@ void UiSystem::sortCanvases() {
             std::swap(canvases_[j], canvases_[j - 1]);
 }
 
+namespace {
+// Where an object's own graphics draw and take touches: its frame, or out to the screen's edges
+// for a bleeding one.
+UiFrame ownFrame(const GameObject& o, const UiFrame& frame) {
+    const RectTransform* rt = o.getComponent<RectTransform>();
+    return rt && rt->bleed ? frame.bled() : frame;
+}
+}  // namespace
+
 GameObject* UiSystem::hitWalk(GameObject& o, const UiFrame& frame, Vec2 p) const {
     if (!o.activeInHierarchy()) return nullptr;
     // Later siblings draw over earlier ones and children over their parent, so they are hit first.
@@ -138,9 +147,10 @@ GameObject* UiSystem::hitWalk(GameObject& o, const UiFrame& frame, Vec2 p) const
         GameObject& child = kids[i]->gameObject();
         if (GameObject* hit = hitWalk(child, childFrame(frame, child), p)) return hit;
     }
+    const UiFrame own = ownFrame(o, frame);
     for (const auto& c : o.components()) {
         auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (g && g->raycastTarget && g->isActiveAndEnabled() && frame.contains(p)) return &o;
+        if (g && g->raycastTarget && g->isActiveAndEnabled() && own.contains(p)) return &o;
     }
     return nullptr;
 }
@@ -435,16 +445,17 @@ void UiSystem::paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter
         kinds |= kind;
         if ((kind & kSelectable) && c->isActiveAndEnabled()) static_cast<Selectable*>(c.get())->refreshVisuals();
     }
+    const UiFrame own = (kinds & kGraphic) ? ownFrame(o, frame) : frame;
     for (size_t i = 0; (kinds & kGraphic) && i < comps.size(); ++i) {
         Component& c = *comps[i];
         if (!(paintKind(c) & kGraphic) || !c.isActiveAndEnabled()) continue;
         auto& g = static_cast<Graphic&>(c);
         // A graphic that draws what it drew last time has its kept quads drawn again.
         PaintRecord& kept = g.paintRecord();
-        const uint64_t key = g.paintKey(frame);
+        const uint64_t key = g.paintKey(own);
         if (kept.key == key && painter.replay(kept)) continue;
         painter.beginRecord();
-        g.paint(painter, frame);
+        g.paint(painter, own);
         kept.key = painter.endRecord(kept) ? key : 0;
     }
     for (Transform* t : o.transform().children()) {

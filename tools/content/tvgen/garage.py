@@ -176,7 +176,7 @@ def level_list(tasks):
         label("Key", "N", 15, "#ffffffa0", "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1)),
     ])
     return obj("LevelList", comps=[ui.stretch()], children=[
-        obj("Shade", comps=[ui.stretch(), image("#0d131c90", "Rect")]),
+        obj("Shade", comps=[ui.shade_stretch(), image("#0d131c90", "Rect")]),
         label("Title", "CHOOSE A TASK", 44, ui.ACCENT, "tc", (0, -34), (700, 56), pivot=(0.5, 1)),
         obj("Balance", comps=[rect("tr", (-100, -70), (180, 80)), image(ui.PANEL, "RoundedRect")], children=[
             label("Caption", "COINS", 16, "#c8c2b0", "mc", (0, 22), (170, 20)),
@@ -200,7 +200,7 @@ def shop_panel():
                on_click=[bind("Menu", "MainUtility", "SetFalse", ref(SHOP))]),
     ])
     return obj("Shop", active=False, comps=[ui.stretch()], children=[
-        obj("Dim", comps=[ui.stretch(), image("#0a0d12a0", "Rect")]), card])
+        obj("Dim", comps=[ui.shade_stretch(), image("#0a0d12a0", "Rect")]), card])
 
 
 # ---- the garage panel ----

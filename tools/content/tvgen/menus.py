@@ -154,7 +154,7 @@ def level_list():
             label("Header", series, 28, ui.INK, "mc", (x0[series] if series != "TROLLEY" else x0[series] + 10, 262),
                   (420, 40))] + buttons))
     canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")], children=[
-        obj("Shade", comps=[ui.stretch(), image("#0d131ca0", "Rect")]),
+        obj("Shade", comps=[ui.shade_stretch(), image("#0d131ca0", "Rect")]),
         label("Title", "CHOOSE A LEVEL", 44, ui.ACCENT, "tc", (0, -34), (800, 56), pivot=(0.5, 1)),
         button("Back", "tl", (90, -70), (140, 88), text="BACK", text_size=24, key="Escape",
                icon_sprite="ArrowLeft", icon_size=(30, 30), on_click=[bind("Menu", "HomeButtons", "Homepressed")]),

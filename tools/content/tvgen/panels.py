@@ -311,7 +311,7 @@ def end_panel(kind):
         label("Field", "", 22, "#8fd14f", "mc", (0, -190), (640, 30)),
     ])
     return obj(kind, active=False, comps=[ui.stretch()], children=[
-        obj("Dim", comps=[ui.stretch(), image("#0a0d1260", "Rect")]), card])
+        obj("Dim", comps=[ui.shade_stretch(), image("#0a0d1260", "Rect")]), card])
 
 
 def end_external(panel_path, flow, letter):
@@ -338,7 +338,7 @@ def pause_panel(flow):
                       on_click=[bind(flow, "PauseMenu", h)]) for i, (n, t, h, k, c) in enumerate(rows)]
     card = obj("Card", comps=[rect("mc", (0, 0), (480, 540)), image(ui.PANEL_SOLID, "Rect")], children=[
         label("Title", "PAUSED", 44, ui.ACCENT, "tc", (0, -22), (440, 56), pivot=(0.5, 1))] + buttons)
-    return obj(PAUSE_PANEL, active=False, comps=[ui.stretch(), image("#0a0d12b0", "Rect")], children=[card])
+    return obj(PAUSE_PANEL, active=False, comps=[ui.shade_stretch(), image("#0a0d12b0", "Rect")], children=[card])
 
 
 def confirm_home(flow):
@@ -350,7 +350,7 @@ def confirm_home(flow):
         button("No", "bc", (130, 70), (220, 84), text="STAY", text_size=28, key="Escape", color=ui.GO,
                on_click=[bind(flow, "PauseMenu", "CancelHome")]),
     ])
-    return obj(CONFIRM_HOME, active=False, comps=[ui.stretch(), image("#0a0d12b0", "Rect")], children=[card])
+    return obj(CONFIRM_HOME, active=False, comps=[ui.shade_stretch(), image("#0a0d12b0", "Rect")], children=[card])
 
 
 # ---------------------------------------------------------------------------------------------

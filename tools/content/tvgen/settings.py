@@ -104,7 +104,7 @@ def settings_panel():
         musicVolume=ref(CARD + "/Sliders/MusicVolume", "Slider"),
         controlState=ref(CARD + "/Steering/SteeringState", "Text"),
         bloomUnavailable=ref(CARD + "/Toggles/Bloom/Unavailable"))
-    return obj(PANEL, comps=[ui.stretch(), image("#0a0d12c0", "Rect"), comp("Settings", **fields),
+    return obj(PANEL, comps=[ui.shade_stretch(), image("#0a0d12c0", "Rect"), comp("Settings", **fields),
                              comp("ControllSelection")],
                children=[card])
 

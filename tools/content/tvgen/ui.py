@@ -31,6 +31,12 @@ def stretch(inset=0):
                 anchoredPosition=[0, 0])
 
 
+def shade_stretch():
+    """A full-screen shade: drawn on past the safe area, so no strip of the scene shows by a notch."""
+    return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0], anchoredPosition=[0, 0],
+                bleed=True)
+
+
 def image(color, sprite="RoundedRect", raycast=True):
     f = dict(color=color, sprite=sprite)
     if not raycast:
@@ -110,7 +116,7 @@ def turn_notice(canvas="Canvas"):
     phone = obj("Phone", comps=[rect("mc", (0, 230), (500, 280)), image(INK, "RoundedRect", raycast=False)],
                 children=[obj("Screen", comps=[rect("mc", (0, 0), (420, 220)), image(SKY, "Rect", raycast=False)])])
     return obj("Turn", comps=[stretch(), comp("TurnNotice", notice=ref(notice))], children=[
-        obj("Notice", active=False, comps=[stretch(), image("#0d131cf4", "Rect")], children=[
+        obj("Notice", active=False, comps=[shade_stretch(), image("#0d131cf4", "Rect")], children=[
             phone,
             obj("Arrow", comps=[rect("mc", (360, 420), (150, 150)), image(ACCENT, "TurnRight", raycast=False)]),
             label("Title", "TURN YOUR PHONE", 110, ACCENT, "mc", (0, -90), (1240, 130)),
