@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
+#include "vehicle/WheelSpeed.h"
 
 namespace tv {
 
@@ -12,7 +13,11 @@ void Speedometer::start() { body_ = vehicle ? vehicle->getComponent<Rigidbody>()
 
 void Speedometer::update() {
     if (!readout) return;
-    const float kmh = body_ ? glm::length(body_->velocity()) * 3.6f : 0.f;
+    float kmh = 0;
+    if (wheel)
+        kmh = std::abs(wheelSpeedKmh(*wheel));
+    else if (body_)
+        kmh = glm::length(body_->velocity()) * 3.6f;
     const int whole = int(std::lround(kmh));
     // Rewritten only when the figure changes; the short text stays in the string's own buffer.
     if (whole == shown_) return;

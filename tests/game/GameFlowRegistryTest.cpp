@@ -68,7 +68,7 @@ TEST(GameFlowRegistry, EveryBehaviourHasItsExactFieldsAndHandlers) {
           "bloomUnavailable"},
          {"Set_AmbientSound", "SetFPS", "SetBloom", "SetAmplifyColor", "SetFog", "SetQualityLevel", "SetResolution",
           "SaveViewDistance", "SaveSoundVolume", "SaveMusicVolume", "ShowControl"}},
-        {"Speedometer", {"vehicle", "readout"}, {}},
+        {"Speedometer", {"vehicle", "wheel", "readout"}, {}},
         {"TractorChoice", {"selection", "marks"}, {"Choose"}},
         {"LevelRecord", {"drivePanel", "missionComplete"}, {}},
         {"LevelProgress", {"levels", "ticks", "bestTimes"}, {}},

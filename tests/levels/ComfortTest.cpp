@@ -2,6 +2,7 @@
 // buttons and keys, and leaving a level only when asked to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <vector>
 
@@ -212,4 +213,40 @@ TEST(Comfort, TheSettingsPanelsSteeringButtonsStoreTheChoiceAndTheDrivingScreenU
     for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), text); it != std::sregex_iterator(); ++it)
         labels.push_back((*it)[1].str());
     EXPECT_EQ(labels, (std::vector<std::string>{"Wheel", "Arrows", "Arrows"})) << r.out;
+}
+
+// The gear buttons promise a top speed (gear 1: 8 km/h) and the readout must keep to it: in a turn
+// the body runs faster than the wheel the gears measure, so a readout of the body showed 9.
+TEST(Comfort, TheSpeedReadoutKeepsToTheTopSpeedOfTheGearInUse) {
+    GameRun run("readout");
+    std::string script = std::string(kStart) + "bot-drive\n";
+    for (int i = 0; i < 60; ++i) script += "wait-seconds 0.5\ndump Kit/Canvas/DrivePanel/Speedometer/Readout\n";
+    // The bot drives the first field level in first gear all the way. At 60 frames a second: the
+    // gears cap the wheel once a frame, so at a low frame rate the wheel itself runs over the cap.
+    auto r = run.play("Rotavator1", script, "--ads off --dt 0.0166667");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::regex shown(R"re("text":"(-?[0-9]+) km/h")re");
+    std::vector<int> kmh;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), shown); it != std::sregex_iterator(); ++it)
+        kmh.push_back(std::stoi((*it)[1].str()));
+    ASSERT_EQ(kmh.size(), 60u) << r.out;
+    EXPECT_EQ(*std::max_element(kmh.begin(), kmh.end()), 8) << "first gear's top speed, reached and kept to";
+}
+
+// A finger still on GO when the level is won: the drive panel goes, and the throttle with it, so
+// the tractor stands under the end panel instead of driving on into whatever lies beyond the goal.
+TEST(Comfort, AGoHeldThroughTheFinishLeavesTheTractorStandingUnderTheEndPanel) {
+    GameRun run("held-go");
+    auto r = run.play("Trolley1", std::string(kStart) +
+                                      "press Kit/Canvas/DrivePanel/Forward/Race\n"
+                                      "bot-drive\n"
+                                      "wait-until Kit/Canvas/MissionComplete true 90\n"
+                                      "wait-seconds 1.5\n"
+                                      "dump Kit/Tractor\n"
+                                      "wait-seconds 3\n"
+                                      "dump Kit/Tractor\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<double> z = dumpedZ(r.out);
+    ASSERT_EQ(z.size(), 2u) << r.out;
+    EXPECT_NEAR(z[1], z[0], 0.05) << "the held GO drives nothing once the level is won";
 }

@@ -103,7 +103,9 @@ def level_kit():
         "OrbitCamRightRotate": ref(d + panels.ORBIT_RIGHT)}}}
     overrides[FOLLOW] = {"components": {"FallowCamera": {"car": ref(TRACTOR)}}}
     overrides[DRIVE + "/Speedometer"] = {"components": {"Speedometer": {
-        "vehicle": ref(TRACTOR), "readout": ref(DRIVE + "/Speedometer/Readout", "Text")}}}
+        "vehicle": ref(TRACTOR), "readout": ref(DRIVE + "/Speedometer/Readout", "Text"),
+        # The wheel whose spin the gears cap.
+        "wheel": ref(TRACTOR + "/Wheels/BLWC", "WheelCollider")}}}
     overrides[ARROW] = {"components": {"RouteArrow": {"vehicle": ref(TRACTOR), "showWith": ref(DRIVE)}}}
     overrides[d + panels.RECOVER] = {"components": {"Recovery": {"vehicle": ref(TRACTOR)}}}
     overrides[ORBIT_PIVOT] = {"components": {"OrbitCampossition": {"target": ref(TRACTOR)}}}
