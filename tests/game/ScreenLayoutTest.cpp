@@ -19,6 +19,7 @@
 #include "platform/setup/PlatformSetup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 using namespace tv;
 
@@ -151,8 +152,8 @@ protected:
     std::vector<SceneEntry> table_;
 };
 
-TEST_F(ScreenLayout, MenusKeepEveryButtonOnScreenAndApart) {
-    const Screen screens[] = {
+std::vector<Screen> menuScreens() {
+    return {
         {"Home", {{"Canvas/ControlChoice", false}, {"Canvas/SettingsPanel", false}}},
         {"Home", {{"Canvas/ControlChoice", true}}, "Canvas/ControlChoice"},
         {"Home", {{"Canvas/SettingsPanel", true}}, "Canvas/SettingsPanel"},
@@ -163,22 +164,75 @@ TEST_F(ScreenLayout, MenusKeepEveryButtonOnScreenAndApart) {
         {"Garage", {{"Canvas/LevelList", false}, {"Canvas/Garage", true}, {"Canvas/Garage/Upgrades", true},
                     {"Canvas/Shop", false}}},
     };
-    for (const Screen& s : screens) check(s);
 }
 
-TEST_F(ScreenLayout, DrivingScreensKeepEveryButtonOnScreenAndApart) {
-    const Screen screens[] = {
+std::vector<Screen> drivingScreens() {
+    return {
         {"DriveYard", {{"Canvas/DriveScreen/SteeringWheel", true}, {"Canvas/DriveScreen/ArrowKeys", false}}},
         {"DriveYard", {{"Canvas/DriveScreen/SteeringWheel", false}, {"Canvas/DriveScreen/ArrowKeys", true}}},
         {"MainLevel", {{"Canvas/DriveScreen/SteeringWheel", false}, {"Canvas/DriveScreen/ArrowKeys", true}}},
         {"MainLevelNight", {{"Canvas/DriveScreen/SteeringWheel", true}, {"Canvas/DriveScreen/ArrowKeys", false}}},
     };
-    for (const Screen& s : screens) check(s);
+}
+
+std::vector<Screen> levelScreens() {
+    std::vector<Screen> out;
+    for (const char* level : {"Trolley1", "Rotavator1", "Cultivator1"})
+        for (const char* panel : kKitOff) out.push_back(kitScreen(level, panel));
+    // The pause menu and its settings page over a drive.
+    Screen pause = kitScreen("Trolley1", "Kit/Canvas/DrivePanel");
+    pause.shown.emplace_back("Kit/Canvas/PausePanel", true);
+    pause.within = "Kit/Canvas/PausePanel";
+    out.push_back(pause);
+    Screen settings = kitScreen("Trolley1", "Kit/Canvas/DrivePanel");
+    settings.shown.emplace_back("Kit/Canvas/SettingsPanel", true);
+    settings.within = "Kit/Canvas/SettingsPanel";
+    out.push_back(settings);
+    Screen leave = kitScreen("Trolley1", "Kit/Canvas/DrivePanel");
+    leave.shown.emplace_back("Kit/Canvas/ConfirmHome", true);
+    leave.within = "Kit/Canvas/ConfirmHome";
+    out.push_back(leave);
+    return out;
+}
+
+TEST_F(ScreenLayout, MenusKeepEveryButtonOnScreenAndApart) {
+    for (const Screen& s : menuScreens()) check(s);
+}
+
+TEST_F(ScreenLayout, DrivingScreensKeepEveryButtonOnScreenAndApart) {
+    for (const Screen& s : drivingScreens()) check(s);
 }
 
 TEST_F(ScreenLayout, LevelPanelsKeepEveryButtonOnScreenAndApart) {
-    for (const char* level : {"Trolley1", "Rotavator1", "Cultivator1"})
-        for (const char* panel : kKitOff) check(kitScreen(level, panel));
+    for (const Screen& s : levelScreens()) check(s);
+}
+
+// On a phone held sideways (844 x 390 CSS pixels, less a notch's 47 at each side and 21 at the
+// bottom: a 750 x 369 safe area) every control a finger presses is at least 44 pixels each way,
+// the least a fingertip hits reliably.
+TEST_F(ScreenLayout, EveryControlIsAFingertipWideOnAPhone) {
+    const Vec2 phone{750, 369};
+    constexpr float kFingertip = 44;
+    std::vector<Screen> screens = menuScreens();
+    for (const auto& list : {drivingScreens(), levelScreens()}) screens.insert(screens.end(), list.begin(), list.end());
+    for (const Screen& s : screens) {
+        auto scene = load(s.scene);
+        ASSERT_NE(scene, nullptr);
+        for (const auto& [path, on] : s.shown) scene->findPath(path)->setActive(on);
+        Input::of(engine_).setScreenSize(phone);
+        const GameObject* within = s.within ? scene->findPath(s.within) : nullptr;
+        int controls = 0;
+        scene->forEachObject([&](GameObject& o) {
+            if (!shown(o) || (within && !isAncestor(*within, o))) return;
+            const auto* c = o.getComponent<Selectable>();
+            if (!c || !c->enabled() || !o.getComponent<RectTransform>()) return;
+            ++controls;
+            const Box b = boxOf(o);
+            EXPECT_GE(std::min(b.hi.x - b.lo.x, b.hi.y - b.lo.y), kFingertip)
+                << s.scene << ": " << b.path << " is " << b.hi.x - b.lo.x << " x " << b.hi.y - b.lo.y;
+        });
+        EXPECT_GT(controls, 0) << s.scene;
+    }
 }
 
 // A finished level's tile shows its best time in the top right corner: clear of the picture of the

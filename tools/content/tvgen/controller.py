@@ -310,7 +310,7 @@ def control_choice_page(name, owner, page_path):
 
 def controls_button(name, anchor, pos, owner):
     """Opens the choice page through the ControlChoicePrompt on `owner`."""
-    return button(name, anchor, pos, (260, 84), text="STEERING", text_size=26, key="C", icon_sprite="Wheel",
+    return button(name, anchor, pos, (260, ui.FINGER), text="STEERING", text_size=26, key="C", icon_sprite="Wheel",
                   icon_size=(40, 40), on_click=[bind(owner, "ControlChoicePrompt", "Open")])
 
 

@@ -166,7 +166,7 @@ def level_list(tasks):
                     label("Price", price, 20, "#ffd98a", "mc", (0, -14), (226, 26)),
                 ]),
             ]))
-    night = obj("NightMode", comps=[rect("tr", (-330, -70), (200, 80)), image(ui.BUTTON, "RoundedRect"),
+    night = obj("NightMode", comps=[rect("tr", (-330, -70), (200, ui.FINGER)), image(ui.BUTTON, "RoundedRect"),
                                     comp("Toggle", graphic=ref(LIST + "/NightMode/On"),
                                          onValueChanged=[bind("Menu", "LevelSelect", "SetNightMode")]),
                                     comp("KeyBinding", key="N")], children=[
@@ -206,11 +206,11 @@ def shop_panel():
 # ---- the garage panel ----
 
 def upgrade_row(name, title, y, handler):
-    return obj(name, comps=[rect("tc", (0, y), (380, 86), (0.5, 1)), image("#263445ee", "RoundedRect")], children=[
+    return obj(name, comps=[rect("tc", (0, y), (380, 90), (0.5, 1)), image("#263445ee", "RoundedRect")], children=[
         label("Title", title, 24, ui.INK, "ml", (16, 16), (150, 30), "MiddleLeft", pivot=(0, 0.5)),
         label("Level", "0 /%d" % MAX_UPGRADE, 22, ui.ACCENT, "ml", (16, -18), (150, 30), "MiddleLeft", pivot=(0, 0.5)),
         label("Price", "", 22, "#ffd98a", "mc", (20, 0), (140, 30)),
-        button("Buy", "mr", (-56, 0), (96, 66), color=ui.GO, text="+", text_size=40, text_pos=(0, 2),
+        button("Buy", "mr", (-52, 0), (96, ui.FINGER), color=ui.GO, text="+", text_size=40, text_pos=(0, 2),
                extra_button=dict(disabledColor=GREYED), on_click=[bind("Menu", "UpgradeSystem", handler)]),
     ])
 
@@ -220,18 +220,22 @@ def upgrade_panel():
     return obj("Upgrades", active=False, comps=[rect("mr", (-355, 60), (420, 400)), image(ui.PANEL, "RoundedRect")],
                children=[
                    label("Title", "UPGRADES", 32, ui.ACCENT, "tc", (0, -14), (400, 40), pivot=(0.5, 1)),
-                   upgrade_row("Engine", "ENGINE", -62, "EngineUpgrade"),
-                   upgrade_row("Speed", "SPEED", -156, "SpeedUpgrade"),
-                   upgrade_row("Fuel", "FUEL TANK", -250, "FuelUpgrade"),
+                   upgrade_row("Engine", "ENGINE", -60, "EngineUpgrade"),
+                   upgrade_row("Speed", "SPEED", -154, "SpeedUpgrade"),
+                   upgrade_row("Fuel", "FUEL TANK", -248, "FuelUpgrade"),
                    label("Effect", "engine +5 % pull, speed +5 % top speed,\nfuel +10 % tank, per step", 16,
-                         "#c8c2b0", "bc", (0, 38), (400, 44)),
+                         "#c8c2b0", "bc", (0, 34), (400, 44)),
                ])
 
 
 def garage_panel():
+    # Two rows of four between BUY and UPGRADES, each a fingertip wide.
     paints = []
+    pitch = ui.FINGER + 8
     for i, (name, colour) in enumerate(COLORS):
-        paints.append(button("Paint%d" % i, "bc", (-245 + 70 * i, 52), (60, 60), color=colour, sprite="Circle",
+        col, row = i % 4, i // 4
+        paints.append(button("Paint%d" % i, "bc", (pitch * (col - 1.5), 12 + ui.FINGER // 2 + pitch * (1 - row)),
+                             (ui.FINGER, ui.FINGER), color=colour, sprite="Circle",
                              on_click=[bind("Menu", "ColorPicker", "SetColor", i)]))
     refresh = bind("Menu", "UpgradeSystem", "LoadUpgrade")
     return obj("Garage", active=False, comps=[ui.stretch()], children=[
@@ -260,7 +264,7 @@ def garage_panel():
                 obj("Body", comps=[rect("mc", (0, -6), (30, 22)), image("#e8e2d0", "RoundedRect", raycast=False)]),
             ]),
         ]),
-        button("Buy", "bl", (150, 120), (250, 80), color=ui.ACCENT, text="BUY", text_size=30, text_color="#1b2430",
+        button("Buy", "bl", (150, 120), (250, ui.FINGER), color=ui.ACCENT, text="BUY", text_size=30, text_color="#1b2430",
                key="B", on_click=[bind("Menu", "VehicleSelect", "BuyVehicle")]),
         button("UpgradeButton", "br", (-340, 140), (200, 90), text="UPGRADES", text_size=24, key="U",
                extra_button=dict(disabledColor=DIMMED),
@@ -271,7 +275,7 @@ def garage_panel():
                # A tractor not owned: the padlock on the greyed button, and what to do about it.
                children=[lock_icon("Locked", "tl", (28, -30)),
                          label("BuyFirst", "BUY IT FIRST", 16, "#ffd98a", "bc", (0, -22), (200, 22), active=False)]),
-        label("PaintCaption", "PAINT", 18, "#c8c2b0", "bc", (0, 96), (300, 24)),
+        label("PaintCaption", "PAINT", 18, "#c8c2b0", "bc", (0, 12 + ui.FINGER + pitch + 16), (300, 24)),
         obj("Paints", comps=[ui.stretch()], children=paints),
         upgrade_panel(),
         label("Loading", "Loading...", 40, ui.INK, "mc", (0, 0), (600, 60), active=False),

@@ -60,11 +60,18 @@ def cameras():
     ])
 
 
+# A dark rim under the yellow arrows, so they stand out on yellow stubble, hay and sunlit roads.
+ARROW_EDGE = "#2a2008"
+
+
 def guide_arrow():
-    """A floating arrow over the tractor that turns towards the level's goal."""
+    """A floating arrow over the tractor that turns towards the level's goal: a flat yellow arrow on
+    a slightly larger dark one, which rims it seen from the cameras above and behind."""
     return obj("GuideArrow", pos=[0, 3.6, 0.4], comps=[comp("RouteArrow")], children=[
-        mesh("Shaft", "box", [0, 0, -0.25], [0.28, 0.12, 0.9], "Arrow", shadows=False),
-        mesh("Head", "cone:4", [0, 0, 0.45], [0.75, 0.6, 0.24], "Arrow", rot=[90, 0, 0], shadows=False),
+        mesh("Shaft", "box", [0, 0, -0.3], [0.36, 0.12, 0.9], "Arrow", shadows=False),
+        mesh("Head", "cone:3", [0, 0, 0.35], [1.0, 0.12, 0.8], "Arrow", shadows=False),
+        mesh("ShaftEdge", "box", [0, -0.1, -0.32], [0.56, 0.06, 1.04], ARROW_EDGE, shadows=False),
+        mesh("HeadEdge", "cone:3", [0, -0.12, 0.34], [1.36, 0.06, 1.1], ARROW_EDGE, shadows=False),
     ])
 
 

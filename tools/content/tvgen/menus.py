@@ -63,7 +63,7 @@ def home():
     links = [("Privacy", "PRIVACY", "Privacypolicypressed"), ("RateUs", "RATE US", "RateUspressed"),
              ("FarmGame", "FARM GAME", "Crofterra"), ("TruckGame", "TRUCK GAME", "TruckGame"),
              ("MoreGames", "MORE GAMES", "AllGames"), ("Videos", "VIDEOS", "MyYTChannel")]
-    link_buttons = [button(n, "bc", (-500 + 200 * i, 60), (184, 80), text=t, text_size=20,
+    link_buttons = [button(n, "bc", (-500 + 200 * i, 62), (184, ui.FINGER), text=t, text_size=20,
                            on_click=[bind("Menu", "HomeButtons", h)]) for i, (n, t, h) in enumerate(links)]
     canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")], children=[
         obj("TitleCard", comps=[rect("tl", (48, -40), (560, 250), (0, 1)), image(ui.PANEL, "RoundedRect")], children=[
@@ -75,12 +75,12 @@ def home():
         ]),
         button("Levels", "ml", (180, -40), (260, 120), color=ui.GO, text="PLAY", text_size=44, key="Return",
                icon_sprite="ArrowRight", icon_size=(54, 54), on_click=[bind("Menu", "HomeButtons", "Levelspressed")]),
-        button("Garage", "ml", (460, -40), (240, 120), color=ui.ACCENT, text="GARAGE", text_size=36,
+        button("Garage", "ml", (460, -40), (260, 120), color=ui.ACCENT, text="GARAGE", text_size=36,
                text_color="#1b2430", key="G", on_click=[bind("Menu", "MainUtility", "LoadLevel", "Garage")]),
-        button("Settings", "ml", (180, -170), (260, 84), text="SETTINGS", text_size=28, key="S",
+        button("Settings", "ml", (180, -170), (260, ui.FINGER), text="SETTINGS", text_size=28, key="S",
                on_click=[bind("Menu", "MainUtility", "SetTrue", ref("Canvas/SettingsPanel"))]),
         # Top right, clear of the link row along the bottom at any height.
-        button("Quit", "tr", (-120, -62), (180, 76), text="QUIT", text_size=28, key="Escape",
+        button("Quit", "tr", (-120, -62), (180, ui.FINGER), text="QUIT", text_size=28, key="Escape",
                on_click=[bind("Menu", "HomeButtons", "Quitpressed")]),
         controller.controls_button("Steering", "ml", (460, -170), "Menu"),
         obj("Links", comps=[ui.stretch()], children=link_buttons),

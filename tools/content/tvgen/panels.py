@@ -334,9 +334,9 @@ def pause_panel(flow):
     """RESUME, RESTART, SETTINGS and HOME over a dimmed, stopped level."""
     rows = [("Resume", "RESUME", "Resume", "Escape", ui.GO), ("Restart", "RESTART", "Restart", "R", ui.BUTTON),
             ("Settings", "SETTINGS", "OpenSettings", "S", ui.BUTTON), ("Home", "HOME", "AskHome", "H", ui.BUTTON)]
-    buttons = [button(n, "tc", (0, -140 - 92 * i), (360, 80), text=t, text_size=28, key=k, color=c,
+    buttons = [button(n, "tc", (0, -140 - 96 * i), (360, ui.FINGER), text=t, text_size=28, key=k, color=c,
                       on_click=[bind(flow, "PauseMenu", h)]) for i, (n, t, h, k, c) in enumerate(rows)]
-    card = obj("Card", comps=[rect("mc", (0, 0), (480, 540)), image(ui.PANEL_SOLID, "Rect")], children=[
+    card = obj("Card", comps=[rect("mc", (0, 0), (480, 516)), image(ui.PANEL_SOLID, "Rect")], children=[
         label("Title", "PAUSED", 44, ui.ACCENT, "tc", (0, -22), (440, 56), pivot=(0.5, 1))] + buttons)
     return obj(PAUSE_PANEL, active=False, comps=[ui.shade_stretch(), image("#0a0d12b0", "Rect")], children=[card])
 
@@ -345,9 +345,9 @@ def confirm_home(flow):
     card = obj("Card", comps=[rect("mc", (0, 0), (640, 300)), image(ui.PANEL_SOLID, "Rect")], children=[
         label("Title", "LEAVE THIS LEVEL?", 36, ui.ACCENT, "tc", (0, -26), (600, 48), pivot=(0.5, 1)),
         label("Text", "The drive so far is lost.", 24, ui.INK, "tc", (0, -90), (600, 36), pivot=(0.5, 1)),
-        button("Yes", "bc", (-130, 70), (220, 84), text="HOME", text_size=28, key="Return", color=ui.STOP,
+        button("Yes", "bc", (-130, 70), (220, ui.FINGER), text="HOME", text_size=28, key="Return", color=ui.STOP,
                on_click=[bind(flow, "PauseMenu", "ConfirmHome")]),
-        button("No", "bc", (130, 70), (220, 84), text="STAY", text_size=28, key="Escape", color=ui.GO,
+        button("No", "bc", (130, 70), (220, ui.FINGER), text="STAY", text_size=28, key="Escape", color=ui.GO,
                on_click=[bind(flow, "PauseMenu", "CancelHome")]),
     ])
     return obj(CONFIRM_HOME, active=False, comps=[ui.shade_stretch(), image("#0a0d12b0", "Rect")], children=[card])

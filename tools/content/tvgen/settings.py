@@ -17,6 +17,12 @@ CONTROLS = [(0, "WHEEL"), (1, "ARROWS"), (3, "TILT")]
 VIEW_MIN, VIEW_MAX = 100.0, 900.0
 
 
+FINGER = ui.FINGER
+LEFT_X, LEFT_W = 30, 500      # the toggles and the steering choice
+RIGHT_X, RIGHT_W = 590, 620   # quality, resolution and the sliders
+TOP = -108                    # below the title row (title, BACK)
+
+
 def _toggle(name, text, handler, y, owner):
     """A row that switches on and off; its check mark shows while on."""
     extra = []
@@ -24,74 +30,84 @@ def _toggle(name, text, handler, y, owner):
         # Shown by Settings where the renderer draws no glow at the current quality.
         extra = [label("Unavailable", "NOT AT THIS QUALITY", 14, "#e0a070", "ml", (124, 0), (180, 18), "MiddleLeft",
                        pivot=(0, 0.5), active=False)]
-    return obj(name, comps=[rect("tl", (40, y), (400, 64), (0, 1)), image(ui.BUTTON, "RoundedRect"),
+    return obj(name, comps=[rect("tl", (0, y), (LEFT_W, FINGER), (0, 1)), image(ui.BUTTON, "RoundedRect"),
                             comp("Toggle", graphic=ref(CARD + "/Toggles/" + name + "/Box/Check"),
                                  onValueChanged=[bind(owner, "Settings", handler)])], children=extra + [
         label("Label", text, 24, ui.INK, "ml", (24, 0), (300, 40), "MiddleLeft", pivot=(0, 0.5)),
-        obj("Box", comps=[rect("mr", (-40, 0), (44, 44)), image("#0d131c", "RoundedRect", raycast=False)],
-            children=[obj("Check", comps=[rect("mc", (0, 0), (36, 36)), image(ui.GO, "Check", raycast=False)])]),
+        obj("Box", comps=[rect("mr", (-44, 0), (56, 56)), image("#0d131c", "RoundedRect", raycast=False)],
+            children=[obj("Check", comps=[rect("mc", (0, 0), (44, 44)), image(ui.GO, "Check", raycast=False)])]),
     ])
 
 
 def _slider(name, text, y, lo, hi, handler, owner, value):
     track = CARD + "/Sliders/" + name
-    return obj(name, comps=[rect("tl", (0, y), (520, 56), (0, 1)), comp("Slider", minValue=lo, maxValue=hi,
-                                                                        value=value,
-                                                                        fillRect=ref(track + "/Track/Fill"),
-                                                                        handleRect=ref(track + "/Track/Handle"),
-                                                                        onValueChanged=[bind(owner, "Settings", handler)]),
+    return obj(name, comps=[rect("tl", (0, y), (RIGHT_W, FINGER), (0, 1)), comp("Slider", minValue=lo, maxValue=hi,
+                                                                               value=value,
+                                                                               fillRect=ref(track + "/Track/Fill"),
+                                                                               handleRect=ref(track + "/Track/Handle"),
+                                                                               onValueChanged=[bind(owner, "Settings", handler)]),
                             image("#00000000", "Rect")], children=[
         label("Label", text, 22, ui.INK, "ml", (0, 0), (200, 40), "MiddleLeft", pivot=(0, 0.5)),
         obj("Track", comps=[comp("RectTransform", anchorMin=[0, 0.5], anchorMax=[1, 0.5], pivot=[0, 0.5],
-                                 sizeDelta=[-220, 14], anchoredPosition=[200, 0]),
+                                 sizeDelta=[-240, 14], anchoredPosition=[210, 0]),
                             image("#0d131c", "RoundedRect", raycast=False)], children=[
             obj("Fill", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[0.5, 1], sizeDelta=[0, 0]),
                                image(ui.ACCENT, "RoundedRect", raycast=False)]),
-            obj("Handle", comps=[comp("RectTransform", anchorMin=[0.5, 0], anchorMax=[0.5, 1], sizeDelta=[34, 22]),
+            obj("Handle", comps=[comp("RectTransform", anchorMin=[0.5, 0], anchorMax=[0.5, 1], sizeDelta=[40, 30]),
                                  image(ui.INK, "Circle", raycast=False)]),
         ]),
     ])
 
 
+def _choices(prefix, items, handler, text_size):
+    """A row of three buttons under a title and the current state."""
+    w = (RIGHT_W - 2 * 14) // 3
+    return [button("%s%d" % (prefix, v), "tl", (w // 2 + (w + 14) * i, -FINGER // 2), (w, FINGER), text=t,
+                   text_size=text_size, on_click=[bind("", "Settings", handler, v)]) for i, (v, t) in enumerate(items)]
+
+
 def settings_panel():
     """The prefab; its BACK button's bindings come from where it is placed (close_override)."""
     owner = ""
-    toggles = [_toggle(n, t, h, -20 - 76 * i, owner) for i, (n, t, h) in enumerate(TOGGLES)]
-    quality = [button("Quality%d" % q, "tl", (60 + 150 * i, -40), (140, 64), text=t, text_size=18,
-                      on_click=[bind(owner, "Settings", "SetQualityLevel", q)]) for i, (q, t) in enumerate(QUALITIES)]
-    resolution = [button("Resolution%d" % r, "tl", (60 + 150 * i, -40), (140, 64), text=t, text_size=20,
-                         on_click=[bind(owner, "Settings", "SetResolution", r)]) for i, (r, t) in enumerate(RESOLUTIONS)]
-    right = obj("Choices", comps=[rect("tr", (-40, -110), (520, 220), (1, 1))], children=[
+    pitch = FINGER + 4
+    toggles = [_toggle(n, t, h, -pitch * i, owner) for i, (n, t, h) in enumerate(TOGGLES)]
+    row = 28 + FINGER + 16  # a title line, its buttons and the gap below
+    right = obj("Choices", comps=[rect("tl", (RIGHT_X, TOP), (RIGHT_W, 2 * row), (0, 1))], children=[
         label("QualityTitle", "QUALITY", 20, "#c8c2b0", "tl", (0, 0), (200, 28), "MiddleLeft", pivot=(0, 1)),
         label("QualityState", "Fastest", 20, ui.ACCENT, "tr", (0, 0), (300, 28), "MiddleRight", pivot=(1, 1)),
-        obj("QualityButtons", comps=[rect("tl", (-60, -30), (520, 80), (0, 1))], children=quality),
-        label("ResolutionTitle", "RESOLUTION", 20, "#c8c2b0", "tl", (0, -110), (200, 28), "MiddleLeft", pivot=(0, 1)),
-        label("ResolutionState", "720P", 20, ui.ACCENT, "tr", (0, -110), (300, 28), "MiddleRight", pivot=(1, 1)),
-        obj("ResolutionButtons", comps=[rect("tl", (-60, -140), (520, 80), (0, 1))], children=resolution),
+        obj("QualityButtons", comps=[rect("tl", (0, -28), (RIGHT_W, FINGER), (0, 1))],
+            children=_choices("Quality", QUALITIES, "SetQualityLevel", 20)),
+        label("ResolutionTitle", "RESOLUTION", 20, "#c8c2b0", "tl", (0, -row), (200, 28), "MiddleLeft", pivot=(0, 1)),
+        label("ResolutionState", "720P", 20, ui.ACCENT, "tr", (0, -row), (300, 28), "MiddleRight", pivot=(1, 1)),
+        obj("ResolutionButtons", comps=[rect("tl", (0, -row - 28), (RIGHT_W, FINGER), (0, 1))],
+            children=_choices("Resolution", RESOLUTIONS, "SetResolution", 20)),
     ])
-    sliders = obj("Sliders", comps=[rect("tr", (-40, -350), (520, 200), (1, 1))], children=[
+    sliders = obj("Sliders", comps=[rect("tl", (RIGHT_X, TOP - 2 * row), (RIGHT_W, 3 * FINGER), (0, 1))], children=[
         _slider("ViewDistance", "VIEW DISTANCE", 0, VIEW_MIN, VIEW_MAX, "SaveViewDistance", owner, 430.0),
-        _slider("SoundVolume", "SOUNDS", -66, 0.0, 1.0, "SaveSoundVolume", owner, 1.0),
-        _slider("MusicVolume", "MUSIC", -132, 0.0, 1.0, "SaveMusicVolume", owner, 1.0),
+        _slider("SoundVolume", "SOUNDS", -FINGER, 0.0, 1.0, "SaveSoundVolume", owner, 1.0),
+        _slider("MusicVolume", "MUSIC", -2 * FINGER, 0.0, 1.0, "SaveMusicVolume", owner, 1.0),
     ])
-    controls = [button("Control%d" % v, "tl", (62 + 138 * i, -64), (124, 60), text=t, text_size=18,
-                       on_click=[bind(owner, "ControllSelection", "SelectControl", v),
-                                 bind(owner, "Settings", "ShowControl")])
+    cw = (LEFT_W - 2 * 12) // 3
+    controls = [button("Control%d" % v, "tl", (cw // 2 + (cw + 12) * i, -28 - FINGER // 2), (cw, FINGER), text=t,
+                       text_size=18, on_click=[bind(owner, "ControllSelection", "SelectControl", v),
+                                               bind(owner, "Settings", "ShowControl")])
                 for i, (v, t) in enumerate(CONTROLS)]
-    steering = obj("Steering", comps=[rect("tl", (40, -492), (400, 100), (0, 1))], children=[
+    steering = obj("Steering", comps=[rect("tl", (LEFT_X, TOP - 5 * pitch - 8), (LEFT_W, 28 + FINGER), (0, 1))],
+                   children=[
         # The levels steer with their own arrow buttons; the choice is the map's and the yard's.
         label("SteeringTitle", "STEERING  map, yard", 20, "#c8c2b0", "tl", (0, 0), (280, 28), "MiddleLeft",
               pivot=(0, 1)),
         label("SteeringState", "Wheel", 20, ui.ACCENT, "tr", (0, 0), (120, 28), "MiddleRight", pivot=(1, 1)),
-        obj("SteeringButtons", comps=[rect("tl", (0, 0), (400, 100), (0, 1))],
+        obj("SteeringButtons", comps=[rect("tl", (0, 0), (LEFT_W, 28 + FINGER), (0, 1))],
             children=controls),
     ])
-    card = obj(CARD, comps=[rect("mc", (0, 0), (1120, 650)), image(ui.PANEL_SOLID, "Rect")], children=[
-        label("Title", "SETTINGS", 40, ui.ACCENT, "tc", (0, -18), (600, 50), pivot=(0.5, 1)),
-        obj("Toggles", comps=[rect("tl", (0, -90), (480, 420), (0, 1))], children=toggles),
+    card = obj(CARD, comps=[rect("mc", (0, 0), (1240, 700)), image(ui.PANEL_SOLID, "Rect")], children=[
+        label("Title", "SETTINGS", 40, ui.ACCENT, "tc", (0, -30), (600, 50), pivot=(0.5, 1)),
+        obj("Toggles", comps=[rect("tl", (LEFT_X, TOP), (LEFT_W, 5 * pitch), (0, 1))], children=toggles),
         right, sliders, steering,
-        button("Back", "bc", (0, 52), (220, 80), text="BACK", text_size=26, key="Escape",
-               icon_sprite="ArrowLeft", icon_size=(30, 30)),
+        # Top left, where a back button is looked for; the row below the title is free for the page.
+        button("Back", "tl", (LEFT_X + 100, -12 - FINGER // 2), (200, FINGER), text="BACK", text_size=26,
+               key="Escape", icon_sprite="ArrowLeft", icon_size=(30, 30)),
     ])
     fields = dict(
         AmbientSound=ref(CARD + "/Toggles/AmbientSound", "Toggle"), ShowFPS=ref(CARD + "/Toggles/ShowFPS", "Toggle"),

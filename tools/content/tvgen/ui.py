@@ -12,6 +12,10 @@ STOP = "#d1453b"
 REVERSE = "#e0812b"
 SKY = "#3d7fc2"
 
+# The least a control measures each way: 44 CSS pixels, a fingertip, on a phone held sideways with a
+# notch, where the canvas scales the reference by about 0.51.
+FINGER = 88
+
 # Anchor presets: (anchor, pivot).
 ANCHORS = {
     "bl": (0, 0), "bc": (0.5, 0), "br": (1, 0),
