@@ -172,6 +172,9 @@ std::vector<Screen> drivingScreens() {
         {"DriveYard", {{"Canvas/DriveScreen/SteeringWheel", false}, {"Canvas/DriveScreen/ArrowKeys", true}}},
         {"MainLevel", {{"Canvas/DriveScreen/SteeringWheel", false}, {"Canvas/DriveScreen/ArrowKeys", true}}},
         {"MainLevelNight", {{"Canvas/DriveScreen/SteeringWheel", true}, {"Canvas/DriveScreen/ArrowKeys", false}}},
+        {"MainLevel", {{"Canvas/PausePanel", true}}, "Canvas/PausePanel"},
+        {"DriveYard", {{"Canvas/SettingsPanel", true}}, "Canvas/SettingsPanel"},
+        {"DriveYard", {{"Canvas/ConfirmHome", true}}, "Canvas/ConfirmHome"},
     };
 }
 

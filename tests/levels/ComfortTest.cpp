@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <vector>
 
@@ -249,4 +250,46 @@ TEST(Comfort, AGoHeldThroughTheFinishLeavesTheTractorStandingUnderTheEndPanel) {
     const std::vector<double> z = dumpedZ(r.out);
     ASSERT_EQ(z.size(), 2u) << r.out;
     EXPECT_NEAR(z[1], z[0], 0.05) << "the held GO drives nothing once the level is won";
+}
+
+// The farm map stops like a level: its PAUSE button, and the app losing focus (sent to the
+// background, the phone turned upright), hold the tractor and the task's clock until RESUME.
+TEST(Comfort, TheFarmMapPausesFromItsButtonAndWhenTheGameLosesFocus) {
+    GameRun run("map-pause");
+    auto r = run.play("MainLevel", "wait-frames 2\n"
+                                   "press Canvas/DriveScreen/Throttle\n"
+                                   "wait-seconds 2\n"
+                                   "tap Canvas/DriveScreen/Pause\n"
+                                   "wait-frames 1\n"
+                                   "expect-active Canvas/PausePanel true\n"
+                                   "dump Tractor744\n"
+                                   "wait-frames 60\n"
+                                   "dump Tractor744\n"
+                                   // Its settings page and back to the menu.
+                                   "tap Canvas/PausePanel/Card/Settings\n"
+                                   "wait-frames 1\n"
+                                   "expect-active Canvas/SettingsPanel true\n"
+                                   "tap Canvas/SettingsPanel/Card/Back\n"
+                                   "wait-frames 1\n"
+                                   "expect-active Canvas/PausePanel true\n"
+                                   "tap Canvas/PausePanel/Card/Resume\n"
+                                   "wait-frames 1\n"
+                                   "expect-active Canvas/PausePanel false\n"
+                                   "wait-seconds 2\n"
+                                   "dump Tractor744\n"
+                                   "focus-lost\n"
+                                   "wait-frames 1\n"
+                                   "expect-active Canvas/PausePanel true\n"
+                                   // HOME from the menu asks first.
+                                   "tap Canvas/PausePanel/Card/Home\n"
+                                   "wait-frames 1\n"
+                                   "expect-active Canvas/ConfirmHome true\n"
+                                   "tap Canvas/ConfirmHome/Card/Yes\n"
+                                   "wait-frames 3\n"
+                                   "expect-scene Home\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<double> z = dumpedZ(r.out);
+    ASSERT_EQ(z.size(), 3u) << r.out;
+    EXPECT_EQ(z[0], z[1]) << "a second of frames while paused moves nothing";
+    EXPECT_GT(std::abs(z[2] - z[1]), 0.5) << "driving on after resuming";
 }

@@ -130,6 +130,26 @@ LAMPS_ON = "LampsOn"     # shown while the lamps are off: a tap lights them
 LAMPS_OFF = "LampsOff"   # shown while they are lit
 
 
+PAUSE = "Pause"
+
+
+def pause_pages(screen_path):
+    """The pause menu, its settings page and the question before leaving, for a canvas whose driving
+    screen (at `screen_path`) carries the PauseMenu; they go after the screen, before the notice."""
+    from . import panels, settings
+    return [panels.pause_panel(screen_path),
+            settings.place("Canvas/" + settings.PANEL, [bind(screen_path, "PauseMenu", "CloseSettings")]),
+            panels.confirm_home(screen_path)]
+
+
+def pause_overrides(screen_path):
+    """Ties a placed driving screen's PauseMenu to the pages pause_pages put on its canvas."""
+    from . import panels, settings
+    return {"components": {"PauseMenu": {
+        "pausePanel": ref("Canvas/" + panels.PAUSE_PANEL), "settingsPanel": ref("Canvas/" + settings.PANEL),
+        "confirmHome": ref("Canvas/" + panels.CONFIRM_HOME), "drivePanel": ref(screen_path)}}}
+
+
 def recover_button():
     """The controller's tractor back on its wheels; it is the scene's "Player", found at start."""
     return button(RECOVER, "tl", (180, -62), (100, 96), icon_sprite="ArrowUp", icon_size=(36, 36), text="RECOVER",
@@ -187,6 +207,9 @@ def drive_screen():
         button(LAMPS_OFF, "tl", (70, -62), (100, 96), color="#6b5a1ee6", icon_sprite="Lamp", icon_color="#ffd54a",
                text="LAMPS", text_size=16, key="L", active=False, on_click=[bind(me, "HeadLights", "HeadlightsMainOFF")]),
         recover_button(),
+        # Right of RECOVER, clear of the map's task plate: the map and the yard stop like a level.
+        button(PAUSE, "tl", (288, -62), (96, 96), icon_sprite="Pause", icon_size=(44, 44), text="PAUSE",
+               text_size=16, key="P", on_click=[bind(me, "PauseMenu", "Pause")]),
         obj("HornBlast", active=False, comps=[rect("br", (-390, 100), (150, 136)), image("#ffd54a80", "Ring", raycast=False)]),
     ]
     comps = [ui.stretch(), comp(
@@ -194,7 +217,8 @@ def drive_screen():
         reverseOnSprite="ArrowDown", steeringWheel=ref(WHEEL_GROUP, "SteeringWheel"), sWheel=ref(WHEEL_GROUP),
         arrowKeys=ref(ARROWS), tiltHint=ref(TILT_HINT), accelSensibility=10.0, accelSmooth=0.5),
         # The lamps it switches are the placed rig's: the scene (or the tractor it brings in) names them.
-        comp("HeadLights", MainHeadLightsON=ref(LAMPS_ON), MainHeadLightsOFF=ref(LAMPS_OFF))] + voice.horn_behaviours("HornBlast")
+        comp("HeadLights", MainHeadLightsON=ref(LAMPS_ON), MainHeadLightsOFF=ref(LAMPS_OFF)),
+        comp("PauseMenu")] + voice.horn_behaviours("HornBlast")
     return obj("DriveScreen", comps=comps, children=children)
 
 
@@ -217,7 +241,8 @@ def screen_overrides(screen_path, rig_path, flow_path):
             "pointerDown": [bind(me, "InputSystem", "Throttle"), bind(rig_path, "TractorSound", "OnRacePressed")],
             "pointerUp": [bind(me, "InputSystem", "ThrottleRelease"), bind(rig_path, "TractorSound", "NotRacePressed")]}}},
         "Home": {"components": {"Button": {"onClick": [bind(flow_path, "AdsScript", "Home")]}}},
-        "": {"components": {"HeadLights": {"HeadLightsall": ref(rig_path + "/" + HEAD_LAMPS)}}},
+        "": {"components": {"HeadLights": {"HeadLightsall": ref(rig_path + "/" + HEAD_LAMPS)},
+                            **pause_overrides(screen_path)["components"]}},
     }
 
 
@@ -245,7 +270,8 @@ def drive_yard():
                         heightDamping=2.0, zoomRation=40.0, defaultFOV=55.0),
                    comp("AudioListener")]),
         obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"), comp("AdsScript")],
-            children=[instance("drive_screen", overrides=screen_overrides(SCREEN, RIG, "Canvas")), ui.turn_notice()]),
+            children=[instance("drive_screen", overrides=screen_overrides(SCREEN, RIG, "Canvas"))] + pause_pages(SCREEN)
+            + [ui.turn_notice()]),
         obj("Bot", comps=[comp(
             "BotRoute", vehicle=ref(RIG), accelerator=ref(SCREEN + "/" + THROTTLE),
             reverseAccelerator=ref(SCREEN + "/" + THROTTLE), brake=ref(SCREEN + "/" + BRAKE),

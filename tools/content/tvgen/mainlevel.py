@@ -286,7 +286,8 @@ def build(night=False):
         "OrbitPivot/Camera-4-Orbit": {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz)),
                                       "components": {"OrbitCamera": {"viewArea": ref("Canvas/OrbitView")}}},
     }))
-    screen_o = {"Home": {"components": {"Button": {"onClick": [bind("Flow", "HomeButtons", "Homepressed")]}}}}
+    screen_o = {"Home": {"components": {"Button": {"onClick": [bind("Flow", "HomeButtons", "Homepressed")]}}},
+                "": controller.pause_overrides(SCREEN)}
     if night:
         # Night starts with the lamps lit, so the switch starts on its lit face.
         screen_o[controller.LAMPS_ON] = {"active": False}
@@ -308,7 +309,7 @@ def build(night=False):
                            # What the task asks, so a player knows where the arrow leads.
                            label("Brief", "", 18, "#d8d2c0", "tc", (0, -56), (580, 24), pivot=(0.5, 1)),
                            label("Fuel", "FUEL 100%", 20, ui.INK, "tc", (0, -86), (300, 26), pivot=(0.5, 1)),
-                       ] + end_panels(name) + [ui.turn_notice()]))
+                       ] + end_panels(name) + controller.pause_pages(SCREEN) + [ui.turn_notice()]))
     n = len(TASKS)
     objects.append(obj("Board", comps=[
         # First: it brings the tractor in at wake, before anything else starts.
