@@ -183,5 +183,47 @@ TEST_F(SafeAreaLayout, AShadeBleedsPastTheSafeAreaWhileItsChildrenKeepToIt) {
     EXPECT_EQ(ui->raycast({500, 500}), shade);
 }
 
+TEST_F(SafeAreaLayout, ABarAlongAnEdgeBleedsOnlyOnTheSidesItSharesWithTheSafeArea) {
+    render->setScreenSize(2340, 1080);
+    render->setDrawableSize(2340, 1080);
+    render->setSafeInsets({90, 30, 60, 40});
+    const float s = 1010.f / 720.f;
+    struct Case {
+        const char* name;
+        Vec2 anchorMin, anchorMax, pivot, size, position;
+        std::array<Vec2, 4> drawn;  // bottom-left, top-left, top-right, bottom-right
+    } cases[] = {
+        // Full width along the bottom: out to the left, bottom and right edges, its top where laid out.
+        {"BottomBar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 250}, {0, 0},
+         {Vec2(0, 0), Vec2(0, 30 + 250 * s), Vec2(2340, 30 + 250 * s), Vec2(2340, 0)}},
+        // Full height down the left side: out to the left, bottom and top edges.
+        {"LeftBar", {0, 0}, {0, 1}, {0, 0.5f}, {100, 0}, {0, 0},
+         {Vec2(0, 0), Vec2(0, 1080), Vec2(90 + 100 * s, 1080), Vec2(90 + 100 * s, 0)}},
+        // Lifted off the bottom by 10: only its sides reach on.
+        {"Lifted", {0, 0}, {1, 0}, {0.5f, 0}, {0, 100}, {0, 10},
+         {Vec2(0, 30 + 10 * s), Vec2(0, 30 + 110 * s), Vec2(2340, 30 + 110 * s), Vec2(2340, 30 + 10 * s)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* bar = rect(canvas, c.name, c.position, c.size, c.anchorMin, c.pivot);
+        auto* rt = bar->getComponent<RectTransform>();
+        rt->anchorMax = c.anchorMax;
+        rt->bleed = true;
+        GameObject* child = rect(bar, "Child", {0, 0}, {0, 0});
+        child->getComponent<RectTransform>()->stretch();
+        RecordingPainter p;
+        p.screen = {2340, 1080};
+        ui->paint(p);
+        ASSERT_EQ(p.sprites.size(), 2u);
+        expectCorners(p.sprites[0].corners, c.drawn);
+        const auto inner = p.sprites[1].corners;
+        EXPECT_GE(inner[0].x, 90 - 1e-2f) << "its child keeps to the safe area";
+        EXPECT_GE(inner[0].y, 30 - 1e-2f);
+        EXPECT_LE(inner[2].x, 2280 + 1e-2f);
+        EXPECT_LE(inner[2].y, 1040 + 1e-2f);
+        bar->setActive(false);
+    }
+}
+
 }  // namespace
 }  // namespace tv::test

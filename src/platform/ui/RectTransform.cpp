@@ -116,11 +116,16 @@ UiFrame childFrame(const UiFrame& parent, const GameObject& child) {
     f.toScreen = parent.toScreen * affine(pivotAt, zAngleRadians(t.localRotation()), Vec2(ls.x, ls.y));
     f.min = -rt->pivot * size;
     f.max = (Vec2(1) - rt->pivot) * size;
-    // Only a rectangle that is its parent's, unturned and unscaled, still has its edges on the
-    // safe area's.
-    const bool fills = rt->anchorMin == Vec2(0) && rt->anchorMax == Vec2(1) && rt->sizeDelta == Vec2(0) &&
-                       rt->anchoredPosition == Vec2(0) && ls.x == 1 && ls.y == 1 && t.localRotation() == identityQuat();
-    if (fills) f.beyond = parent.beyond;
+    // Each edge of an unturned, unscaled rectangle that lies on its parent's edge is still on the
+    // safe area's there: a full-screen shade on all four sides, a bar along the bottom on three.
+    if (ls.x == 1 && ls.y == 1 && t.localRotation() == identityQuat()) {
+        constexpr float kOn = 1e-3f;
+        const Vec2 lo = pivotAt + f.min, hi = pivotAt + f.max;
+        if (std::abs(lo.x - parent.min.x) < kOn) f.beyond.x = parent.beyond.x;
+        if (std::abs(lo.y - parent.min.y) < kOn) f.beyond.y = parent.beyond.y;
+        if (std::abs(hi.x - parent.max.x) < kOn) f.beyond.z = parent.beyond.z;
+        if (std::abs(hi.y - parent.max.y) < kOn) f.beyond.w = parent.beyond.w;
+    }
     return f;
 }
 

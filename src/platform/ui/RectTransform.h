@@ -14,7 +14,7 @@ struct UiFrame {
     Mat3 toScreen{1.f};
     Vec2 min{0}, max{0};  // the rectangle in local coordinates
     // How far the screen's edges lie past this rectangle's (left, bottom, right, top; local units):
-    // non-zero only while it fills its canvas's safe area.
+    // non-zero only on the sides where its edge lies on its canvas's safe-area edge.
     Vec4 beyond{0};
 
     Vec2 size() const { return max - min; }
@@ -40,8 +40,9 @@ public:
     Vec2 pivot{0.5f};
     Vec2 sizeDelta{100, 100};      // size beyond the anchors' span (the size when the anchors meet)
     Vec2 anchoredPosition{0};      // the pivot's offset from the anchor point
-    // Filling the safe area, its own graphics reach on to the screen's edges (a full-screen shade
-    // leaves no strip of the scene beside a notch); its children still keep to the safe area.
+    // Where its edges lie on the safe area's, its own graphics reach on to the screen's edges there
+    // (a full-screen shade or a bar along the bottom leaves no strip of the scene beside a notch);
+    // its children still keep to the safe area.
     bool bleed = false;
 
     static void describe(Describe<RectTransform>& d);

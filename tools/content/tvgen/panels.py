@@ -252,8 +252,9 @@ def selection_panel():
             ]))
     children = [
         # Full width: the model buttons hug the left edge and START the right one on any aspect.
+        # Out to the screen's edges past a notch, so no strip of the scene shows beside it.
         obj("Strip", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0],
-                                 sizeDelta=[0, 250], anchoredPosition=[0, 0]), image("#141b24d0", "Rect")]),
+                                 sizeDelta=[0, 250], anchoredPosition=[0, 0], bleed=True), image("#141b24d0", "Rect")]),
         label("Choose", "CHOOSE YOUR TRACTOR", 24, ui.ACCENT, "bl", (24, 226), (600, 30), "MiddleLeft",
               pivot=(0, 0.5)),
         # The brief wraps onto a second line inside the header.
