@@ -199,6 +199,61 @@ TEST_P(Pixels, OverlaySpritesAndTextLandInScreenPixels) {
     gs.scene->system<RenderSystem>().removeOverlay(&hud);
 }
 
+// At a render scale below one the view is drawn small and scaled up to the screen: it must land
+// the right way round and in the same place as at full size, smoothly filtered.
+TEST_P(Pixels, AViewDrawnSmallFillsTheScreenWhereTheFullSizeOneWould) {
+    START_OR_SKIP(gs, GetParam());
+    gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+    auto* env = gs.engine.scene()->findObjectOfType<Environment>();
+    env->ambientIntensity = 0;
+    gs.camera({0, 0, -6}, {0, 0, 0});
+    gs.box("UpLeft", {-2.2f, 0.9f, 0}, "#000000+#00ff00", {1.2f, 0.8f, 0.1f});
+    gs.box("DownRight", {1.8f, -1.0f, 0}, "#000000+#ff0000", {0.8f, 0.6f, 0.1f});
+    struct Blob {
+        double x = 0, y = 0;
+        int n = 0, partial = 0;
+    };
+    // Where the green and red boxes are, and how many of their pixels are in between colours.
+    auto find = [](const Image& img, Blob& green, Blob& red) {
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                Rgb p = rgbAt(img, x, y);
+                Blob* b = p.g > 128 && p.r < 60 ? &green : p.r > 128 && p.g < 60 ? &red : nullptr;
+                if (b) {
+                    b->x += x;
+                    b->y += y;
+                    ++b->n;
+                }
+                if ((p.g > 20 && p.g < 230 && p.r < 20) || (p.r > 20 && p.r < 230 && p.g < 20)) ++green.partial;
+            }
+        for (Blob* b : {&green, &red})
+            if (b->n) b->x /= b->n, b->y /= b->n;
+    };
+    Blob fullGreen, fullRed, smallGreen, smallRed;
+    gs.app->setQualityLevel(2);
+    Image full = gs.frame();
+    find(full, fullGreen, fullRed);
+    gs.app->setQualityLevel(0);
+    Image small = gs.frame();
+    ASSERT_EQ(gs.app->renderService().renderer().stats().sceneTargetWidth, 160);
+    ASSERT_EQ(small.width, full.width);
+    ASSERT_EQ(small.height, full.height);
+    find(small, smallGreen, smallRed);
+    ASSERT_GT(fullGreen.n, 200);
+    ASSERT_GT(fullRed.n, 100);
+    EXPECT_LT(fullGreen.x, 120);  // up and left on screen (the image's top row first)
+    EXPECT_LT(fullGreen.y, 80);
+    EXPECT_GT(fullRed.x, 200);
+    EXPECT_GT(fullRed.y, 100);
+    for (auto [s, f] : {std::pair{smallGreen, fullGreen}, std::pair{smallRed, fullRed}}) {
+        EXPECT_NEAR(s.x, f.x, 1.5);
+        EXPECT_NEAR(s.y, f.y, 1.5);
+        EXPECT_NEAR(double(s.n), double(f.n), double(f.n) * 0.2);
+    }
+    // Scaled up with filtering: the edges blend over a pixel or two, wider than at full size.
+    EXPECT_GT(smallGreen.partial, fullGreen.partial + 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, Pixels, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "GLES3" : "GL33"; });
 

@@ -137,7 +137,7 @@ private:
     bool everywhereShadowed_ = false;  // a sun so low that prints would reach the horizon
     GLuint skyProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0, bakeProgram_ = 0;
     GLuint sunProgram_ = 0, flatProgram_ = 0;
-    GLuint glowBright_ = 0, glowBlur_ = 0, glowAdd_ = 0;
+    GLuint glowBright_ = 0, glowBlur_ = 0, glowAdd_ = 0, copyProgram_ = 0;
     GLint glowBlurStep_ = -1, glowStrength_ = -1;
     bool glow_ = false, glowThisFrame_ = false;
     bool warmUp_ = false;
@@ -171,7 +171,7 @@ GlRenderer::~GlRenderer() {
             for (LitProgram& p : byTaps)
                 if (p.id) gl_.DeleteProgram(p.id);
     for (GLuint p : {skyProgram_, sunProgram_, shadowProgram_, spriteProgram_, flatProgram_, bakeProgram_, glowBright_,
-                     glowBlur_, glowAdd_})
+                     glowBlur_, glowAdd_, copyProgram_})
         if (p) gl_.DeleteProgram(p);
     dev_->alive = false;  // the targets and shared resources go after this, with the context still current
 }
@@ -307,8 +307,9 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     glowBright_ = buildProgram(gl::kFullScreenVs, gl::kGlowBrightFs, false, error);
     glowBlur_ = buildProgram(gl::kFullScreenVs, gl::kGlowBlurFs, false, error);
     glowAdd_ = buildProgram(gl::kFullScreenVs, gl::kGlowAddFs, false, error);
-    if (!glowBright_ || !glowBlur_ || !glowAdd_) return false;
-    for (GLuint p : {glowBright_, glowBlur_, glowAdd_}) {
+    copyProgram_ = buildProgram(gl::kFullScreenVs, gl::kCopyFs, false, error);
+    if (!glowBright_ || !glowBlur_ || !glowAdd_ || !copyProgram_) return false;
+    for (GLuint p : {glowBright_, glowBlur_, glowAdd_, copyProgram_}) {
         gl_.UseProgram(p);
         gl_.Uniform1i(gl_.GetUniformLocation(p, "u_src"), 0);
     }
@@ -321,6 +322,7 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     gl_.BindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
     res_.init();
     targets_.init();
+    targets_.setCopyProgram(copyProgram_, res_.emptyVao());
 
     painter_ = std::make_unique<gl::GlPainter2D>(gl_, Font::defaultFont());
     painter_->init(spriteProgram_, flatProgram_, bakeProgram_);

@@ -347,6 +347,16 @@ void main() {
 }
 )";
 
+// A picture copied onto a target of its own or another size (the half-size view up to the
+// screen, the screen onto the window): the sampler's filter does the scaling. The driver's own
+// framebuffer copy would build its shaders afresh at every start; this one is cached with ours.
+const char* const kCopyFs = R"(
+in vec2 v_uv;
+uniform sampler2D u_src;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = texture(u_src, v_uv); }
+)";
+
 // Only what is close to white in some channel glows (lamps, the sun, emissive paint); lit
 // surfaces and the sky stay under the knee. Each pixel sums the 2 x 2 source texels it covers,
 // each thresholded on its own so a small bright lens is not averaged away first.

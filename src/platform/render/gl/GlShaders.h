@@ -26,6 +26,7 @@ extern const char* const kSpriteVs;
 extern const char* const kSpriteFs;
 extern const char* const kSpriteFlatFs;
 extern const char* const kFullScreenVs;
+extern const char* const kCopyFs;
 extern const char* const kGlowBrightFs;
 extern const char* const kGlowBlurFs;
 extern const char* const kGlowAddFs;

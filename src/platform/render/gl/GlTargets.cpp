@@ -31,7 +31,8 @@ void Targets::init() {
 
 void Targets::free(Target& t) {
     if (t.fbo) gl_.DeleteFramebuffers(1, &t.fbo);
-    if (t.color) gl_.DeleteRenderbuffers(1, &t.color);
+    if (t.color && t.colorTexture()) gl_.DeleteTextures(1, &t.color);
+    else if (t.color) gl_.DeleteRenderbuffers(1, &t.color);
     if (t.depth) gl_.DeleteRenderbuffers(1, &t.depth);
     t = {};
 }
@@ -45,11 +46,22 @@ void Targets::ensure(Target& t, int w, int h, int samples, bool depth) {
     t.hasDepth = depth;
     gl_.GenFramebuffers(1, &t.fbo);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    gl_.GenRenderbuffers(1, &t.color);
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, t.color);
-    if (samples > 0) gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    else gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    if (t.colorTexture()) {
+        gl_.GenTextures(1, &t.color);
+        gl_.BindTexture(GL_TEXTURE_2D, t.color);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        t.filter = GL_NEAREST;
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    } else {
+        gl_.GenRenderbuffers(1, &t.color);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, t.color);
+        gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    }
     if (depth) {
         gl_.GenRenderbuffers(1, &t.depth);
         gl_.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
@@ -151,13 +163,39 @@ void Targets::ensureGlow() {
 }
 
 void Targets::copyForGlow() {
-    blit(screenFbo(), screenW_, screenH_, glow_[0].fbo, glow_[0].w, glow_[0].h, false);
+    // The glow always draws offscreen (see begin), so the screen is a target of ours.
+    copy(screen_, glow_[0].fbo, glow_[0].w, glow_[0].h, false);
 }
 
 void Targets::blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear) {
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, src);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
     gl_.BlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
+}
+
+void Targets::copy(Target& src, GLuint dst, int dw, int dh, bool linear) {
+    if (!src.colorTexture() || !copyProgram_) {
+        blit(src.fbo, src.w, src.h, dst, dw, dh, linear);
+        return;
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, dst);
+    gl_.Viewport(0, 0, dw, dh);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Disable(GL_BLEND);
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.UseProgram(copyProgram_);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, src.color);
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    if (filter != src.filter) {
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        src.filter = filter;
+    }
+    gl_.BindVertexArray(emptyVao_);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl_.BindVertexArray(0);
 }
 
 void Targets::resolveScene() {
@@ -169,9 +207,11 @@ void Targets::resolveScene() {
         if (scene_.samples > 0 && (!sameSize || screenFbo == window_)) {
             ensure(resolve_, sceneW_, sceneH_, 0, false);
             blit(scene_.fbo, sceneW_, sceneH_, resolve_.fbo, sceneW_, sceneH_, false);
-            blit(resolve_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, true);
+            copy(resolve_, screenFbo, screenW_, screenH_, true);
+        } else if (scene_.samples > 0) {
+            blit(scene_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, false);
         } else {
-            blit(scene_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, !sameSize);
+            copy(scene_, screenFbo, screenW_, screenH_, !sameSize);
         }
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, screenFbo);
@@ -180,7 +220,7 @@ void Targets::resolveScene() {
 
 void Targets::present() {
     if (screenOffscreen_) {
-        blit(screen_.fbo, screenW_, screenH_, window_, drawW_, drawH_, screenW_ != drawW_ || screenH_ != drawH_);
+        copy(screen_, window_, drawW_, drawH_, screenW_ != drawW_ || screenH_ != drawH_);
         haveFrame_ = true;
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, window_);

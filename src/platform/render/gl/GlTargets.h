@@ -12,6 +12,9 @@ struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0, samples = 0;
     bool hasDepth = false;
+    // Without multisampling the colour is a texture, so it is copied on by a draw of our own.
+    bool colorTexture() const { return samples == 0; }
+    GLint filter = 0;  // the texture's filter as last set
 };
 
 class Targets {
@@ -20,6 +23,11 @@ public:
     ~Targets();
     // The window's own framebuffer is not always 0 (some platforms hand out an object).
     void init();
+    // The program and empty vertex array copies draw with (kCopyFs over the full-screen triangle).
+    void setCopyProgram(GLuint program, GLuint emptyVao) {
+        copyProgram_ = program;
+        emptyVao_ = emptyVao;
+    }
 
     // Lays the frame out and makes the targets it needs. The glow reads the finished picture
     // back, which a window's framebuffer (multisampled, say) need not allow: it draws offscreen.
@@ -61,6 +69,9 @@ private:
     void free(Target& t);
     void ensureShadowMap(int size);
     void blit(GLuint src, int sw, int sh, GLuint dst, int dw, int dh, bool linear);
+    // A whole target onto another framebuffer (scaled to dw x dh): a draw when the colour is a
+    // texture and the program is there, else a blit.
+    void copy(Target& src, GLuint dst, int dw, int dh, bool linear);
 
     struct Texture {
         GLuint fbo = 0, tex = 0;
@@ -71,6 +82,7 @@ private:
     Api& gl_;
     Texture glow_[3];
     GLuint window_ = 0;
+    GLuint copyProgram_ = 0, emptyVao_ = 0;
     Target scene_, screen_, resolve_;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     int shadowSize_ = 0;
