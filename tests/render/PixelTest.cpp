@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "RenderTestUtil.h"
 #include "platform/app/Application.h"
@@ -789,4 +791,94 @@ TEST(PixelsGl, GlowSpreadsFromBrightSpotsWhereTheLevelDrawsIt) {
     // At Good a CPU rasteriser has no time for it.
     gs.app->setQualityLevel(3);
     EXPECT_EQ(svc.bloomAvailable(), !svc.renderer().softwareRasteriser());
+}
+
+// The built-in sprites' part of the atlas is kept in the data folder: a later run reads it and
+// draws exactly the same, and a file that does not fit (damaged, cut short, made by something
+// else, not a cache at all) is never used: the sprites are drawn again and the file rewritten.
+TEST(PixelsGl, SpritesAreKeptForTheNextRunAndAnUnfitFileIsDrawnAgain) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("tv-sprites-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path file = dir / "sprites.cache";
+    struct Hud : OverlayDrawer {
+        void drawOverlay(Painter2D& p) override {
+            const Sprite shapes[] = {Sprite::Circle, Sprite::ArrowUp, Sprite::Check, Sprite::Wheel, Sprite::Pause};
+            float x = 10;
+            for (Sprite s : shapes) {
+                p.sprite(s, {Vec2(x, 20), Vec2(x, 80), Vec2(x + 55, 80), Vec2(x + 55, 20)}, {1, 1, 1, 1});
+                x += 60;
+            }
+        }
+    } hud;
+    struct Run {
+        Image img;
+        bool fromCache = false;
+    };
+    auto run = [&](bool& ok) {
+        Run r;
+        GlScene gs;
+        ok = gs.start(false);
+        if (!ok) return r;
+        gs.app->renderService().renderer().setCacheFolder(dir.string());
+        gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+        gs.camera({0, 0, 0}, {-60, 0, 0});
+        gs.scene->system<RenderSystem>().addOverlay(&hud);
+        r.img = gs.frame();
+        auto* painter = dynamic_cast<gl::GlPainter2D*>(&gs.app->renderService().renderer().painter());
+        EXPECT_NE(painter, nullptr);
+        if (painter) r.fromCache = painter->spritesFromCache();
+        gs.scene->system<RenderSystem>().removeOverlay(&hud);
+        return r;
+    };
+    bool ok = false;
+    const Run first = run(ok);
+    if (!ok) GTEST_SKIP() << "no GL context";
+    EXPECT_FALSE(first.fromCache);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto size = std::filesystem::file_size(file);
+    const size_t texels = size_t(gl::GlPainter2D::kAtlasSize) * gl::GlPainter2D::kSpriteRows * gl::GlPainter2D::kCell;
+    ASSERT_GT(size, texels);
+    int lit = 0;
+    for (int y = 0; y < first.img.height; ++y)
+        for (int x = 0; x < 320; ++x) lit += rgbAt(first.img, x, y).r > 200 ? 1 : 0;
+    EXPECT_GT(lit, 5 * 300) << "the sprites are drawn";
+
+    const Run again = run(ok);
+    EXPECT_TRUE(again.fromCache);
+    EXPECT_EQ(again.img.rgba, first.img.rgba);
+
+    const size_t header = size - texels;
+    std::vector<char> good(size);
+    {
+        std::ifstream in(file, std::ios::binary);
+        in.read(good.data(), std::streamsize(size));
+    }
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<char>&)> spoil;
+    } cases[] = {
+        {"a texel changed", [&](std::vector<char>& b) { b[header + 5000] ^= 0x40; }},
+        {"cut short", [&](std::vector<char>& b) { b.resize(b.size() - 100); }},
+        {"a byte too many", [](std::vector<char>& b) { b.push_back(0); }},
+        {"made by another build or driver", [&](std::vector<char>& b) { b[header - 24] ^= 1; }},
+        {"not a cache", [](std::vector<char>& b) { b.assign({'h', 'e', 'l', 'l', 'o'}); }},
+        {"empty", [](std::vector<char>& b) { b.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> bytes = good;
+        c.spoil(bytes);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+        }
+        const Run spoilt = run(ok);
+        EXPECT_FALSE(spoilt.fromCache);
+        EXPECT_EQ(spoilt.img.rgba, first.img.rgba);
+        EXPECT_EQ(std::filesystem::file_size(file), size) << "written again whole";
+    }
+    const Run mended = run(ok);
+    EXPECT_TRUE(mended.fromCache);
+    std::filesystem::remove_all(dir);
 }

@@ -44,9 +44,11 @@ Application* Application::install(Engine& engine, const WindowDesc& w, std::stri
     // Headless game runs have no one to look at a frame, so they build none.
     if (!renderer) renderer = std::make_unique<NullRenderer>(false);
     auto& render = engine.addService(std::make_unique<RenderService>(std::move(renderer), false), ServiceOrder::Display);
-    // Glyphs worked out by an earlier run are read back rather than made again.
-    if (!engine.desc().headless && !engine.desc().dataDir.empty())
+    // Glyphs and sprites worked out by an earlier run are read back rather than made again.
+    if (!engine.desc().headless && !engine.desc().dataDir.empty()) {
         Font::defaultFont().loadGlyphCache(engine.desc().dataDir + "/glyphs.cache");
+        render.renderer().setCacheFolder(engine.desc().dataDir);
+    }
     std::unique_ptr<Application> app(new Application(engine, render, std::move(window), w));
     return &engine.addService(std::move(app), ServiceOrder::Display);
 }

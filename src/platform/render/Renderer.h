@@ -2,6 +2,7 @@
 // The backend interface: the render system culls and sorts the scene into a FrameView each
 // camera; a backend (GL, or the null one for headless runs) draws it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -131,6 +132,9 @@ public:
     virtual void setWarmUp(bool on) { (void)on; }
     // A glow around the picture's brightest parts, added under the 2D; read when a frame begins.
     virtual void setGlow(bool on) { (void)on; }
+    // A folder where the backend may keep what it works out once and can read back in a later
+    // run (set before the first frame; empty: nothing kept).
+    virtual void setCacheFolder(const std::string& folder) { (void)folder; }
 };
 
 }  // namespace tv

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <type_traits>
 
 #include "platform/render/Font.h"
@@ -72,9 +75,121 @@ bool GlPainter2D::init(GLuint program, GLuint flat, GLuint bake) {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    bakeSprites(bake);
+    bakeProgram_ = bake;
     penY_ = kSpriteRows * kCell;
     return true;
+}
+
+namespace {
+constexpr char kSpriteMagic[6] = {'T', 'V', 'S', 'P', 'R', 'T'};
+constexpr uint32_t kSpriteFormat = 1;
+struct SpriteCacheHeader {
+    char magic[6];
+    uint32_t format;
+    uint64_t key;     // what drew them: the bake shaders, the cell layout, the driver
+    int32_t width, height;
+    uint64_t texels;  // a hash of what follows, so a damaged file is not used
+};
+
+uint64_t fnv(uint64_t h, const void* data, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    return h;
+}
+uint64_t fnv(uint64_t h, const char* text) { return text ? fnv(h, text, std::strlen(text)) : h; }
+}  // namespace
+
+uint64_t GlPainter2D::spriteBakeKey() const {
+    uint64_t h = 0xcbf29ce484222325ull;
+    h = fnv(h, kSpriteBakeVs);
+    h = fnv(h, kSpriteBakeFs);
+    const float layout[] = {float(kAtlasSize), float(kCell), kCellUnit, float(kSpriteRows), float(Sprite::Count),
+                            float(Font::kSdfEdge), Font::kSdfScale, gl_.es ? 1.f : 0.f};
+    h = fnv(h, layout, sizeof layout);
+    // Another driver may round the distances differently.
+    for (GLenum e : {GLenum(GL_VENDOR), GLenum(GL_RENDERER), GLenum(GL_VERSION)})
+        h = fnv(h, reinterpret_cast<const char*>(gl_.GetString(e)));
+    return h;
+}
+
+void GlPainter2D::prepareSprites() {
+    if (spritesReady_) return;
+    spritesReady_ = true;
+    std::vector<uint8_t> texels;
+    if (readSpriteCache(texels)) {
+        gl_.BindTexture(GL_TEXTURE_2D, atlas_);
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kSpriteRows * kCell, GL_RED, GL_UNSIGNED_BYTE,
+                          texels.data());
+        spritesFromCache_ = true;
+        return;
+    }
+    bakeSprites(bakeProgram_);
+    writeSpriteCache();
+}
+
+bool GlPainter2D::readSpriteCache(std::vector<uint8_t>& texels) const {
+    if (spriteCache_.empty()) return false;
+    std::ifstream in(spriteCache_, std::ios::binary);
+    if (!in) return false;
+    SpriteCacheHeader h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kSpriteMagic, sizeof h.magic) != 0 ||
+        h.format != kSpriteFormat || h.width != kAtlasSize || h.height != kSpriteRows * kCell ||
+        h.key != spriteBakeKey())
+        return false;
+    texels.resize(size_t(h.width) * size_t(h.height));
+    if (!in.read(reinterpret_cast<char*>(texels.data()), std::streamsize(texels.size()))) return false;
+    // Nothing may follow, and the texels must be the ones written.
+    if (in.peek() != std::char_traits<char>::eof()) return false;
+    return fnv(0xcbf29ce484222325ull, texels.data(), texels.size()) == h.texels;
+}
+
+void GlPainter2D::writeSpriteCache() {
+    if (spriteCache_.empty()) return;
+    // Read back through a framebuffer on the atlas: GL ES reads only RGBA bytes for certain.
+    const int w = kAtlasSize, rows = kSpriteRows * kCell;
+    GLint prevFbo = 0;
+    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+    GLuint fbo = 0;
+    gl_.GenFramebuffers(1, &fbo);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
+    std::vector<uint8_t> rgba, texels;
+    bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        rgba.resize(size_t(w) * size_t(rows) * 4);
+        gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl_.ReadPixels(0, 0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        ok = gl_.GetError() == GL_NO_ERROR;
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
+    gl_.DeleteFramebuffers(1, &fbo);
+    if (!ok) return;
+    texels.resize(size_t(w) * size_t(rows));
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = rgba[i * 4];
+    SpriteCacheHeader h{};
+    std::memcpy(h.magic, kSpriteMagic, sizeof h.magic);
+    h.format = kSpriteFormat;
+    h.key = spriteBakeKey();
+    h.width = w;
+    h.height = rows;
+    h.texels = fnv(0xcbf29ce484222325ull, texels.data(), texels.size());
+    const std::string temp = spriteCache_ + ".new";
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(spriteCache_).parent_path(), ec);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(texels.data()), std::streamsize(texels.size()));
+        if (!out) {
+            out.close();
+            std::remove(temp.c_str());
+            return;
+        }
+    }
+    // Whole or not at all.
+    if (std::rename(temp.c_str(), spriteCache_.c_str()) != 0) std::remove(temp.c_str());
 }
 
 void GlPainter2D::bakeSprites(GLuint bake) {

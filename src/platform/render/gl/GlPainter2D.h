@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/render/Font.h"
@@ -28,6 +29,15 @@ public:
     // `bake` draws the built-in sprites' distance fields into the atlas once; `flat` draws
     // the insides of boxes in their colour.
     bool init(GLuint program, GLuint flat, GLuint bake);
+    // A file in which the built-in sprites' part of the atlas is kept between runs, so a start
+    // reads it instead of drawing it again (empty: drawn every run). Before the first frame.
+    void setSpriteCache(std::string path) { spriteCache_ = std::move(path); }
+    // Fills the sprites' part of the atlas once, from the kept file when it holds this build's
+    // sprites for this driver, else by drawing them (and keeping the result). Call outside any
+    // pass: it changes the bound framebuffer's viewport.
+    void prepareSprites();
+    bool spritesReady() const { return spritesReady_; }
+    bool spritesFromCache() const { return spritesFromCache_; }
     void begin(Vec2 screen);
     // Draws what was batched into the bound framebuffer (viewport already set) and empties the batch.
     void flush();
@@ -82,10 +92,16 @@ private:
     // A rounded box inside the rectangle spanned from `origin` by `ex` and `ey` (its sides).
     void box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint);
     void bakeSprites(GLuint bake);
+    // The sprites' rows of the atlas, one byte a texel, bottom row first.
+    bool readSpriteCache(std::vector<uint8_t>& texels) const;
+    void writeSpriteCache();
+    uint64_t spriteBakeKey() const;
 
     Api& gl_;
     Font& font_;
-    GLuint program_ = 0, flatProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
+    GLuint program_ = 0, flatProgram_ = 0, bakeProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
+    std::string spriteCache_;
+    bool spritesReady_ = false, spritesFromCache_ = false;
     GLint locFlatScreen_ = -1;
     GLint locScreen_ = -1, locSdf_ = -1;
     size_t vboBytes_ = 0;

@@ -81,6 +81,9 @@ public:
     bool softwareRasteriser() const override { return software_; }
     void setGlow(bool on) override { glow_ = on; }
     void setWarmUp(bool on) override { warmUp_ = on; }
+    void setCacheFolder(const std::string& folder) override {
+        painter_->setSpriteCache(folder.empty() ? std::string() : folder + "/sprites.cache");
+    }
 
 private:
     // The lamps that reach one draw, as that draw's uniforms; sent only when the list changes.
@@ -351,6 +354,7 @@ void GlRenderer::applyQuality(const QualityLevel& level, bool applyExpensiveChan
 }
 
 void GlRenderer::beginFrame(int sw, int sh, int dw, int dh) {
+    painter_->prepareSprites();
     glowThisFrame_ = glow_;
     targets_.begin(sw, sh, dw, dh, quality_.renderScale, msaa_, keepLast_, quality_.shadowMapSize, glowThisFrame_);
 
