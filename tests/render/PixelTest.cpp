@@ -507,7 +507,7 @@ TEST(PixelsGl, ALongShadowReachesGroundFarFromItsCaster) {
     gs.plainSky({0.3f, 0.5f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1});
     Camera* cam = gs.camera({32, 26, 34}, {90, 0, 0});
     cam->fieldOfView = 60;
-    gs.sun({30, 0, 0});  // 30 degrees up, shining towards +z: a 6 m pole throws 10 m of shadow
+    Light* sun = gs.sun({30, 0, 0});  // 30 degrees up, shining towards +z: a 6 m pole throws 10 m of shadow
     TerrainData data;
     data.reset(65, {64, 10, 64}, 64, 1);
     auto* tr = gs.object("Terrain")->addComponent<TerrainRenderer>();
@@ -515,6 +515,7 @@ TEST(PixelsGl, ALongShadowReachesGroundFarFromItsCaster) {
     gs.box("Pole", {32, 3, 28}, "#b0b0b0", {0.5f, 6, 0.5f});       // shadow from z 28 into the next chunk
     gs.box("Slab", {24, 0.05f, 33}, "#b0b0b0", {6, 0.1f, 4})->castShadows = false;  // a mesh in the path...
     gs.box("Pole2", {24, 3, 25}, "#b0b0b0", {0.5f, 6, 0.5f});       // ...shadowed by a second pole
+    gs.box("Pole3", {28, 3, 40}, "#b0b0b0", {0.5f, 6, 0.5f});       // across the columns, later
     gs.app->setQualityLevel(3);
     Image img = gs.frame();
     auto at = [&](Vec3 p) {
@@ -531,6 +532,15 @@ TEST(PixelsGl, ALongShadowReachesGroundFarFromItsCaster) {
     for (const Case& c : cases) {
         Rgb s = at(c.shade), o = at(c.open);
         EXPECT_LT(s.r, o.r * 3 / 4) << c.what << ": " << s << " vs " << o;
+    }
+    // Shining towards +x the shadows run along the rows of cells: the third pole's crosses cell
+    // after cell and the chunk edge at x = 32, and is as dark at its far end as near the pole.
+    sun->gameObject().transform().setEulerAngles({30, 90, 0});
+    img = gs.frame();
+    const Rgb open = at({36, 0, 43});
+    for (float x : {29.5f, 31.5f, 33.f, 36.f}) {
+        Rgb s = at({x, 0, 40});
+        EXPECT_LT(s.r, open.r * 3 / 4) << "along the row at x " << x << ": " << s << " vs " << open;
     }
     tr->setTerrain(nullptr);
 }

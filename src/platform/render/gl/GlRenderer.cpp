@@ -27,7 +27,7 @@ using gl::GlMesh;
 using gl::GlTerrain;
 
 constexpr int kChunk = TerrainRenderData::kChunkCells;
-static_assert(kChunk <= 64, "a chunk's cell rows are kept as bits of one word");
+static_assert(kChunk <= 32, "a row of a chunk's cells is kept as the bits of one word");
 
 // Mirrors the Frame block in GlShaders.cpp (std140: every member here is 16-byte aligned).
 struct FrameBlock {
@@ -550,7 +550,7 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
     chunkLod_.assign(size_t(nx * nz), int8_t(-1));
     for (const ChunkDraw& cd : chunkOrder_) chunkLod_[size_t(cd.index)] = int8_t(cd.lod);
 
-    const float cellZ = scale.z;
+    const float cellX = scale.x, cellZ = scale.z;
     for (const ChunkDraw& cd : chunkOrder_) {
         const auto& c = gt->chunks[size_t(cd.index)];
         int cx = cd.index % nx, cz = cd.index / nx;
@@ -564,17 +564,29 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
                 std::swap(lamps[0], lamps[k]);
                 break;
             }
-        // The rows of cells some caster's print reaches take the shadowed shader, the rest the
-        // plain one: the ground is most of the screen, and most of it is in no shadow.
-        uint64_t rows = 0;
+        // The cells some caster's print reaches take the shadowed shader, the rest the plain one:
+        // the ground is most of the screen, and most of it is in no shadow. Per row of cells, a
+        // mask of its columns; a print is widened by what the lookup's filter and normal offset
+        // reach.
+        uint32_t cols[kChunk] = {};
+        bool anyShadowed = false;
         if (tapsIndex_ && mayBeShadowed((lo + hi) * 0.5f, (hi - lo) * 0.5f)) {
-            if (everywhereShadowed_) rows = ~uint64_t(0);
+            if (everywhereShadowed_) {
+                std::fill(std::begin(cols), std::end(cols), ~uint32_t(0));
+                anyShadowed = true;
+            }
+            const float pad = shadowTexelWorld_ * 4.f;
             for (const Vec4& pr : casterPrints_) {
                 if (everywhereShadowed_) break;
-                if (pr.z < lo.x || pr.x > hi.x || pr.w < lo.z || pr.y > hi.z) continue;
-                int r0 = std::max(0, int(std::floor((pr.y - lo.z) / cellZ)));
-                int r1 = std::min(kChunk - 1, int(std::ceil((pr.w - lo.z) / cellZ)));
-                for (int r = r0; r <= r1; ++r) rows |= uint64_t(1) << r;
+                if (pr.z + pad < lo.x || pr.x - pad > hi.x || pr.w + pad < lo.z || pr.y - pad > hi.z) continue;
+                const int r0 = std::max(0, int(std::floor((pr.y - pad - lo.z) / cellZ)));
+                const int r1 = std::min(kChunk - 1, int(std::floor((pr.w + pad - lo.z) / cellZ)));
+                const int c0 = std::max(0, int(std::floor((pr.x - pad - lo.x) / cellX)));
+                const int c1 = std::min(kChunk - 1, int(std::floor((pr.z + pad - lo.x) / cellX)));
+                if (r0 > r1 || c0 > c1) continue;
+                const uint32_t span = (c1 - c0 == 31 ? ~uint32_t(0) : ((uint32_t(1) << (c1 - c0 + 1)) - 1)) << c0;
+                for (int r = r0; r <= r1; ++r) cols[r] |= span;
+                anyShadowed = true;
             }
         }
         gl_.BindVertexArray(c.vao);
@@ -591,19 +603,45 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
             ++stats_.drawCalls;
             stats_.triangles += count / 3;
         };
-        // Index lists run row by row (cells of `step` samples), then the skirts.
-        const int step = 1 << cd.lod, perRow = kChunk / step * 6, grid = perRow * (kChunk / step);
-        int runStart = 0;
+        // Index lists run row by row, cell by cell (cells of `step` samples), then the skirts: a
+        // run of cells of one kind is one draw, across the ends of rows too. A gap of a few plain
+        // cells between shadowed ones is drawn shadowed rather than split off.
+        const int step = 1 << cd.lod, side = kChunk / step, grid = side * side * 6;
+        const uint32_t cellBits = (uint32_t(1) << step) - 1;
+        constexpr int kMinGap = 3;
+        int runStart = 0, plainFrom = -1;
         bool runShadowed = false;
-        for (int g = 0; g <= kChunk / step; ++g) {
-            bool shadowed = false;
-            if (g < kChunk / step) shadowed = ((rows >> (g * step)) & ((uint64_t(1) << step) - 1)) != 0;
-            if (g == kChunk / step || (g > 0 && shadowed != runShadowed)) {
-                draw(runShadowed, runStart * perRow, (g - runStart) * perRow);
-                runStart = g;
+        for (int g = 0; g < side && anyShadowed; ++g) {
+            uint32_t m = 0;
+            for (int k = 0; k < step; ++k) m |= cols[g * step + k];
+            for (int x = 0; x < side; ++x) {
+                const int cell = g * side + x;
+                const bool shadowed = ((m >> (x * step)) & cellBits) != 0;
+                if (!shadowed) {
+                    if (runShadowed && plainFrom < 0) plainFrom = cell;
+                    continue;
+                }
+                if (runShadowed) {
+                    // A shadowed cell after a short plain gap keeps the shadowed run going.
+                    if (plainFrom >= 0 && cell - plainFrom >= kMinGap) {
+                        draw(true, runStart * 6, (plainFrom - runStart) * 6);
+                        draw(false, plainFrom * 6, (cell - plainFrom) * 6);
+                        runStart = cell;
+                    }
+                } else {
+                    draw(false, runStart * 6, (cell - runStart) * 6);
+                    runStart = cell;
+                    runShadowed = true;
+                }
+                plainFrom = -1;
             }
-            runShadowed = shadowed;
         }
+        if (runShadowed && plainFrom >= 0) {
+            draw(true, runStart * 6, (plainFrom - runStart) * 6);
+            runStart = plainFrom;
+            runShadowed = false;
+        }
+        draw(runShadowed, runStart * 6, grid - runStart * 6);
         // A skirt only where the chunk across the edge is drawn at another level (or not at all,
         // or there is none): between chunks of one level the edges meet exactly.
         const bool skirt[4] = {cz == 0 || chunkLod_[size_t(cd.index - nx)] != cd.lod,
@@ -618,7 +656,7 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
             }
             int end = e;
             while (end < 4 && skirt[end]) ++end;
-            draw(rows != 0, grid + e * edge, (end - e) * edge);
+            draw(anyShadowed, grid + e * edge, (end - e) * edge);
             e = end;
         }
         ++stats_.terrainChunksDrawn;
