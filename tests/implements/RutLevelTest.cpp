@@ -67,7 +67,7 @@ TEST_P(RutLevelTest, DrivingPressesAndPaintsRutsOnlyOnSoftGround) {
     for (const Vec3& p : track) {
         // The nearest sample to where the tyre rolled, against the authored map.
         const int col = int(std::lround((p.x - o.x) / cell)), row = int(std::lround((p.z - o.z) / cell));
-        const float authored = terrain->heightmap->heights[size_t(row) * size_t(res) + size_t(col)];
+        const float authored = terrain->heightmap->height(col, row);
         pressed += d.height(col, row) < authored - 1e-4f;
         const int ar = d.alphamapWidth();
         const int tu = int((p.x - o.x) / d.size().x * float(ar)), tv = int((p.z - o.z) / d.size().z * float(ar));

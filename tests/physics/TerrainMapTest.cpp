@@ -196,3 +196,64 @@ TEST_F(TerrainMapTest, EveryLoadStartsFromTheAuthoredMapsReadOnce) {
     EXPECT_NEAR(d.height(2, 2), 20000.f / 65535.f, 1e-6f);
     EXPECT_EQ(content.reads, readsAfterFirst);  // the decoded maps are kept, not read again
 }
+
+// Every sample reaches the terrain's arrays exactly (16-bit heights over 65535, 8-bit weights
+// over 255, layers interleaved per texel whatever the file's layout), and a rebuild after gameplay
+// edits brings back exactly the same arrays.
+TEST_F(TerrainMapTest, TheArraysHoldExactlyTheAuthoredSamplesAfterEveryRebuild) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return uint16_t((seed >> 8) % below);
+    };
+    const int res = 17, texels = 6;
+    std::vector<uint16_t> heights(size_t(res * res));
+    for (uint16_t& h : heights) h = next(65536);
+    heights[0] = 0;
+    heights[1] = 65535;
+    content.set("terrain/exact_h.png", makePng(res, res, 16, 0, heights));
+
+    struct Layout {
+        const char* name;
+        int colorType, layers;
+        bool stacked;  // greyscale, one square per layer from the top
+    };
+    for (const Layout& l : {Layout{"RGBA", 6, 4, false}, Layout{"RGB", 2, 3, false}, Layout{"stacked", 0, 5, true}}) {
+        SCOPED_TRACE(l.name);
+        // expected[texel][layer] as the file holds it
+        std::vector<uint16_t> expected(size_t(texels * texels * l.layers));
+        for (uint16_t& v : expected) v = next(256);
+        expected[0] = 0;
+        expected[1] = 255;
+        std::vector<uint16_t> file(expected.size());
+        const size_t count = size_t(texels * texels);
+        for (size_t t = 0; t < count; ++t)
+            for (size_t k = 0; k < size_t(l.layers); ++k)
+                (l.stacked ? file[k * count + t] : file[t * size_t(l.layers) + k]) = expected[t * size_t(l.layers) + k];
+        const std::string path = std::string("terrain/exact_") + l.name + ".png";
+        content.set(path, makePng(texels, l.stacked ? texels * l.layers : texels, 8, l.colorType, file));
+
+        Scene& s = engine.setScene(load(scene("terrain/exact_h.png", path)));
+        ASSERT_TRUE(errors.empty()) << faults();
+        auto* t = s.findPath("Ground/Terrain")->getComponent<Terrain>();
+        TerrainData& d = t->terrainData();
+        ASSERT_EQ(d.alphamapLayers(), l.layers);
+        auto check = [&] {
+            ASSERT_EQ(d.heightArray().size(), heights.size());
+            for (size_t i = 0; i < heights.size(); ++i)
+                ASSERT_EQ(d.heightArray()[i], float(heights[i]) / 65535.f) << "height " << i;
+            ASSERT_EQ(d.alphamapArray().size(), expected.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(d.alphamapArray()[i], float(expected[i]) / 255.f) << "weight " << i;
+        };
+        check();
+        HeightBlock dent;
+        dent.resize(3, 3);
+        ASSERT_TRUE(d.setHeights(2, 2, dent).ok());
+        AlphaBlock paint;
+        paint.resize(2, 2, l.layers);
+        ASSERT_TRUE(d.setAlphamaps(1, 1, paint).ok());
+        t->rebuild();
+        check();
+    }
+}

@@ -33,21 +33,13 @@ void Terrain::awake() { rebuild(); }
 void Terrain::rebuild() {
     const int res = std::max(2, heightmap ? heightmap->resolution : heightmapResolution);
     const int alphaRes = alphamap ? alphamap->resolution : alphamapResolution;
-    data_.reset(res, size, alphaRes, alphamap ? alphamap->layers : alphaLayers, baseHeight);
-    if (alphamap && alphamap->weights.size() == size_t(alphaRes) * size_t(alphaRes) * size_t(alphamap->layers)) {
-        AlphaBlock all;
-        all.resize(alphaRes, alphaRes, alphamap->layers);
-        all.values = alphamap->weights;
-        data_.setAlphamaps(0, 0, all);
-    }
-    if (heightmap) {
-        if (heightmap->heights.size() != size_t(res) * size_t(res)) return;
-        HeightBlock all;
-        all.resize(res, res);
-        all.values = heightmap->heights;
-        data_.setHeights(0, 0, all);
-        return;
-    }
+    const int layers = alphamap ? alphamap->layers : alphaLayers;
+    TerrainSamples authored;
+    if (heightmap && heightmap->samples.size() == size_t(res) * size_t(res)) authored.heights = heightmap->samples.data();
+    if (alphamap && alphamap->texels.size() == size_t(alphaRes) * size_t(alphaRes) * size_t(layers))
+        authored.alpha = alphamap->texels.data();
+    data_.reset(res, size, alphaRes, layers, baseHeight, authored);
+    if (heightmap) return;
     if (edgeHillHeight == 0 && noiseHeight == 0) return;
     const Vec3 sc = data_.heightmapScale();
     HeightBlock all;

@@ -34,13 +34,31 @@ static float clamp01(float v) {
 }
 
 void TerrainData::reset(int resolution, Vec3 size, int alphamapResolution, int alphaLayers, float baseHeight) {
+    reset(resolution, size, alphamapResolution, alphaLayers, baseHeight, TerrainSamples{});
+}
+
+void TerrainData::reset(int resolution, Vec3 size, int alphamapResolution, int alphaLayers, float baseHeight,
+                        const TerrainSamples& authored) {
     resolution_ = std::max(resolution, 2);
     size_ = Vec3(std::max(size.x, 0.001f), std::max(size.y, 0.001f), std::max(size.z, 0.001f));
     alphaWidth_ = alphaHeight_ = std::max(alphamapResolution, 1);
     alphaLayers_ = std::max(alphaLayers, 1);
-    heights_.assign(size_t(resolution_) * size_t(resolution_), clamp01(baseHeight));
-    alpha_.assign(size_t(alphaWidth_) * size_t(alphaHeight_) * size_t(alphaLayers_), 0.f);
-    for (size_t i = 0; i < alpha_.size(); i += size_t(alphaLayers_)) alpha_[i] = 1.f;
+    const size_t heightCount = size_t(resolution_) * size_t(resolution_);
+    const size_t alphaCount = size_t(alphaWidth_) * size_t(alphaHeight_) * size_t(alphaLayers_);
+    // Field maps are megabytes: each is written once, straight from its source.
+    if (const uint16_t* src = authored.heights) {
+        heights_.resize(heightCount);
+        for (size_t i = 0; i < heightCount; ++i) heights_[i] = float(src[i]) / 65535.f;
+    } else {
+        heights_.assign(heightCount, clamp01(baseHeight));
+    }
+    if (const uint8_t* src = authored.alpha) {
+        alpha_.resize(alphaCount);
+        for (size_t i = 0; i < alphaCount; ++i) alpha_[i] = float(src[i]) / 255.f;
+    } else {
+        alpha_.assign(alphaCount, 0.f);
+        for (size_t i = 0; i < alpha_.size(); i += size_t(alphaLayers_)) alpha_[i] = 1.f;
+    }
     ++heightsVersion_;
     ++alphaVersion_;
     ++layoutVersion_;

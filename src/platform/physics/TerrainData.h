@@ -71,6 +71,14 @@ public:
     virtual void alphamapsChanged(const TerrainRect& rect) { (void)rect; }
 };
 
+// Authored maps for TerrainData::reset, laid out as its arrays are: 16-bit height samples (65535 is
+// the full height) and 8-bit ground-layer texels (255 is weight 1). A null map is made as the plain
+// reset makes it.
+struct TerrainSamples {
+    const uint16_t* heights = nullptr;  // resolution * resolution
+    const uint8_t* alpha = nullptr;     // alphamap resolution * resolution * layers
+};
+
 class TerrainData {
 public:
     TerrainData() = default;
@@ -80,6 +88,9 @@ public:
     // Replaces both maps: heights all `baseHeight`, alpha layer 0 at weight 1. Listeners stay and
     // hear about the whole map.
     void reset(int heightmapResolution, Vec3 size, int alphamapResolution, int alphaLayers, float baseHeight = 0);
+    // The same, with the maps that are given taken from authored samples in one pass.
+    void reset(int heightmapResolution, Vec3 size, int alphamapResolution, int alphaLayers, float baseHeight,
+               const TerrainSamples& authored);
 
     int heightmapResolution() const { return resolution_; }
     // Metres: x width, y full height, z length.

@@ -72,8 +72,7 @@ bool decodeHeightmap(std::string_view bytes, TerrainHeightmap& out, std::string&
         return false;
     }
     out.resolution = w;
-    out.heights.resize(size_t(w) * size_t(h));
-    for (size_t i = 0; i < out.heights.size(); ++i) out.heights[i] = float(px[i]) / 65535.f;
+    out.samples.assign(px, px + size_t(w) * size_t(h));
     stbi_image_free(px);
     return true;
 }
@@ -123,12 +122,12 @@ bool decodeAlphamap(std::string_view bytes, TerrainAlphamap& out, std::string& e
     const size_t res = size_t(info.width), texels = res * res;
     out.resolution = info.width;
     out.layers = layers;
-    out.weights.resize(texels * size_t(layers));
     if (info.channels == 1) {
+        out.texels.resize(texels * size_t(layers));
         for (size_t k = 0; k < size_t(layers); ++k)
-            for (size_t t = 0; t < texels; ++t) out.weights[t * size_t(layers) + k] = float(px[k * texels + t]) / 255.f;
+            for (size_t t = 0; t < texels; ++t) out.texels[t * size_t(layers) + k] = px[k * texels + t];
     } else {
-        for (size_t i = 0; i < out.weights.size(); ++i) out.weights[i] = float(px[i]) / 255.f;
+        out.texels.assign(px, px + texels * size_t(layers));
     }
     stbi_image_free(px);
     return true;

@@ -5,6 +5,7 @@
 // base, 65535 its full height. Ground-layer (alpha) maps are 8-bit PNGs, square, one pixel per
 // texel: RGBA holds four layers, RGB three; a greyscale image N times as tall as it is wide holds N
 // layers stacked from the top (layer 0 first). Pixel rows run along +Z from the terrain's corner.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,15 +16,20 @@ namespace tv {
 
 class TerrainHeightmap : public Asset {
 public:
-    int resolution = 0;          // samples per side
-    std::vector<float> heights;  // [row along Z][column along X], normalised 0...1
+    int resolution = 0;              // samples per side
+    std::vector<uint16_t> samples;   // [row along Z][column along X], 65535 is the full height
+
+    // Normalised height of sample (col, row), as the terrain holds it.
+    float height(int col, int row) const {
+        return float(samples[size_t(row) * size_t(resolution) + size_t(col)]) / 65535.f;
+    }
 };
 
 class TerrainAlphamap : public Asset {
 public:
-    int resolution = 0;          // texels per side
+    int resolution = 0;             // texels per side
     int layers = 0;
-    std::vector<float> weights;  // [row along Z][column along X][layer], 0...1
+    std::vector<uint8_t> texels;    // [row along Z][column along X][layer], 255 is weight 1
 };
 
 struct TerrainMapLimits {
