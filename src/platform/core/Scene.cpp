@@ -230,12 +230,40 @@ GameObject* Scene::find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+namespace {
+// Depth first in sibling order until `visit` returns false; a stack instead of recursion, since
+// a scene of a few thousand objects is walked many times while it loads.
+template <class Visit>
+void walkObjects(const std::vector<GameObject*>& roots, Visit&& visit) {
+    std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!visit(*o)) return;
+        const auto& children = o->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+}
+}  // namespace
+
 void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    walkObjects(roots_, [&](GameObject& o) {
         fn(o);
-        for (Transform* c : o.transform().children()) walk(c->gameObject());
-    };
-    for (GameObject* r : roots_) walk(*r);
+        return true;
+    });
+}
+
+Component* Scene::firstActiveComponent(bool (*match)(const Component&)) const {
+    Component* found = nullptr;
+    walkObjects(roots_, [&](GameObject& o) {
+        for (auto& c : o.components())
+            if (c->isActiveAndEnabled() && match(*c)) {
+                found = c.get();
+                return false;
+            }
+        return true;
+    });
+    return found;
 }
 
 GameObject* Scene::findWithTag(std::string_view tag) const {

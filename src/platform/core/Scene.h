@@ -66,10 +66,7 @@ public:
         for (Behaviour* b : behaviours_)
             if (b && b->isActiveAndEnabled())
                 if (auto* t = dynamic_cast<T*>(b)) return t;
-        for (Component* c : allComponents())
-            if (c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        return dynamic_cast<T*>(firstActiveComponent([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
     }
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Every object, depth first in sibling order.
@@ -121,6 +118,8 @@ private:
     friend class GameObject;
     void addSystem(std::type_index t, std::unique_ptr<SceneSystem> s);
     std::vector<Component*> allComponents() const;
+    // The first active and enabled component, depth first in sibling order, that `match` accepts.
+    Component* firstActiveComponent(bool (*match)(const Component&)) const;
     void destroyNow(GameObject& o);
     void unlinkComponent(Component& c);
 
