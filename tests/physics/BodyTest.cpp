@@ -184,3 +184,19 @@ TEST_F(BodyTest, AttachedBodyIsKnownBeforeTheFirstStep) {
     EXPECT_EQ(v.rl()->attachedRigidbody(), nullptr);
     EXPECT_EQ(chassis->attachedRigidbody(), nullptr);
 }
+
+// The world keeps a small pool of contact records; a scene with more touching pairs than that
+// takes the rest from the heap and every pair still collides.
+TEST_F(BodyTest, MoreTouchingPairsThanThePoolHoldsAllStillCollide) {
+    ground();
+    std::vector<Rigidbody*> boxes;
+    const int side = 26;  // 676 boxes, each touching the ground
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            boxes.push_back(box("Box", Vec3(float(i) * 2 - 26, 0.3f, float(j) * 2 - 26), Vec3(0.5f), 10)
+                                ->getComponent<Rigidbody>());
+    seconds(1);
+    int resting = 0;
+    for (Rigidbody* b : boxes) resting += std::abs(b->position().y - 0.25f) < 0.02f;
+    EXPECT_EQ(resting, side * side);
+}

@@ -8,8 +8,25 @@
 
 namespace tv::detail {
 
+namespace {
+// Bullet makes its pools of contact manifolds and pair algorithms whole, writing through every
+// entry, when the world is made: 4096 of each by default, megabytes for a load to wait on. A level
+// holds about a dozen of each at most and fifty tractors a hundred; past the pool Bullet takes
+// them from the heap, so this is a size, not a limit.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+}  // namespace
+
 WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
-    : owner(o), scene(s), dispatcher(&config, this), world(&dispatcher, &broadphase, &solver, &config) {
+    : owner(o),
+      scene(s),
+      config(poolSizes()),
+      dispatcher(&config, this),
+      world(&dispatcher, &broadphase, &solver, &config) {
     dispatcher.setNearCallback(&WorldImpl::nearCallback);
     world.setGravity(toBt(gravity));
     world.setInternalTickCallback(&WorldImpl::preTick, this, true);
