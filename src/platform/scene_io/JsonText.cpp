@@ -1,6 +1,12 @@
 #include "platform/scene_io/JsonText.h"
 
 #include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -74,7 +80,244 @@ int JsonText::depth(const Json& j) {
     return deepest;
 }
 
+// ---- the quick reader --------------------------------------------------------------------------
+
+namespace {
+
+// Reads the plain JSON content files are made of straight into values, without the general
+// parser's per-character bookkeeping and copies (a level's prefabs are a megabyte of text, read at
+// its load). It builds the same values (non-negative integers unsigned, negative ones
+// signed, the rest doubles; a repeated key keeps its last value) and gives up on anything it does
+// not read itself, a fault or a nesting too deep included, leaving that to the general parser.
+class QuickReader {
+public:
+    explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool document(Json& out) {
+        if (*std::localeconv()->decimal_point != '.') return false;  // strtod would read numbers otherwise
+        skipSpace();
+        if (!value(out, 0)) return false;
+        skipSpace();
+        return p_ == end_;
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+    std::string scratch_;
+
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+    bool at(char c) const { return p_ != end_ && *p_ == c; }
+
+    void skipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool value(Json& out, int depth) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+        case '{': return object(out, depth + 1);
+        case '[': return array(out, depth + 1);
+        case '"': {
+            std::string s;
+            if (!string(s)) return false;
+            out = std::move(s);
+            return true;
+        }
+        case 't': return literal("true", 4) && (out = true, true);
+        case 'f': return literal("false", 5) && (out = false, true);
+        case 'n': return literal("null", 4) && (out = nullptr, true);
+        default: return number(out);
+        }
+    }
+
+    bool literal(const char* word, size_t n) {
+        if (size_t(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+
+    bool object(Json& out, int depth) {
+        if (depth > JsonText::kMaxDepth) return false;
+        ++p_;
+        out = Json::object();
+        auto& members = *out.get_ptr<Json::object_t*>();
+        skipSpace();
+        if (at('}')) {
+            ++p_;
+            return true;
+        }
+        std::string key;
+        for (;;) {
+            if (!at('"') || !string(key)) return false;
+            skipSpace();
+            if (!at(':')) return false;
+            ++p_;
+            skipSpace();
+            // A key met again is written over, as the general parser does.
+            auto slot = members.try_emplace(members.end(), std::move(key));
+            if (!value(slot->second, depth)) return false;
+            skipSpace();
+            if (at(',')) {
+                ++p_;
+                skipSpace();
+            } else if (at('}')) {
+                ++p_;
+                return true;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    bool array(Json& out, int depth) {
+        if (depth > JsonText::kMaxDepth) return false;
+        ++p_;
+        out = Json::array();
+        auto& items = *out.get_ptr<Json::array_t*>();
+        skipSpace();
+        if (at(']')) {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            items.emplace_back();
+            if (!value(items.back(), depth)) return false;
+            skipSpace();
+            if (at(',')) {
+                ++p_;
+                skipSpace();
+            } else if (at(']')) {
+                ++p_;
+                return true;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    static int hex(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    // After the opening quote's position; `s` gets the text.
+    bool string(std::string& s) {
+        ++p_;
+        s.clear();
+        for (;;) {
+            const char* run = p_;
+            while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
+                   static_cast<unsigned char>(*p_) < 0x80)
+                ++p_;
+            s.append(run, size_t(p_ - run));
+            if (p_ == end_) return false;
+            if (*p_ == '"') {
+                ++p_;
+                return true;
+            }
+            // A control character, or a byte past ASCII whose encoding the general parser checks.
+            if (*p_ != '\\' || ++p_ == end_) return false;
+            switch (*p_++) {
+            case '"': s += '"'; break;
+            case '\\': s += '\\'; break;
+            case '/': s += '/'; break;
+            case 'b': s += '\b'; break;
+            case 'f': s += '\f'; break;
+            case 'n': s += '\n'; break;
+            case 'r': s += '\r'; break;
+            case 't': s += '\t'; break;
+            case 'u': {
+                if (end_ - p_ < 4) return false;
+                int cp = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const int h = hex(*p_++);
+                    if (h < 0) return false;
+                    cp = cp * 16 + h;
+                }
+                if (cp >= 0xD800 && cp <= 0xDFFF) return false;  // surrogate halves: the general parser
+                if (cp < 0x80) {
+                    s += char(cp);
+                } else if (cp < 0x800) {
+                    s += char(0xC0 | (cp >> 6));
+                    s += char(0x80 | (cp & 0x3F));
+                } else {
+                    s += char(0xE0 | (cp >> 12));
+                    s += char(0x80 | ((cp >> 6) & 0x3F));
+                    s += char(0x80 | (cp & 0x3F));
+                }
+                break;
+            }
+            default: return false;
+            }
+        }
+    }
+
+    bool number(Json& out) {
+        const char* start = p_;
+        const bool negative = at('-');
+        if (negative) ++p_;
+        if (p_ == end_ || !digit(*p_)) return false;
+        uint64_t magnitude = 0;
+        bool fits = true;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            for (; p_ != end_ && digit(*p_); ++p_) {
+                const uint64_t d = uint64_t(*p_ - '0');
+                if (magnitude > (std::numeric_limits<uint64_t>::max() - d) / 10) fits = false;
+                magnitude = magnitude * 10 + d;
+            }
+        }
+        bool integral = true;
+        if (at('.')) {
+            integral = false;
+            ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ != end_ && digit(*p_)) ++p_;
+        }
+        if (at('e') || at('E')) {
+            integral = false;
+            ++p_;
+            if (at('+') || at('-')) ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ != end_ && digit(*p_)) ++p_;
+        }
+        if (integral && fits) {
+            constexpr uint64_t kMostNegative = uint64_t(std::numeric_limits<int64_t>::max()) + 1;
+            if (!negative) {
+                out = Json::number_unsigned_t(magnitude);
+                return true;
+            }
+            if (magnitude <= kMostNegative) {
+                out = magnitude == kMostNegative ? std::numeric_limits<Json::number_integer_t>::min()
+                                                 : -Json::number_integer_t(magnitude);
+                return true;
+            }
+        }
+        // Fractions, exponents and integers too big for 64 bits, as the general parser reads them.
+        scratch_.assign(start, size_t(p_ - start));
+        char* stop = nullptr;
+        const double d = std::strtod(scratch_.c_str(), &stop);
+        if (stop != scratch_.c_str() + scratch_.size() || !std::isfinite(d)) return false;
+        out = d;
+        return true;
+    }
+};
+
+}  // namespace
+
+bool JsonText::readQuickly(std::string_view text, Json& out) {
+    Json value;
+    if (!QuickReader(text).document(value)) return false;
+    out = std::move(value);
+    return true;
+}
+
 bool JsonText::parse(std::string_view text, Json& out, LoadError& err) {
+    if (readQuickly(text, out)) return true;
     out = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (!out.is_discarded()) {
         if (depth(out) <= kMaxDepth) return true;

@@ -19,6 +19,10 @@ public:
     // Parses `text`; on failure fills err (code, line, column, message; file is left to the caller).
     static bool parse(std::string_view text, Json& out, LoadError& err);
 
+    // The quick reader alone: true with `out` set for a document it reads whole, false (with
+    // `out` untouched) for anything else, which parse() gives to the general parser.
+    static bool readQuickly(std::string_view text, Json& out);
+
     // 1-based line and column of the byte at 0-based offset `byte` (one past the end is allowed).
     static void lineColumn(std::string_view text, size_t byte, int& line, int& column);
 
