@@ -12,10 +12,10 @@ def _chunk(kind, data):
 RECIPE_KEY = b"tvgen-recipe"
 
 
-def _png(width, height, depth, color_type, raw, recipe=None):
+def _png(width, height, depth, color_type, raw, recipe=None, level=9):
     ihdr = struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, 0)
     text = _chunk(b"tEXt", RECIPE_KEY + b"\0" + recipe.encode()) if recipe else b""
-    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", ihdr) + text + _chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", ihdr) + text + _chunk(b"IDAT", zlib.compress(bytes(raw), level)) +
             _chunk(b"IEND", b""))
 
 
@@ -47,8 +47,10 @@ class Lazy:
 
 
 def gray16(rows, recipe=None):
-    """rows: lists of ints 0...65535, one list per pixel row. Rows use the "Up" filter: smooth
-    ground differs little from the row before, which compresses well."""
+    """rows: lists of ints 0...65535, one list per pixel row. Stored without compression: the game
+    decodes the heights at every level load, and inflating a field's took a sixth of the load
+    (the file is three times the size). Rows use the "Up" filter all the same: smooth ground
+    differs little from the row before, so the file still packs well in an archive."""
     height, width = len(rows), len(rows[0])
     raw = bytearray()
     prev = bytes(2 * width)
@@ -57,7 +59,7 @@ def gray16(rows, recipe=None):
         raw.append(2)
         raw += bytes((a - b) & 0xff for a, b in zip(cur, prev))
         prev = cur
-    return _png(width, height, 16, 0, raw, recipe)
+    return _png(width, height, 16, 0, raw, recipe, level=0)
 
 
 def rgba8(rows, recipe=None):
