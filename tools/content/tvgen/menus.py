@@ -140,7 +140,8 @@ def level_list():
                 level_button_name(series, number), "mc", pos, (220, 86), color=colour + "e6", text=title,
                 text_size=20, text_pos=(18, -16), key=key,
                 on_click=[bind("Menu", "LoadingShowing", "OnLevelsPressed"), bind("Menu", "HomeButtons", handler)],
-                children=[label("Number", number, 34, ui.INK, "ml", (30, 8), (56, 44)),
+                # Two digits a little smaller, clear of the picture beside them.
+                children=[label("Number", number, 34 if len(number) == 1 else 28, ui.INK, "ml", (30, 8), (56, 44)),
                           # What the series has the tractor do, beside the number, leaving the
                           # top right to the best time.
                           pictures.work_picture("Picture", SERIES_WORK[series], MODELS[0].look, "mc", (-12, 12), 80,
