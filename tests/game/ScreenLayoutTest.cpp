@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 using namespace tv;
 
@@ -272,6 +273,23 @@ TEST_F(ScreenLayout, ALevelTilesBestTimeKeepsClearOfItsPictureAndNumber) {
             }
         });
         EXPECT_EQ(tiles, 20);
+    }
+}
+
+// The key printed in a control's corner is for a keyboard: a touch screen never sees it, on any
+// screen of the game.
+TEST_F(ScreenLayout, KeyLabelsShowOnlyOnceAKeyboardIsUsed) {
+    for (const SceneEntry& e : table_) {
+        auto scene = load(e.name);
+        ASSERT_NE(scene, nullptr);
+        int keys = 0;
+        scene->forEachObject([&](GameObject& o) {
+            const auto* text = o.getComponent<Text>();
+            if (o.name() != "Key" || !text) return;
+            ++keys;
+            EXPECT_TRUE(text->keyboardHint) << e.name << ": " << o.path() << " shows \"" << text->text << "\" to a finger";
+        });
+        if (e.name == "Home" || e.name == "Garage") EXPECT_GT(keys, 0) << e.name;
     }
 }
 

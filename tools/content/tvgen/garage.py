@@ -173,7 +173,7 @@ def level_list(tasks):
         obj("Box", comps=[rect("ml", (36, 0), (40, 40)), image("#0d131c", "RoundedRect", raycast=False)]),
         obj("On", comps=[rect("ml", (36, 0), (34, 34)), image(ui.ACCENT, "Check", raycast=False)]),
         label("Label", "NIGHT", 24, ui.INK, "ml", (120, 0), (110, 34)),
-        label("Key", "N", 15, "#ffffffa0", "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1)),
+        label("Key", "N", 15, "#ffffffa0", "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1), keyboard_hint=True),
     ])
     return obj("LevelList", comps=[ui.stretch()], children=[
         obj("Shade", comps=[ui.shade_stretch(), image("#0d131c90", "Rect")]),
