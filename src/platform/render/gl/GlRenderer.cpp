@@ -62,6 +62,7 @@ public:
     GlRenderer() : dev_(std::make_shared<gl::Device>()), gl_(dev_->api), res_(dev_), targets_(gl_) {
         casterDrawn_.reserve(512);
         casterPrints_.reserve(512);
+        terrainRuns_.reserve(1024);
     }
     ~GlRenderer() override;
 
@@ -162,6 +163,11 @@ private:
         int index, lod;
     };
     std::vector<ChunkDraw> chunkOrder_;
+    struct TerrainRun {
+        int first, count;  // indices
+        bool shadowed;
+    };
+    std::vector<TerrainRun> terrainRuns_;  // of the chunk being drawn
     std::vector<int8_t> chunkLod_;  // per chunk of the terrain being drawn: its level, -1 not drawn
 };
 
@@ -551,6 +557,7 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
     for (const ChunkDraw& cd : chunkOrder_) chunkLod_[size_t(cd.index)] = int8_t(cd.lod);
 
     const float cellX = scale.x, cellZ = scale.z;
+    bool lastShadowed = false;  // the kind of the last terrain draw
     for (const ChunkDraw& cd : chunkOrder_) {
         const auto& c = gt->chunks[size_t(cd.index)];
         int cx = cd.index % nx, cz = cd.index / nx;
@@ -605,10 +612,21 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
         };
         // Index lists run row by row, cell by cell (cells of `step` samples), then the skirts: a
         // run of cells of one kind is one draw, across the ends of rows too. A gap of a few plain
-        // cells between shadowed ones is drawn shadowed rather than split off.
+        // cells between shadowed ones is drawn shadowed rather than split off. Runs of one kind
+        // are drawn together, the kind last bound first: a change of program costs the driver
+        // far more than a draw.
+        terrainRuns_.clear();
+        auto run = [&](bool shadowed, int first, int count) {
+            if (count <= 0) return;
+            if (!terrainRuns_.empty() && terrainRuns_.back().shadowed == shadowed &&
+                terrainRuns_.back().first + terrainRuns_.back().count == first)
+                terrainRuns_.back().count += count;
+            else
+                terrainRuns_.push_back({first, count, shadowed});
+        };
         const int step = 1 << cd.lod, side = kChunk / step, grid = side * side * 6;
         const uint32_t cellBits = (uint32_t(1) << step) - 1;
-        constexpr int kMinGap = 3;
+        constexpr int kMinGap = 4;
         int runStart = 0, plainFrom = -1;
         bool runShadowed = false;
         for (int g = 0; g < side && anyShadowed; ++g) {
@@ -624,12 +642,12 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
                 if (runShadowed) {
                     // A shadowed cell after a short plain gap keeps the shadowed run going.
                     if (plainFrom >= 0 && cell - plainFrom >= kMinGap) {
-                        draw(true, runStart * 6, (plainFrom - runStart) * 6);
-                        draw(false, plainFrom * 6, (cell - plainFrom) * 6);
+                        run(true, runStart * 6, (plainFrom - runStart) * 6);
+                        run(false, plainFrom * 6, (cell - plainFrom) * 6);
                         runStart = cell;
                     }
                 } else {
-                    draw(false, runStart * 6, (cell - runStart) * 6);
+                    run(false, runStart * 6, (cell - runStart) * 6);
                     runStart = cell;
                     runShadowed = true;
                 }
@@ -637,11 +655,11 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
             }
         }
         if (runShadowed && plainFrom >= 0) {
-            draw(true, runStart * 6, (plainFrom - runStart) * 6);
+            run(true, runStart * 6, (plainFrom - runStart) * 6);
             runStart = plainFrom;
             runShadowed = false;
         }
-        draw(runShadowed, runStart * 6, grid - runStart * 6);
+        run(runShadowed, runStart * 6, grid - runStart * 6);
         // A skirt only where the chunk across the edge is drawn at another level (or not at all,
         // or there is none): between chunks of one level the edges meet exactly.
         const bool skirt[4] = {cz == 0 || chunkLod_[size_t(cd.index - nx)] != cd.lod,
@@ -649,16 +667,14 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
                                cx == 0 || chunkLod_[size_t(cd.index - 1)] != cd.lod,
                                cx == nx - 1 || chunkLod_[size_t(cd.index + 1)] != cd.lod};
         const int edge = gl::Resources::lodSkirtIndexCount(cd.lod);
-        for (int e = 0; e < 4;) {
-            if (!skirt[e]) {
-                ++e;
-                continue;
-            }
-            int end = e;
-            while (end < 4 && skirt[end]) ++end;
-            draw(anyShadowed, grid + e * edge, (end - e) * edge);
-            e = end;
-        }
+        for (int e = 0; e < 4; ++e)
+            if (skirt[e]) run(anyShadowed, grid + e * edge, edge);
+        for (bool kind : {lastShadowed, !lastShadowed})
+            for (const TerrainRun& r : terrainRuns_)
+                if (r.shadowed == kind) {
+                    draw(kind, r.first, r.count);
+                    lastShadowed = kind;
+                }
         ++stats_.terrainChunksDrawn;
     }
     gl_.BindVertexArray(0);
