@@ -10,6 +10,10 @@ CORE_DIR gets a copy of the core files (laid out as in CONTENT_DIR); PACKAGE_DIR
 gets <scene>.<hash>.pak files, named by their contents so a cache never serves an old one;
 MANIFEST_JS says which scene is in which package, for the page.
 
+PNG files are packed with their pixel data deflated as tightly as zlib can: the game's own content
+keeps some maps stored uncompressed so a native load need not inflate them, but a phone downloads
+every byte. The pixels are the same.
+
 A package is b"TVPK1\\n", the length of a JSON index as 4 bytes little-endian, the index
 ({"files": [{"path": ..., "size": ...}, ...]}), then the files' bytes in index order.
 """
@@ -19,8 +23,53 @@ import os
 import shutil
 import struct
 import sys
+import zlib
 
 MAGIC = b"TVPK1\n"
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+
+def small_png(data):
+    """The same image with its IDAT data deflated at zlib's best level; anything that is not a
+    well-formed PNG, or would not shrink, is returned as it was."""
+    if not data.startswith(PNG_SIGNATURE):
+        return data
+    chunks, at = [], len(PNG_SIGNATURE)
+    while at + 12 <= len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if len(body) != length:
+            return data
+        chunks.append((kind, body))
+        at += 12 + length
+        if kind == b"IEND":
+            break
+    if not chunks or chunks[-1][0] != b"IEND":
+        return data
+    try:
+        pixels = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+    except zlib.error:
+        return data
+    out, wrote_idat = [PNG_SIGNATURE], False
+    for kind, body in chunks:
+        if kind == b"IDAT":
+            if not wrote_idat:
+                out.append(png_chunk(b"IDAT", zlib.compress(pixels, 9)))
+                wrote_idat = True
+        else:
+            out.append(png_chunk(kind, body))
+    packed = b"".join(out)
+    return packed if len(packed) < len(data) else data
+
+
+def read_packed(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return small_png(data) if path.endswith(".png") else data
 
 
 def strings(node):
@@ -46,8 +95,7 @@ def pack(content, files):
     index = {"files": []}
     blobs = []
     for path in files:
-        with open(os.path.join(content, path), "rb") as f:
-            data = f.read()
+        data = read_packed(os.path.join(content, path))
         index["files"].append({"path": path, "size": len(data)})
         blobs.append(data)
     head = json.dumps(index, separators=(",", ":")).encode()
@@ -96,7 +144,8 @@ def main(content, core_dir, package_dir, manifest_js):
     for path in sorted(files - packaged):
         target = os.path.join(core_dir, path)
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copyfile(os.path.join(content, path), target)
+        with open(target, "wb") as f:
+            f.write(read_packed(os.path.join(content, path)))
 
     with open(manifest_js, "w") as f:
         f.write("// Written by tools/web/pack_content.py: the levels whose files are fetched when chosen.\n")
