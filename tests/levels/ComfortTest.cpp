@@ -253,10 +253,19 @@ TEST(Comfort, AGoHeldThroughTheFinishLeavesTheTractorStandingUnderTheEndPanel) {
 }
 
 // The farm map stops like a level: its PAUSE button, and the app losing focus (sent to the
-// background, the phone turned upright), hold the tractor and the task's clock until RESUME.
+// background, the phone turned upright), hold the tractor and the task's clock until RESUME; its
+// HOME asks before the task is given up.
 TEST(Comfort, TheFarmMapPausesFromItsButtonAndWhenTheGameLosesFocus) {
     GameRun run("map-pause");
     auto r = run.play("MainLevel", "wait-frames 2\n"
+                                   "tap Canvas/DriveScreen/Home\n"
+                                   "wait-frames 1\n"
+                                   "expect-active Canvas/ConfirmHome true\n"
+                                   "tap Canvas/ConfirmHome/Card/No\n"
+                                   "wait-frames 1\n"
+                                   "expect-active Canvas/ConfirmHome false\n"
+                                   "expect-active Canvas/PausePanel false\n"
+                                   "expect-scene MainLevel\n"
                                    "press Canvas/DriveScreen/Throttle\n"
                                    "wait-seconds 2\n"
                                    "tap Canvas/DriveScreen/Pause\n"

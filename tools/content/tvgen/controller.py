@@ -234,13 +234,13 @@ ROUTE = [(0.0, 30.0, 1), (14.0, 52.0, 1), (34.0, 56.0, 1), (44.0, 36.0, 1), (30.
 
 def screen_overrides(screen_path, rig_path, flow_path):
     """A placed driving screen's ties to its rig and the flow: the pedal moves the engine's note,
-    HOME goes home. Paths are the scene's."""
+    HOME asks before going home. Paths are the scene's."""
     me = screen_path
     return {
         THROTTLE: {"components": {"PointerEventRelay": {
             "pointerDown": [bind(me, "InputSystem", "Throttle"), bind(rig_path, "TractorSound", "OnRacePressed")],
             "pointerUp": [bind(me, "InputSystem", "ThrottleRelease"), bind(rig_path, "TractorSound", "NotRacePressed")]}}},
-        "Home": {"components": {"Button": {"onClick": [bind(flow_path, "AdsScript", "Home")]}}},
+        "Home": {"components": {"Button": {"onClick": [bind(screen_path, "PauseMenu", "AskHome")]}}},
         "": {"components": {"HeadLights": {"HeadLightsall": ref(rig_path + "/" + HEAD_LAMPS)},
                             **pause_overrides(screen_path)["components"]}},
     }

@@ -286,7 +286,8 @@ def build(night=False):
         "OrbitPivot/Camera-4-Orbit": {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz)),
                                       "components": {"OrbitCamera": {"viewArea": ref("Canvas/OrbitView")}}},
     }))
-    screen_o = {"Home": {"components": {"Button": {"onClick": [bind("Flow", "HomeButtons", "Homepressed")]}}},
+    # HOME asks first, as in the levels: a task under way is lost on leaving.
+    screen_o = {"Home": {"components": {"Button": {"onClick": [bind(SCREEN, "PauseMenu", "AskHome")]}}},
                 "": controller.pause_overrides(SCREEN)}
     if night:
         # Night starts with the lamps lit, so the switch starts on its lit face.
