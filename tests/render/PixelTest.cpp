@@ -806,9 +806,10 @@ TEST(PixelsGl, GlowSpreadsFromBrightSpotsWhereTheLevelDrawsIt) {
 // The built-in sprites' part of the atlas is kept in the data folder: a later run reads it and
 // draws exactly the same, and a file that does not fit (damaged, cut short, made by something
 // else, not a cache at all) is never used: the sprites are drawn again and the file rewritten.
-TEST(PixelsGl, SpritesAreKeptForTheNextRunAndAnUnfitFileIsDrawnAgain) {
+TEST_P(Pixels, SpritesAreKeptForTheNextRunAndAnUnfitFileIsDrawnAgain) {
     const std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / ("tv-sprites-" + std::to_string(getpid()));
+        std::filesystem::path(testing::TempDir()) /
+        ("tv-sprites-" + std::to_string(getpid()) + (GetParam() ? "-es" : "-gl"));
     std::filesystem::remove_all(dir);
     const std::filesystem::path file = dir / "sprites.cache";
     struct Hud : OverlayDrawer {
@@ -828,7 +829,7 @@ TEST(PixelsGl, SpritesAreKeptForTheNextRunAndAnUnfitFileIsDrawnAgain) {
     auto run = [&](bool& ok) {
         Run r;
         GlScene gs;
-        ok = gs.start(false);
+        ok = gs.start(GetParam());
         if (!ok) return r;
         gs.app->renderService().renderer().setCacheFolder(dir.string());
         gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
