@@ -180,6 +180,7 @@ private:
             ++p_;
             return true;
         }
+        items.reserve(4);  // most are vectors and colours: one allocation, not three
         for (;;) {
             items.emplace_back();
             if (!value(items.back(), depth)) return false;
@@ -255,6 +256,47 @@ private:
         }
     }
 
+    // A number of at most 15 digits and a power of ten up to 22 (most of the content's): both are
+    // exact doubles and one multiplication or division rounds them once, to what strtod gives.
+    // The text is known to be a well-formed number.
+    static bool shortDecimal(const char* s, const char* end, Json& out) {
+        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = *s == '-';
+        if (negative) ++s;
+        uint64_t digits = 0;
+        int count = 0, scale = 0;
+        for (; s != end && digit(*s); ++s) {
+            if (digits == 0 && *s == '0') continue;  // leading zeros carry nothing
+            if (++count > 15) return false;
+            digits = digits * 10 + uint64_t(*s - '0');
+        }
+        if (s != end && *s == '.') {
+            for (++s; s != end && digit(*s); ++s) {
+                --scale;
+                if (digits == 0 && *s == '0') continue;
+                if (++count > 15) return false;
+                digits = digits * 10 + uint64_t(*s - '0');
+            }
+        }
+        if (s != end) {  // the exponent
+            ++s;
+            const bool down = *s == '-';
+            if (*s == '+' || *s == '-') ++s;
+            int e = 0;
+            for (; s != end; ++s) {
+                e = e * 10 + (*s - '0');
+                if (e > 400) return false;
+            }
+            scale += down ? -e : e;
+        }
+        if (scale < -22 || scale > 22) return false;
+        double d = double(digits);
+        d = scale < 0 ? d / kTens[-scale] : d * kTens[scale];
+        out = negative ? -d : d;
+        return true;
+    }
+
     bool number(Json& out) {
         const char* start = p_;
         const bool negative = at('-');
@@ -297,7 +339,9 @@ private:
                 return true;
             }
         }
-        // Fractions, exponents and integers too big for 64 bits, as the general parser reads them.
+        if (shortDecimal(start, p_, out)) return true;
+        // Long fractions, far exponents and integers too big for 64 bits, as the general parser
+        // reads them.
         scratch_.assign(start, size_t(p_ - start));
         char* stop = nullptr;
         const double d = std::strtod(scratch_.c_str(), &stop);
