@@ -112,6 +112,7 @@ struct Drive {
     double cpuPerFrame = 0;
     double allThreadsPerFrame = 0;  // the rasteriser's threads too: steadier than wall time on a busy machine
     double allocationsPerFrame = 0;
+    double mainAllocationsPerFrame = 0;  // on the game's own thread
     double triangles = 0;
     double uiPerFrame = 0;
 };
@@ -142,10 +143,11 @@ public:
         for (int f = 0; f < warmup; ++f) frame();
         Renderer& r = game_.engine().service<Application>()->renderService().renderer();
         const double cpu0 = threadCpuMs(), all0 = processCpuMs();
-        const long alloc0 = bench::allocationCount();
+        d.ms.reserve(size_t(frames));
+        const long alloc0 = bench::allocationCount(), main0 = bench::mainThreadAllocationCount();
+        if (trace_) bench::traceAllocations(true);
         ui_.reset();
         double tris = 0;
-        d.ms.reserve(size_t(frames));
         for (int f = 0; f < frames; ++f) {
             d.ms.push_back(frame());
             tris += r.stats().triangles;
@@ -153,10 +155,15 @@ public:
         d.cpuPerFrame = (threadCpuMs() - cpu0) / frames;
         d.allThreadsPerFrame = (processCpuMs() - all0) / frames;
         d.allocationsPerFrame = double(bench::allocationCount() - alloc0) / frames;
+        d.mainAllocationsPerFrame = double(bench::mainThreadAllocationCount() - main0) / frames;
+        if (trace_) bench::traceAllocations(false);
         d.triangles = tris / frames;
         d.uiPerFrame = ui_.perFrame();
         return d;
     }
+
+    // Keep the call stack of every allocation counted by drive().
+    bool trace_ = false;
 
 private:
     bench::Game& game_;
@@ -294,6 +301,8 @@ int main(int argc, char** argv) {
     bool probe = true;
     int only = -1;
     bool startupOnly = false;
+    bool headless = false;
+    bool trace = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
@@ -304,30 +313,40 @@ int main(int argc, char** argv) {
         } else if (a == "--no-probe") probe = false;
         else if (a == "--quality" && i + 1 < argc) only = std::atoi(argv[++i]);
         else if (a == "--startup") startupOnly = true;
+        else if (a == "--headless") headless = true;
+        else if (a == "--trace-allocations") trace = true;
         else {
-            std::fprintf(stderr, "usage: bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N] [--startup]\n");
+            std::fprintf(stderr, "usage: bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N] [--startup]"
+                                 " [--headless] [--trace-allocations]\n");
             return 2;
         }
     }
     setenv("LP_NUM_THREADS", "2", 0);
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bench::markMainThread();
 
     if (startupOnly) {
         startupFigures(only >= 0 ? only : 0, levels);
         return 0;
     }
 
-    if (only >= 0) {
+    if (only >= 0 || headless) {
         bench::GameOptions o;
-        o.headless = false;
-        o.quality = only;
+        o.headless = headless;
+        o.quality = std::max(only, 0);
         o.dataDir = freshDir("quick");
         bench::Game g(o);
         if (!g.ok()) return 1;
         Player player(g);
+        player.trace_ = trace;
         for (int level : levels) {
             if (!player.start(level)) return 1;
             Drive d = player.drive(int(seconds / kFrame), 30);
+            if (trace) {
+                std::fprintf(stderr, "== allocations while driving level %d\n", level);
+                bench::printAllocationTraces(stderr);
+                bench::clearAllocationTraces();
+            }
             std::printf("level.frame.L%d: %.1f ms (p99 %.1f, %.0f triangles)\n", level, bench::median(d.ms),
                         bench::percentile(d.ms, 0.99), d.triangles);
             std::printf("level.frame_p10.L%d: %.1f ms\n", level, bench::percentile(d.ms, 0.1));
@@ -335,6 +354,7 @@ int main(int argc, char** argv) {
             std::printf("level.cpu.L%d: %.1f ms\n", level, d.cpuPerFrame);
             std::printf("level.ui.L%d: %.3f ms\n", level, d.uiPerFrame);
             std::printf("level.allocations.L%d: %.3f per frame\n", level, d.allocationsPerFrame);
+            std::printf("level.allocations.main.L%d: %.3f per frame\n", level, d.mainAllocationsPerFrame);
         }
         std::filesystem::remove_all(o.dataDir);
         return 0;
@@ -356,6 +376,7 @@ int main(int argc, char** argv) {
     bench::Game g(o);
     if (!g.ok()) return 1;
     Player player(g);
+    player.trace_ = trace;
     Application* app = g.engine().service<Application>();
     const int frames = int(seconds / kFrame);
     double worst = 0, worstP99 = 0, cpu = 0, allocations = 0;
@@ -367,6 +388,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "first frame L%d %.1f ms; next: %.1f %.1f %.1f\n", level, ff, player.frame(), player.frame(), player.frame());
         }
         Drive d = player.drive(frames, 30);
+        if (trace) {
+            std::fprintf(stderr, "== allocations while driving level %d\n", level);
+            bench::printAllocationTraces(stderr);
+            bench::clearAllocationTraces();
+        }
         const double med = bench::median(d.ms), p99 = bench::percentile(d.ms, 0.99);
         std::printf("level.frame.L%d: %.1f ms (p99 %.1f, %.0f triangles)\n", level, med, p99, d.triangles);
         worst = std::max(worst, med);
@@ -386,6 +412,11 @@ int main(int argc, char** argv) {
     for (int q = 0; q < int(app->qualityLevels().size()); ++q) {
         app->setQualityLevel(q, true);
         Drive d = player.drive(qFrames, 20);
+        if (trace) {
+            std::fprintf(stderr, "== allocations at quality %d\n", q);
+            bench::printAllocationTraces(stderr);
+            bench::clearAllocationTraces();
+        }
         std::printf("level.frame.q%d: %.1f ms\n", q, bench::median(d.ms));
         std::printf("level.cpu_all.q%d: %.1f ms\n", q, d.allThreadsPerFrame);
         if (q == 2) {
