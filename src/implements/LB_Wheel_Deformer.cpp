@@ -20,6 +20,9 @@ void LB_Wheel_Deformer::start() {
     canUpdate = true;
     col = gameObject().getComponent<WheelCollider>();
     rigid = gameObject().getComponentInParent<Rigidbody>();
+    // The box along world x changes as the wheel turns; its diagonal bounds it whichever way it faces.
+    const float widest = (WheelMesh ? glm::length(WheelMesh->bounds().size()) : 0.f) + widthMultiplier;
+    targetTerrain->reserveCrater(widest);
     running_ = true;
     startRoutine("UpdateTerrain", UpdateTerrain());
 }

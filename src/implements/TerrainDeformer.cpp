@@ -51,6 +51,24 @@ Vec3 TerrainDeformer::GetNormalizedPositionRelativeToTerrain(Vec3 pos, const Ter
     return {rel.x / size.x, rel.y / size.y, rel.z / size.z};
 }
 
+void TerrainDeformer::reserveCrater(float craterSizeInMeters) {
+    if (!terr && !measure()) return;
+    const Vec3 size = terr->terrainData().size();
+    // Cells of a block as the requests work them out, held to the map.
+    auto cells = [](double metres, double perMetre, int mapCells) {
+        int n = 0;
+        if (!toIndex(metres * perMetre, n) || n <= 0) return size_t(0);
+        return size_t(std::min(n + 1, mapCells));  // + 1: float rounding in the request
+    };
+    const double hx = double(hmWidth) / size.x, hz = double(hmHeight) / size.z;
+    const size_t heights = cells(craterSizeInMeters, hx, hmWidth) * cells(craterSizeInMeters, hz, hmHeight);
+    const double disc = double(craterSizeInMeters) * 1.5;
+    const double ax = double(alphaMapWidth) / size.x, az = double(alphaMapHeight) / size.z;
+    const size_t alpha = cells(disc, ax, alphaMapWidth) * cells(disc, az, alphaMapHeight) * size_t(std::max(numOfAlphaLayers, 0));
+    heights_.values.reserve(heights);
+    alpha_.values.reserve(alpha);
+}
+
 void TerrainDeformer::DestroyTerrain(Vec3 pos, float craterSizeInMeters, float intensity, bool updateTexture) {
     // A request may come before this behaviour's own start in the same frame.
     if (!terr && !measure()) return;

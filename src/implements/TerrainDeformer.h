@@ -25,6 +25,9 @@ public:
     void DeformTerrain(Vec3 pos, float craterSizeInMeters, float intensity);
     // A block past an edge of the alpha map is refused and nothing is painted.
     void TextureDeformation(Vec3 pos, float craterSizeInMeters);
+    // Makes room in the blocks every request reuses for craters up to craterSizeInMeters wide (and
+    // their painted discs), so the first rut of a drive allocates nothing. Wheels call it at start.
+    void reserveCrater(float craterSizeInMeters);
     // pos relative to the terrain's corner, divided by the size of this deformer's terrain.
     Vec3 GetNormalizedPositionRelativeToTerrain(Vec3 pos, const Terrain& terrain) const;
 

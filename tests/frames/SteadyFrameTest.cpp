@@ -1,0 +1,82 @@
+// Once a level is under way, a frame allocates nothing on the heap: the bot drives real levels
+// headless and every operator new of the counted frames is a failure, printed with its call stack.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <glm/geometric.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "CountingAllocator.h"
+#include "GameHarness.h"
+#include "game/bot/BotRoute.h"
+#include "platform/automation/Script.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/setup/PlatformSetup.h"
+
+namespace tv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct SteadyCase {
+    int level;
+    const char* what;
+};
+
+// What each kind of level does while driving: trolley and hitch (2), a rotavator (7), ruts pressed
+// and painted into a field (12), a long trolley route (21).
+const SteadyCase kCases[] = {
+    {2, "trolley"},
+    {7, "rotavator"},
+    {12, "cultivator in a field"},
+    {21, "trolley, long route"},
+};
+
+TEST(SteadyFrames, ABotDrivenLevelAllocatesNothingOnceUnderWay) {
+    bench::GameOptions o;  // headless: the null renderer, the silent sound device
+    bench::Game game(o);
+    ASSERT_TRUE(game.ok()) << game.error();
+    Engine& engine = game.engine();
+    const ScriptCommands commands = platformScriptCommands(engine);
+    for (const SteadyCase& c : kCases) {
+        SCOPED_TRACE(std::string("level ") + std::to_string(c.level) + ", " + c.what);
+        ASSERT_TRUE(game.load(c.level)) << game.error();
+        std::string error;
+        std::optional<Script> script = Script::parse(
+            "tap Kit/Canvas/SelectionPanel/Start\nwait-frames 2\nbot-drive\nwait-seconds 1000\n", commands, error);
+        ASSERT_TRUE(script) << error;
+        std::ostringstream out, err;
+        auto frame = [&] {
+            const ScriptStatus s = script->step(engine, out, err);
+            engine.frame(kFrame);
+            return s;
+        };
+        // The start: the tractor chosen and placed, the first contacts, the drive panel's first
+        // layout, the first rut.
+        for (int f = 0; f < 120; ++f) ASSERT_EQ(frame(), ScriptStatus::Running) << err.str();
+        auto* route = engine.scene()->findObjectOfType<BotRoute>();
+        ASSERT_TRUE(route && route->vehicle) << "no route to drive";
+        const GameObject& vehicle = *route->vehicle;
+        const Vec3 from = vehicle.transform().position();
+
+        const long before = bench::allocationCount();
+        bench::traceAllocations(true);
+        ScriptStatus status = ScriptStatus::Running;
+        for (int f = 0; f < 600 && status == ScriptStatus::Running; ++f) status = frame();
+        bench::traceAllocations(false);
+        const long allocations = bench::allocationCount() - before;
+
+        EXPECT_EQ(status, ScriptStatus::Running) << err.str();
+        // A bot standing still would make this pass for nothing.
+        EXPECT_GT(glm::length(vehicle.transform().position() - from), 10.f) << "the bot did not drive";
+        if (allocations) bench::printAllocationTraces(stderr);
+        EXPECT_EQ(allocations, 0) << "heap allocations in 600 frames of driving (call stacks above)";
+        bench::clearAllocationTraces();
+    }
+}
+
+}  // namespace
+}  // namespace tv
