@@ -244,7 +244,12 @@ bool GlPainter2D::endRecord(PaintRecord& r) {
     }
     const size_t n = info_.size() - recordFrom_;
     const size_t vbytes = n * 4 * sizeof(Vertex);
-    r.bytes.resize(vbytes + n * sizeof(QuadInfo));
+    // Room to spare when a record grows, so a text that gains a few characters while playing (a
+    // readout going into two digits) keeps its bytes.
+    constexpr size_t kQuad = 4 * sizeof(Vertex) + sizeof(QuadInfo);
+    const size_t need = vbytes + n * sizeof(QuadInfo);
+    if (need > r.bytes.capacity()) r.bytes.reserve(std::max(2 * need, 8 * kQuad));
+    r.bytes.resize(need);
     if (n) {
         std::memcpy(r.bytes.data(), &vertices_[recordFrom_ * 4], vbytes);
         std::memcpy(r.bytes.data() + vbytes, &info_[recordFrom_], n * sizeof(QuadInfo));
