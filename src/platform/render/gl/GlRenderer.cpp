@@ -716,6 +716,24 @@ void GlRenderer::warmVariants(const FrameView& v) {
                 gl_.DrawElements(GL_TRIANGLES, 3, terrain ? GL_UNSIGNED_SHORT : meshIndices, nullptr);
             }
     }
+    // Blending is part of what the driver compiles: meshes also in the transparent pass's state,
+    // so a see-through one coming into view (or into the shadow) later compiles nothing either.
+    if (meshVao) {
+        gl_.BindVertexArray(meshVao);
+        gl_.Enable(GL_BLEND);
+        gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl_.DepthMask(GL_FALSE);
+        for (int taps : {0, tapsIndex_})
+            for (int n = 0; n <= maxLamps; ++n) {
+                LitProgram* p = litProgram(false, taps, n);
+                if (!p) continue;
+                useLit(p);
+                if (n > 0) setLamps(p->lamps, list, n);
+                gl_.DrawElements(GL_TRIANGLES, 3, meshIndices, nullptr);
+            }
+        gl_.DepthMask(GL_TRUE);
+        gl_.Disable(GL_BLEND);
+    }
     gl_.BindVertexArray(0);
     if (!warmUp_) gl_.Disable(GL_SCISSOR_TEST);
     for (int terrain = 0; terrain < 2; ++terrain)
