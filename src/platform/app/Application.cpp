@@ -200,9 +200,10 @@ void Application::applyPendingAspect() {
 void Application::sceneChanged(Scene& scene) {
     // An aspect waits for a camera of the scene that asked; a new scene asks again itself.
     // The new scene is drawn once, unseen, while it loads: a software GL compiles its shader
-    // variants on their first draw, and that would otherwise be the level's first frame.
+    // variants on their first draw, and that would otherwise be the level's first frame. The
+    // widgets hidden for now are painted and taken back, so showing them later allocates nothing.
     if (!window_) return;
-    if (auto* rs = scene.findSystem<RenderSystem>()) render_.drawUnseen([rs] { rs->render(); });
+    if (auto* rs = scene.findSystem<RenderSystem>()) render_.drawUnseen([rs] { rs->renderUnseen(); });
     Font::defaultFont().saveGlyphCache();
 }
 

@@ -66,6 +66,16 @@ public:
     virtual void beginRecord() {}
     virtual bool endRecord(PaintRecord&) { return false; }
     virtual bool replay(const PaintRecord&) { return false; }
+
+    // A point in what has been drawn this frame; rewind takes back everything drawn after it. What
+    // was drawn and taken back leaves its room behind (the painter's frame, the widgets' records,
+    // the glyphs met), so later frames that draw as much allocate nothing.
+    struct Mark {
+        size_t quads = 0;
+        int drawn = 0, built = 0;
+    };
+    virtual Mark mark() const { return {}; }
+    virtual void rewind(const Mark&) {}
 };
 
 // Anything that draws over the 3D view (UI canvases, the advert cover). Registered with the
@@ -77,6 +87,9 @@ public:
     virtual void drawOverlay(Painter2D& painter) = 0;
     // Called instead of drawOverlay on frames nobody can see.
     virtual void overlayHidden() {}
+    // In a load's unseen frame, after drawOverlay: make ready what could be drawn later (what is
+    // hidden now), leaving nothing more drawn.
+    virtual void warmOverlay(Painter2D& painter) { (void)painter; }
 };
 
 }  // namespace tv

@@ -286,4 +286,11 @@ void RenderSystem::render() {
     for (OverlayDrawer* o : overlays_) o->drawOverlay(renderer.painter());
 }
 
+void RenderSystem::renderUnseen() {
+    render();
+    RenderService* svc = service();
+    if (!svc || !svc->showing()) return;
+    for (OverlayDrawer* o : overlays_) o->warmOverlay(svc->renderer().painter());
+}
+
 }  // namespace tv

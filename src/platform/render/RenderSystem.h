@@ -31,6 +31,8 @@ public:
     ~RenderSystem() override;
     int order() const override { return 100; }
     void render() override;
+    // A load's unseen frame: render(), then every overlay makes ready what it may draw later.
+    void renderUnseen();
     void sceneUnloading() override;
 
     void add(Camera* c);

@@ -464,6 +464,39 @@ void UiSystem::paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter
     }
 }
 
+void UiSystem::warmWalk(GameObject& o, const UiFrame& frame, Painter2D& painter) {
+    const auto& comps = o.components();
+    bool graphics = false;
+    for (const auto& c : comps) graphics = graphics || (paintKind(*c) & kGraphic);
+    const UiFrame own = graphics ? ownFrame(o, frame) : frame;
+    for (const auto& c : comps) {
+        if (!(paintKind(*c) & kGraphic)) continue;
+        auto& g = static_cast<Graphic&>(*c);
+        PaintRecord& kept = g.paintRecord();
+        const uint64_t key = g.paintKey(own);
+        if (kept.key == key && kept.maker) continue;  // painted as it is this frame
+        painter.beginRecord();
+        g.paint(painter, own);
+        kept.key = painter.endRecord(kept) ? key : 0;
+    }
+    for (Transform* t : o.transform().children()) {
+        GameObject& child = t->gameObject();
+        warmWalk(child, childFrame(frame, child), painter);
+    }
+}
+
+void UiSystem::warmOverlay(Painter2D& painter) {
+    sortCanvases();
+    const Painter2D::Mark from = painter.mark();
+    const Vec2 size = painter.screenSize();
+    for (Canvas* c : canvases_) {
+        if (!c->isRootCanvas()) continue;
+        GameObject& o = c->gameObject();
+        warmWalk(o, frameOf(o, size), painter);
+    }
+    painter.rewind(from);
+}
+
 void UiSystem::refreshWalk(GameObject& o) {
     if (!o.activeInHierarchy()) return;
     for (const auto& c : o.components())

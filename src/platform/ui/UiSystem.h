@@ -33,6 +33,8 @@ public:
     // ---- drawing ----
     void paint(Painter2D& painter);
     void drawOverlay(Painter2D& painter) override { paint(painter); }
+    // Paints every graphic not painted as it is now, hidden ones too, and takes it back.
+    void warmOverlay(Painter2D& painter) override;
     void overlayHidden() override;
 
     // The screen the UI lays out on: the render service's, else the input's.
@@ -101,6 +103,7 @@ private:
     void sortCanvases();
     GameObject* hitWalk(GameObject& o, const UiFrame& frame, Vec2 p) const;
     void paintWalk(GameObject& o, const UiFrame& frame, Painter2D& painter);
+    void warmWalk(GameObject& o, const UiFrame& frame, Painter2D& painter);
     void refreshWalk(GameObject& o);
     // What a component is to the painting walk (kSelectable, kGraphic), cast once per type.
     static constexpr uint8_t kSelectable = 1, kGraphic = 2;

@@ -259,6 +259,25 @@ bool GlPainter2D::endRecord(PaintRecord& r) {
     return true;
 }
 
+void GlPainter2D::rewind(const Mark& m) {
+    if (m.quads > info_.size()) return;
+    // Room in every per-frame list for all that was drawn, batched however it falls.
+    const size_t n = info_.size();
+    batchOf_.reserve(n);
+    ordered_.reserve(n * 4);
+    sent_.reserve(n * 4);
+    lastFrame_.reserve(n * 4);
+    lastFlat_.reserve(n);
+    constexpr size_t kBatches = 8;
+    runs_.reserve(kBatches);
+    while (batches_.size() < kBatches) batches_.push_back({false, {}});
+    for (Batch& b : batches_) b.quads.reserve(n);
+    vertices_.resize(m.quads * 4);
+    info_.resize(m.quads);
+    quadsDrawn_ = m.drawn;
+    quadsBuilt_ = m.built;
+}
+
 bool GlPainter2D::replay(const PaintRecord& r) {
     if (r.maker != (serial_ | atlasGeneration_)) return false;
     const size_t n = r.bytes.size() / (4 * sizeof(Vertex) + sizeof(QuadInfo));

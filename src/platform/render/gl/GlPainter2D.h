@@ -55,6 +55,8 @@ public:
     void beginRecord() override;
     bool endRecord(PaintRecord& record) override;
     bool replay(const PaintRecord& record) override;
+    Mark mark() const override { return {info_.size(), quadsDrawn_, quadsBuilt_}; }
+    void rewind(const Mark& m) override;
 
     static constexpr int kAtlasSize = 1024;
     static constexpr float kBakeSize = 48.f;
