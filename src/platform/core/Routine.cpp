@@ -1,7 +1,11 @@
 #include "platform/core/Routine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <iterator>
+#include <mutex>
+#include <new>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -18,6 +22,64 @@ void Routine::promise_type::unhandled_exception() {
         logError("routine ended by an unknown exception");
     }
 }
+
+namespace {
+// Routine frames by size class; a freed block goes back to its class's list, never to the heap.
+// Routines run on the game's thread, but a lock keeps a stray one elsewhere safe.
+class FramePool {
+public:
+    static constexpr std::size_t kClasses[] = {128, 256, 512, 1024};
+    static constexpr int kFirstBlocks = 32;  // per class, made with the pool
+    FramePool() {
+        for (int c = 0; c < int(std::size(kClasses)); ++c) {
+            auto* slab = static_cast<std::byte*>(::operator new(kClasses[c] * kFirstBlocks));
+            for (int i = kFirstBlocks; i-- > 0;) give(slab + kClasses[c] * size_t(i), kClasses[c]);
+        }
+    }
+    void* take(std::size_t size) {
+        const int c = classOf(size);
+        if (c < 0) return ::operator new(size);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (Block* b = free_[c]) {
+            free_[c] = b->next;
+            return b;
+        }
+        return ::operator new(kClasses[c]);
+    }
+    void give(void* p, std::size_t size) noexcept {
+        const int c = classOf(size);
+        if (c < 0) {
+            ::operator delete(p);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto* b = static_cast<Block*>(p);
+        b->next = free_[c];
+        free_[c] = b;
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    static int classOf(std::size_t size) {
+        for (int c = 0; c < int(std::size(kClasses)); ++c)
+            if (size <= kClasses[c]) return c;
+        return -1;
+    }
+    std::mutex mutex_;
+    Block* free_[std::size(kClasses)] = {};
+};
+
+FramePool& framePool() {
+    // Never destroyed: a routine may be freed by a scene torn down at exit.
+    static FramePool* pool = new FramePool;
+    return *pool;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return framePool().take(size); }
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { framePool().give(frame, size); }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {

@@ -7,6 +7,7 @@
 //   startRoutine("Blink", Blink());   ...   stopRoutine("Blink");
 #include "platform/core/CoroutineShim.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from a pool of blocks kept for the run, so a routine started while playing
+        // (a delayed panel, a wait after a trigger) allocates nothing once the pool has its blocks.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
