@@ -764,6 +764,54 @@ TEST(PixelsGl, KeptWidgetQuadsFollowEveryChange) {
     EXPECT_EQ(at(120, 120).g, 255);
 }
 
+// A load's unseen frame also paints what is hidden: nothing of it shows in the frames after, and
+// when it is shown later its quads are copied rather than worked out.
+TEST(PixelsGl, HiddenWidgetsAreMadeReadyAtLoadAndShowOnlyWhenShown) {
+    GlScene gs;
+    START_OR_SKIP(gs, false);
+    gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+    gs.camera({0, 0, 0}, {-60, 0, 0});
+    GameObject* canvas = gs.scene->createObject("Canvas");
+    canvas->addComponent<Canvas>()->referenceResolution = {320, 180};
+    auto widget = [&](const char* name, GameObject* parent, Vec2 centre, Vec2 size) {
+        GameObject* o = gs.scene->createObject(name, parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vec2(0);
+        rt->anchoredPosition = centre;
+        rt->sizeDelta = size;
+        return o;
+    };
+    widget("Shown", canvas, {40, 40}, {60, 60})->addComponent<UiImage>()->color = {0, 0, 1, 1};
+    GameObject* panel = widget("Panel", canvas, {200, 90}, {200, 120});
+    panel->addComponent<UiImage>()->color = {0, 1, 0, 1};
+    auto* label = widget("Label", panel, {100, 60}, {180, 60})->addComponent<Text>();
+    label->text = "WELL DONE";
+    label->fontSize = 30;
+    label->color = {1, 0, 0, 1};
+    panel->setActive(false);
+
+    auto* painter = dynamic_cast<gl::GlPainter2D*>(&gs.app->renderService().renderer().painter());
+    ASSERT_NE(painter, nullptr);
+    Image img = gs.frame();
+    const int shownQuads = painter->quadCount();
+    gs.app->sceneChanged(*gs.scene);  // what a load does once the scene is in
+    img = gs.frame();
+    auto at = [&](int x, int yUp) { return rgbAt(img, x, img.height - 1 - yUp); };
+    EXPECT_EQ(painter->quadCount(), shownQuads) << "the hidden panel is not drawn";
+    EXPECT_EQ(at(40, 40).b, 255);
+    EXPECT_EQ(at(200, 90).g, 0) << "nothing hidden shows";
+
+    panel->setActive(true);
+    img = gs.frame();
+    EXPECT_EQ(painter->builtCount(), 0) << "the panel's quads were made at load";
+    EXPECT_GT(painter->quadCount(), shownQuads + 5);
+    EXPECT_EQ(at(110, 40).g, 255) << "the panel shows";
+    int red = 0;
+    for (int y = 65; y < 115; ++y)
+        for (int x = 110; x < 290; ++x) red += at(x, y).r > 128 ? 1 : 0;
+    EXPECT_GT(red, 100) << "and its text";
+}
+
 // The glow spreads from what is near white (a lamp's lens) and not from ordinary lit paint, and
 // only at the levels that draw it.
 TEST(PixelsGl, GlowSpreadsFromBrightSpotsWhereTheLevelDrawsIt) {
