@@ -11,7 +11,17 @@
 //   level.cpu_all.qN      CPU ms per frame of every thread (rasteriser threads too) at level N
 //   level.triangles       triangles drawn per frame at level 2 ("Simple"), level 21
 //   level.triangles_probe ms of a bare SDL2 + GL program drawing that many triangles
-//   level.allocations     heap allocations per steady frame
+//   level.allocations     heap allocations (operator new in any form, on any thread, the GL
+//                         driver's included) per steady frame, worst level: a frame is steady
+//                         while the bot drives with the drive panel up, after 30 frames of
+//                         warm-up; the frames from the level's end on (the end panel, the saved
+//                         result) are not. Counted by bench/common/CountingAllocator.cpp.
+//   level.allocations.threads      of those, the ones made off the game's thread
+//   level.allocations.level_end    allocations (a count) from the level's end on, worst level
+//   level.allocations.quality      per steady frame in the quality runs, worst quality, counted
+//                                  from the 20th frame after the switch
+//   level.allocations.quality_switch  allocations (a count) in those 20 frames, worst switch: a
+//                                  switch is a load (targets remade, the driver compiling)
 //   start.home.headless   ms from nothing to the home menu's first frame, headless (median of 3)
 //   start.home.windowed   the same with a window (shaders cached by an earlier start)
 //   start.first_store     the very first start, which also makes the store
@@ -21,12 +31,16 @@
 //   load.level.windowed   ms of the windowed load itself (its unseen frame included)
 //
 //   bench_level [--seconds S] [--levels 2,12,21] [--no-probe] [--quality N] [--startup]
+//               [--headless] [--trace-allocations]
 //
 // With --quality only the levels are played, at that quality level (level.frame.LN, its 10th
 // percentile level.frame_p10.LN, steadier on a busy machine, level.cpu.LN, level.cpu_all.LN and
-// level.allocations.LN):
-// a quick look while working on the renderer. With --startup only the start-up and load figures
-// are printed (at --quality N, default 0), the levels' first frames included, and nothing is driven.
+// level.allocations.LN with its steady frames and what the level's end and the warm-up made):
+// a quick look while working on the renderer. --headless plays them the same way on the null
+// renderer. With --startup only the start-up and load figures are printed (at --quality N,
+// default 0), the levels' first frames included, and nothing is driven. --trace-allocations
+// prints to stderr the call stack of every allocation in a steady frame, alike ones merged, with
+// the thread that made it (named by addr2line; a build with -g gives file and line).
 #include "CountingAllocator.h"
 #include <time.h>
 
@@ -42,7 +56,9 @@
 
 #include "GameHarness.h"
 #include "platform/app/Application.h"
+#include "platform/automation/Autopilot.h"
 #include "platform/automation/Script.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSystem.h"
@@ -111,8 +127,14 @@ struct Drive {
     std::vector<double> ms;
     double cpuPerFrame = 0;
     double allThreadsPerFrame = 0;  // the rasteriser's threads too: steadier than wall time on a busy machine
+    // Heap allocations (every thread) per steady frame: the bot driving, the drive panel up,
+    // after the warm-up. Frames from the level's end on (the end panel, the saved result) are
+    // not steady; what they allocate is counted apart, as are the warm-up's.
     double allocationsPerFrame = 0;
-    double mainAllocationsPerFrame = 0;  // on the game's own thread
+    double otherThreadAllocationsPerFrame = 0;  // of those, made off the game's thread
+    long steadyFrames = 0;
+    long warmupAllocations = 0;
+    long finishAllocations = 0;
     double triangles = 0;
     double uiPerFrame = 0;
 };
@@ -138,25 +160,46 @@ public:
         e.service<Application>()->renderService().renderer().finish();
         return bench::nowMs() - t0;
     }
+    // The bot is at the wheel and the level not over.
+    bool driving() {
+        Engine& e = game_.engine();
+        const Autopilot* bot = e.service<Autopilot>();
+        const GameObject* panel = e.scene() ? e.scene()->findPath("Kit/Canvas/DrivePanel") : nullptr;
+        return bot && bot->running() && panel && panel->activeInHierarchy();
+    }
     Drive drive(int frames, int warmup) {
         Drive d;
+        const long w0 = bench::allocationCount();
         for (int f = 0; f < warmup; ++f) frame();
+        d.warmupAllocations = bench::allocationCount() - w0;
         Renderer& r = game_.engine().service<Application>()->renderService().renderer();
         const double cpu0 = threadCpuMs(), all0 = processCpuMs();
         d.ms.reserve(size_t(frames));
-        const long alloc0 = bench::allocationCount(), main0 = bench::mainThreadAllocationCount();
-        if (trace_) bench::traceAllocations(true);
         ui_.reset();
         double tris = 0;
+        long steady = 0, steadyOther = 0;
         for (int f = 0; f < frames; ++f) {
+            const bool before = driving();
+            const long a0 = bench::allocationCount(), m0 = bench::mainThreadAllocationCount();
+            if (trace_ && before) bench::traceAllocations(true);
             d.ms.push_back(frame());
+            bench::traceAllocations(false);
+            const long all = bench::allocationCount() - a0, main = bench::mainThreadAllocationCount() - m0;
+            if (before && driving()) {
+                steady += all;
+                steadyOther += all - main;
+                ++d.steadyFrames;
+            } else {
+                d.finishAllocations += all;  // the frame the level ended in and those after
+            }
             tris += r.stats().triangles;
         }
         d.cpuPerFrame = (threadCpuMs() - cpu0) / frames;
         d.allThreadsPerFrame = (processCpuMs() - all0) / frames;
-        d.allocationsPerFrame = double(bench::allocationCount() - alloc0) / frames;
-        d.mainAllocationsPerFrame = double(bench::mainThreadAllocationCount() - main0) / frames;
-        if (trace_) bench::traceAllocations(false);
+        if (d.steadyFrames) {
+            d.allocationsPerFrame = double(steady) / double(d.steadyFrames);
+            d.otherThreadAllocationsPerFrame = double(steadyOther) / double(d.steadyFrames);
+        }
         d.triangles = tris / frames;
         d.uiPerFrame = ui_.perFrame();
         return d;
@@ -353,8 +396,10 @@ int main(int argc, char** argv) {
             std::printf("level.cpu_all.L%d: %.1f ms\n", level, d.allThreadsPerFrame);
             std::printf("level.cpu.L%d: %.1f ms\n", level, d.cpuPerFrame);
             std::printf("level.ui.L%d: %.3f ms\n", level, d.uiPerFrame);
-            std::printf("level.allocations.L%d: %.3f per frame\n", level, d.allocationsPerFrame);
-            std::printf("level.allocations.main.L%d: %.3f per frame\n", level, d.mainAllocationsPerFrame);
+            std::printf("level.allocations.L%d: %.3f per frame (%ld steady frames, %.3f of it off the game's thread; "
+                        "%ld at the level's end, %ld in the warm-up)\n",
+                        level, d.allocationsPerFrame, d.steadyFrames, d.otherThreadAllocationsPerFrame,
+                        d.finishAllocations, d.warmupAllocations);
         }
         std::filesystem::remove_all(o.dataDir);
         return 0;
@@ -379,8 +424,8 @@ int main(int argc, char** argv) {
     player.trace_ = trace;
     Application* app = g.engine().service<Application>();
     const int frames = int(seconds / kFrame);
-    double worst = 0, worstP99 = 0, cpu = 0, allocations = 0;
-    std::vector<double> all;
+    double worst = 0, worstP99 = 0, cpu = 0, allocations = 0, otherThreads = 0;
+    long levelEnd = 0;
     for (int level : levels) {
         if (!player.start(level)) return 1;
         const double ff = player.frame();
@@ -399,19 +444,26 @@ int main(int argc, char** argv) {
         worstP99 = std::max(worstP99, p99);
         cpu = std::max(cpu, d.cpuPerFrame);
         allocations = std::max(allocations, d.allocationsPerFrame);
+        otherThreads = std::max(otherThreads, d.otherThreadAllocationsPerFrame);
+        levelEnd = std::max(levelEnd, d.finishAllocations);
     }
     std::printf("level.frame: %.1f ms\n", worst);
     std::printf("level.frame.p99: %.1f ms\n", worstP99);
     std::printf("level.cpu: %.1f ms\n", cpu);
     std::printf("level.allocations: %.3f per frame\n", allocations);
+    std::printf("level.allocations.threads: %.3f per frame\n", otherThreads);
+    std::printf("level.allocations.level_end: %ld\n", levelEnd);
 
     // Every quality level on the last level, a few seconds each.
     const int qFrames = std::max(60, frames / 4);
-    double q2 = 0, q2Triangles = 0;
+    double q2 = 0, q2Triangles = 0, qAllocations = 0;
+    long qSwitch = 0;
     if (!player.start(levels.back())) return 1;
     for (int q = 0; q < int(app->qualityLevels().size()); ++q) {
         app->setQualityLevel(q, true);
         Drive d = player.drive(qFrames, 20);
+        qAllocations = std::max(qAllocations, d.allocationsPerFrame);
+        qSwitch = std::max(qSwitch, d.warmupAllocations);
         if (trace) {
             std::fprintf(stderr, "== allocations at quality %d\n", q);
             bench::printAllocationTraces(stderr);
@@ -424,6 +476,8 @@ int main(int argc, char** argv) {
             q2Triangles = d.triangles;
         }
     }
+    std::printf("level.allocations.quality: %.3f per frame\n", qAllocations);
+    std::printf("level.allocations.quality_switch: %ld\n", qSwitch);
     if (probe) {
         const double p = probeTriangles(long(q2Triangles));
         std::printf("level.triangles: %.0f\n", q2Triangles);
