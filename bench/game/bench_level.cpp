@@ -39,8 +39,10 @@
 // a quick look while working on the renderer. --headless plays them the same way on the null
 // renderer. With --startup only the start-up and load figures are printed (at --quality N,
 // default 0), the levels' first frames included, and nothing is driven. --trace-allocations
-// prints to stderr the call stack of every allocation in a steady frame, alike ones merged, with
-// the thread that made it (named by addr2line; a build with -g gives file and line).
+// prints to stderr the call stack of every allocation in the frames that began steady (the one a
+// level ends in too), alike ones merged, with the thread that made it (named by addr2line; a
+// build with -g gives file and line). Only operator new is counted: what C libraries take with
+// malloc (the GL driver's own lists, OpenAL, SQLite) is not.
 #include "CountingAllocator.h"
 #include <time.h>
 
