@@ -1,10 +1,13 @@
 // Headless frame cost of N tractor rigs on flat ground with the throttle held (N = 1, 5, 20, 50),
 // beside the same scene in Godot 3's VehicleBody (20 bodies with four VehicleWheels each), run
 // from the small project in bench/game/godot_fleet when godot3-server is installed. Printed as
-// `name: value unit`.
+// `name: value unit`. The 20-body pair is run in alternating rounds and fleet.ratio20 is the
+// median of the rounds' ratios: on a shared machine the speed drifts between two runs seconds
+// apart by more than the margin being measured.
 //
 //   bench_fleet [--frames N] [--no-godot]
 #include "CountingAllocator.h"
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@ namespace {
 using namespace tv;
 
 constexpr double kFrame = 1.0 / 60;
+constexpr int kRounds = 5;
 
 std::string fleetScene(int n) {
     std::string s = R"({"name": "Fleet", "objects": [
@@ -104,13 +108,14 @@ int main(int argc, char** argv) {
         }
     }
     double ours20 = 0;
+    std::vector<double> ours20s;
     long allocations = 0;
     for (int n : {1, 5, 20, 50}) {
         FleetResult r;
         if (!runFleet(n, frames, r)) return 1;
         std::printf("fleet.frame%d: %.1f us\n", n, r.usPerFrame);
         std::printf("fleet.distance%d: %.1f m\n", n, r.metres);
-        if (n == 20) ours20 = r.usPerFrame;
+        if (n == 20) ours20s.push_back(ours20 = r.usPerFrame);
         allocations += r.allocations;
     }
     std::printf("fleet.allocations: %ld per %d frames\n", allocations, frames * 4);
@@ -125,8 +130,24 @@ int main(int argc, char** argv) {
             std::printf("fleet.godot%d: failed\n", n);
             continue;
         }
-        std::printf("fleet.godot%d: %.1f us\n", n, g);
-        if (n == 20 && g > 0) std::printf("fleet.ratio20: %.2f\n", ours20 / g);
+        if (n != 20) {
+            std::printf("fleet.godot%d: %.1f us\n", n, g);
+            continue;
+        }
+        std::vector<double> godot20{g}, ratios;
+        if (g > 0) ratios.push_back(ours20 / g);
+        for (int round = 1; round < kRounds; ++round) {
+            FleetResult r;
+            if (!runFleet(20, frames, r) || !runGodot(20, frames, g) || g <= 0) break;
+            ours20s.push_back(r.usPerFrame);
+            godot20.push_back(g);
+            ratios.push_back(r.usPerFrame / g);
+        }
+        std::printf("fleet.godot20: %.1f us\n", bench::median(godot20));
+        std::printf("fleet.ours20_rounds: %.1f us\n", bench::median(ours20s));
+        if (!ratios.empty())
+            std::printf("fleet.ratio20: %.2f (median of %zu rounds, %.2f-%.2f)\n", bench::median(ratios), ratios.size(),
+                        *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     }
     return 0;
 }
