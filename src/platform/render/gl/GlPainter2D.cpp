@@ -144,26 +144,31 @@ bool GlPainter2D::readSpriteCache(std::vector<uint8_t>& texels) const {
     return fnv(0xcbf29ce484222325ull, texels.data(), texels.size()) == h.texels;
 }
 
-void GlPainter2D::writeSpriteCache() {
-    if (spriteCache_.empty()) return;
-    // Read back through a framebuffer on the atlas: GL ES reads only RGBA bytes for certain.
-    const int w = kAtlasSize, rows = kSpriteRows * kCell;
+template <class Use>
+void GlPainter2D::onAtlasFramebuffer(Use&& use) {
     GLint prevFbo = 0;
     gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
     GLuint fbo = 0;
     gl_.GenFramebuffers(1, &fbo);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo);
     gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) use();
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
+    gl_.DeleteFramebuffers(1, &fbo);
+}
+
+void GlPainter2D::writeSpriteCache() {
+    if (spriteCache_.empty()) return;
+    // Read back through a framebuffer on the atlas: GL ES reads only RGBA bytes for certain.
+    const int w = kAtlasSize, rows = kSpriteRows * kCell;
     std::vector<uint8_t> rgba, texels;
-    bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (ok) {
+    bool ok = false;
+    onAtlasFramebuffer([&] {
         rgba.resize(size_t(w) * size_t(rows) * 4);
         gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
         gl_.ReadPixels(0, 0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         ok = gl_.GetError() == GL_NO_ERROR;
-    }
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
-    gl_.DeleteFramebuffers(1, &fbo);
+    });
     if (!ok) return;
     texels.resize(size_t(w) * size_t(rows));
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = rgba[i * 4];
@@ -193,13 +198,7 @@ void GlPainter2D::writeSpriteCache() {
 }
 
 void GlPainter2D::bakeSprites(GLuint bake) {
-    GLint prevFbo = 0;
-    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
-    GLuint fbo = 0;
-    gl_.GenFramebuffers(1, &fbo);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
-    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    onAtlasFramebuffer([&] {
         gl_.UseProgram(bake);
         gl_.Uniform1f(gl_.GetUniformLocation(bake, "u_unit"), kCellUnit);
         gl_.Uniform2f(gl_.GetUniformLocation(bake, "u_sdf"), float(Font::kSdfEdge), Font::kSdfScale);
@@ -215,9 +214,7 @@ void GlPainter2D::bakeSprites(GLuint bake) {
             gl_.DrawArrays(GL_TRIANGLES, 0, 3);
         }
         gl_.BindVertexArray(0);
-    }
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
-    gl_.DeleteFramebuffers(1, &fbo);
+    });
 }
 
 void GlPainter2D::begin(Vec2 screen) {

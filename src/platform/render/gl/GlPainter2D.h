@@ -94,6 +94,10 @@ private:
     // A rounded box inside the rectangle spanned from `origin` by `ex` and `ey` (its sides).
     void box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint);
     void bakeSprites(GLuint bake);
+    // Runs `use` with a framebuffer on the atlas bound, if one can be made; the framebuffer bound
+    // before is bound again after.
+    template <class Use>
+    void onAtlasFramebuffer(Use&& use);
     // The sprites' rows of the atlas, one byte a texel, bottom row first.
     bool readSpriteCache(std::vector<uint8_t>& texels) const;
     void writeSpriteCache();
