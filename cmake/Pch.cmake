@@ -8,7 +8,12 @@
 #
 # The browser build compiles without them, so a source that leans on the precompiled set for an
 # include it should name itself still fails there (`./run test` builds both).
-if(TV_WEB)
+#
+# A ccache shared between checkouts (CCACHE_BASEDIR) hands one checkout's precompiled header to
+# another; the header remembers the other checkout's paths, so include guards by file no longer
+# match and a build fails with redefinitions. Such builds go without: ccache already saves most of
+# what the header would.
+if(TV_WEB OR (DEFINED ENV{CCACHE_BASEDIR} AND "$ENV{CMAKE_CXX_COMPILER_LAUNCHER}${CMAKE_CXX_COMPILER_LAUNCHER}" MATCHES "ccache"))
   set(TV_PCH_DEFAULT OFF)
 else()
   set(TV_PCH_DEFAULT ON)
