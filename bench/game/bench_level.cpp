@@ -10,7 +10,9 @@
 //   level.ui.LN           main-thread CPU ms per frame of painting the UI (--quality runs)
 //   level.cpu_all.qN      CPU ms per frame of every thread (rasteriser threads too) at level N
 //   level.triangles       triangles drawn per frame at level 2 ("Simple"), level 21
-//   level.triangles_probe ms of a bare SDL2 + GL program drawing that many triangles
+//   level.triangles_probe ms of a bare SDL2 + GL program drawing that many triangles, run
+//                         between three rounds of level 21 at "Simple" (median of the three)
+//   level.q2_over_probe   median of the rounds' ratios, each round's frame over the probe after it
 //   level.allocations     heap allocations (operator new in any form, on any thread, the GL
 //                         driver's included) per steady frame, worst level: a frame is steady
 //                         while the bot drives with the drive panel up, after 30 frames of
@@ -257,6 +259,8 @@ double startHome(bool headless, int quality, const std::string& dataDir) {
     return ms;
 }
 
+constexpr int kProbeRounds = 3;
+
 double probeTriangles(long triangles) {
     std::string cmd = std::string(TV_PROBE_BINARY) + " --triangles " + std::to_string(triangles) + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
@@ -458,33 +462,48 @@ int main(int argc, char** argv) {
 
     // Every quality level on the last level, a few seconds each.
     const int qFrames = std::max(60, frames / 4);
-    double q2 = 0, q2Triangles = 0, qAllocations = 0;
+    double q2Triangles = 0, qAllocations = 0;
+    std::vector<double> probes, ratios;
     long qSwitch = 0;
     if (!player.start(levels.back())) return 1;
     for (int q = 0; q < int(app->qualityLevels().size()); ++q) {
         app->setQualityLevel(q, true);
-        Drive d = player.drive(qFrames, 20);
-        qAllocations = std::max(qAllocations, d.allocationsPerFrame);
-        qSwitch = std::max(qSwitch, d.warmupAllocations);
+        // At "Simple" the bare program runs between rounds of driving, so the two are compared
+        // on the machine as it is in the same minutes: its speed drifts by more than the margin.
+        const int rounds = (q == 2 && probe) ? kProbeRounds : 1;
+        std::vector<double> ms;
+        double allThreads = 0;
+        for (int round = 0; round < rounds; ++round) {
+            Drive d = player.drive(qFrames, round == 0 ? 20 : 5);
+            qAllocations = std::max(qAllocations, d.allocationsPerFrame);
+            if (round == 0) qSwitch = std::max(qSwitch, d.warmupAllocations);
+            ms.insert(ms.end(), d.ms.begin(), d.ms.end());
+            allThreads += d.allThreadsPerFrame / rounds;
+            if (q != 2) continue;
+            q2Triangles = d.triangles;
+            if (!probe) continue;
+            const double p = probeTriangles(long(d.triangles));
+            if (p <= 0) continue;
+            probes.push_back(p);
+            ratios.push_back(bench::median(d.ms) / p);
+        }
         if (trace) {
             std::fprintf(stderr, "== allocations at quality %d\n", q);
             bench::printAllocationTraces(stderr);
             bench::clearAllocationTraces();
         }
-        std::printf("level.frame.q%d: %.1f ms\n", q, bench::median(d.ms));
-        std::printf("level.cpu_all.q%d: %.1f ms\n", q, d.allThreadsPerFrame);
-        if (q == 2) {
-            q2 = bench::median(d.ms);
-            q2Triangles = d.triangles;
-        }
+        std::printf("level.frame.q%d: %.1f ms\n", q, bench::median(ms));
+        std::printf("level.cpu_all.q%d: %.1f ms\n", q, allThreads);
     }
     std::printf("level.allocations.quality: %.3f per frame\n", qAllocations);
     std::printf("level.allocations.quality_switch: %ld\n", qSwitch);
-    if (probe) {
-        const double p = probeTriangles(long(q2Triangles));
+    if (!probes.empty()) {
         std::printf("level.triangles: %.0f\n", q2Triangles);
-        std::printf("level.triangles_probe: %.1f ms\n", p);
-        if (p > 0) std::printf("level.q2_over_probe: %.2f\n", q2 / p);
+        std::printf("level.triangles_probe: %.1f ms\n", bench::median(probes));
+        std::string each;
+        for (double r : ratios) each += (each.empty() ? "" : " ") + std::to_string(r).substr(0, 4);
+        std::printf("level.q2_over_probe: %.2f (median of %zu rounds: %s)\n", bench::median(ratios), ratios.size(),
+                    each.c_str());
     }
     std::filesystem::remove_all(o.dataDir);
     return 0;
