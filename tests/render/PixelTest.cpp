@@ -256,6 +256,83 @@ TEST_P(Pixels, AViewDrawnSmallFillsTheScreenWhereTheFullSizeOneWould) {
     EXPECT_GT(smallGreen.partial, fullGreen.partial + 20);
 }
 
+// The ground is lit per pixel and faceted where there are shadows, per vertex and smooth below;
+// at either look a slope facing the sun is brighter than one facing away, worked soil shows its
+// furrows (a cue of where the work is done), and a lamp's pool keeps its edge though it is
+// smaller than the cells it falls on.
+TEST_P(Pixels, GroundIsLitByTheSunAndLampsAndShowsFurrowsAtEveryLook) {
+    START_OR_SKIP(gs, GetParam());
+    auto* env = gs.plainSky({0.3f, 0.5f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1});
+    Camera* cam = gs.camera({32, 60, 32}, {90, 0, 0});
+    cam->fieldOfView = 60;
+    Light* sun = gs.sun({35, -90, 0});  // low, shining towards -x: the slopes facing +x get it
+    // 1 m cells: a ridge along z between x 16 and 48 (slopes of 20 degrees), flat elsewhere, with
+    // worked soil on the flat at x < 14, z 40...60.
+    TerrainData data;
+    data.reset(65, {64, 10, 64}, 64, 4);
+    HeightBlock ridge;
+    ridge.resize(65, 65);
+    for (int r = 0; r < 65; ++r)
+        for (int c = 0; c < 65; ++c) ridge.at(r, c) = 0.1f + 0.6f * std::max(0.f, 1.f - float(std::abs(c - 32)) / 16.f);
+    ASSERT_TRUE(data.setHeights(0, 0, ridge).ok());
+    AlphaBlock worked;
+    worked.resize(14, 20, 4);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 14; ++c)
+            for (int k = 0; k < 4; ++k) worked.at(r, c, k) = k == 2 ? 1.f : 0.f;
+    ASSERT_TRUE(data.setAlphamaps(0, 40, worked).ok());
+    auto* tr = gs.object("Terrain")->addComponent<TerrainRenderer>();
+    tr->setTerrain(&data);
+    auto lum = [](Rgb c) { return c.r + c.g + c.b; };
+    for (int quality : {2, 3}) {
+        SCOPED_TRACE("quality " + std::to_string(quality));
+        gs.app->setQualityLevel(quality);
+        sun->intensity = 1;
+        env->ambientIntensity = 1;
+        cam->gameObject().transform().setPosition({32, 60, 32});
+        Image img = gs.frame();
+        auto at = [&](Vec3 p) {
+            auto [x, y] = gs.pixelOf(cam, p, img);
+            return rgbAt(img, x, y);
+        };
+        const Rgb facing = at({40, 4, 32}), away = at({24, 4, 32}), flat = at({56, 1, 32});
+        EXPECT_GT(lum(facing), lum(flat) + 30) << facing << " vs " << flat;
+        EXPECT_GT(lum(flat), lum(away) + 30) << flat << " vs " << away;
+
+        // Close over the worked soil: troughs every 0.6 m (at whole multiples), ridges between.
+        cam->gameObject().transform().setPosition({6.15f, 9, 50});
+        img = gs.frame();
+        int troughs = 0, ridges = 0;
+        for (int k = 0; k < 4; ++k) {
+            const float x = 5.4f + 0.6f * float(k);
+            troughs += lum(at({x, 1, 50}));
+            ridges += lum(at({x + 0.3f, 1, 50}));
+        }
+        EXPECT_LT(troughs, ridges * 9 / 10) << "troughs " << troughs << " ridges " << ridges;
+
+        // Night: a narrow spot 4 m up throws a pool 1.3 m wide into the middle of a 4 m cell, with
+        // no vertex under it.
+        sun->intensity = 0;
+        env->ambientIntensity = 0.1f;
+        TerrainData coarse;
+        coarse.reset(17, {64, 10, 64}, 16, 1);
+        tr->setTerrain(&coarse);
+        auto* spot = gs.object("Spot", {34, 4, 34}, {90, 0, 0})->addComponent<Light>();
+        spot->type = Light::Type::Spot;
+        spot->spotAngle = 18;
+        spot->range = 12;
+        spot->intensity = 2;
+        cam->gameObject().transform().setPosition({34, 12, 34});
+        img = gs.frame();
+        const Rgb pool = at({34, 0, 34}), dark = at({36, 0, 34});
+        EXPECT_GT(lum(pool), 150) << pool;
+        EXPECT_GT(lum(pool), lum(dark) * 3) << pool << " vs " << dark;
+        gs.scene->destroy(&spot->gameObject());
+        tr->setTerrain(&data);
+    }
+    tr->setTerrain(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, Pixels, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "GLES3" : "GL33"; });
 

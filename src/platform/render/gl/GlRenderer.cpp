@@ -63,6 +63,7 @@ public:
         casterDrawn_.reserve(512);
         casterPrints_.reserve(512);
         terrainRuns_.reserve(1024);
+        for (auto& byKind : warmedLamps_) std::fill(std::begin(byKind), std::end(byKind), -1);
     }
     ~GlRenderer() override;
 
@@ -93,9 +94,10 @@ private:
         int last[kLampsPerDraw] = {-1, -1, -1, -1};
         int lastCount = -1;
     };
-    // Lit programs come in variants: mesh, ground or ground in the colour grade, shadow taps
-    // (0, 1, 4, 9), with or without lamps. Each is built the first time a draw needs it. The
-    // ground grades per pixel, so the grade is a variant there, not a branch every pixel pays for.
+    // Lit programs come in variants: mesh, ground (faceted or smooth, each plain or in the colour
+    // grade), shadow taps (0, 1, 4, 9), with or without lamps. Each is built the first time a
+    // draw needs it. The ground grades per pixel or per vertex, so the grade is a variant there,
+    // not a branch every pixel pays for.
     struct LitProgram {
         GLuint id = 0;
         bool failed = false;
@@ -130,9 +132,11 @@ private:
     gl::Resources res_;
     gl::Targets targets_;
     std::unique_ptr<gl::GlPainter2D> painter_;
-    int kind(bool terrain) const { return terrain ? (graded_ ? 2 : 1) : 0; }
-    LitProgram lit_[3][4][kLampsPerDraw + 1];  // [kind][shadow taps index][lamp count]
+    static constexpr int kKinds = 5;  // mesh; ground faceted, graded; smooth, graded
+    int kind(bool terrain) const { return terrain ? 1 + (smoothGround_ ? 2 : 0) + (graded_ ? 1 : 0) : 0; }
+    LitProgram lit_[kKinds][4][kLampsPerDraw + 1];  // [kind][shadow taps index][lamp count]
     bool graded_ = false;  // the view being drawn is in the player's colour grade
+    bool smoothGround_ = false;  // the ground is lit per vertex (the levels without shadows)
     LitProgram* bound_ = nullptr;
     int tapsIndex_ = 0;        // of the view being drawn; 0 without shadows
     Frustum shadowBox_{Mat4(1.f)};
@@ -145,7 +149,7 @@ private:
     GLint glowBlurStep_ = -1, glowStrength_ = -1;
     bool glow_ = false, glowThisFrame_ = false;
     bool warmUp_ = false;
-    int warmedLamps_[3][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};  // [kind][taps index]: lamp counts made
+    int warmedLamps_[kKinds][4];  // [kind][taps index]: lamp counts made, -1 none
     GLint skyLowest_ = -1;
     GLint skyRadius_ = -1, sunRadius_ = -1, sunSize_ = -1, shadowLightModel_ = -1;
     GLuint frameUbo_ = 0;
@@ -246,8 +250,10 @@ GlRenderer::LitProgram* GlRenderer::litProgram(bool terrain, int tapsIndex, int 
     if (p.id) return &p;
     if (p.failed) return nullptr;
     static const int taps[4] = {0, 1, 4, 9};
+    const int k = kind(terrain);
     std::string defines = "#define TV_SHADOW_TAPS " + std::to_string(taps[tapsIndex]) + "\n#define TV_LAMPS " +
-                          std::to_string(lamps) + "\n#define TV_GRADE " + (kind(terrain) == 2 ? "1" : "0") + "\n";
+                          std::to_string(lamps) + "\n#define TV_GRADE " + (k == 2 || k == 4 ? "1" : "0") +
+                          "\n#define TV_SMOOTH_GROUND " + (k >= 3 ? "1" : "0") + "\n";
     std::string error;
     p.id = terrain ? buildProgram(gl::kTerrainVs, gl::kTerrainFs, true, error, defines)
                    : buildProgram(gl::kMeshVs, gl::kMeshFs, true, error, defines);
@@ -289,7 +295,10 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     }
 
     // The common variants now, so a broken shader shows at start-up; the rest on first use.
-    if (!litProgram(false, 0, 0) || !litProgram(true, 0, 0) || !litProgram(false, 0, 1)) {
+    smoothGround_ = true;
+    const bool smoothBuilt = litProgram(true, 0, 0) != nullptr;
+    smoothGround_ = false;
+    if (!smoothBuilt || !litProgram(false, 0, 0) || !litProgram(true, 0, 0) || !litProgram(false, 0, 1)) {
         error = "lit shaders did not build (see the log)";
         return false;
     }
@@ -796,6 +805,9 @@ void GlRenderer::drawView(const FrameView& v) {
     fillFrameBlock(v, shadowMatrix, shadows);
     if (shadows) findCasterPrints(v);
     graded_ = v.colourGrade;
+    // Without shadows nothing on the ground needs light per pixel but the furrows and a lamp's
+    // cone: the rest is lit per vertex, smooth.
+    smoothGround_ = quality_.shadowMapSize == 0;
     int taps = quality_.shadowFilterTaps;
     tapsIndex_ = !shadows ? 0 : taps >= 9 ? 3 : taps >= 4 ? 2 : 1;
     bound_ = nullptr;

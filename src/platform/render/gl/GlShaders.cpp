@@ -51,6 +51,9 @@ const char* const kCommonLib = R"(
 #ifndef TV_GRADE
 #define TV_GRADE 0
 #endif
+#ifndef TV_SMOOTH_GROUND
+#define TV_SMOOTH_GROUND 0
+#endif
 #if TV_LAMPS > 0
 uniform vec4 u_lampPos[TV_LAMPS];    // xyz, w range
 uniform vec4 u_lampColor[TV_LAMPS];  // rgb
@@ -84,6 +87,10 @@ vec3 lampLight(vec3 P, vec3 N, int first) {
     return light;
 }
 vec3 lampLight(vec3 P, vec3 N) { return lampLight(P, N, 0); }
+
+// Furrows on worked soil: a triangle wave across x, 0 on the ridges to 0.5 in the troughs.
+const float kFurrowsPerMetre = 1.6667;
+const float kFurrowDepth = 0.4;  // the colour lost per unit of the wave: a fifth at a trough's bottom
 
 vec3 ambientAt(vec3 N) { return mix(u_ambientGround.rgb, u_ambientSky.rgb, N.y * 0.5 + 0.5); }
 
@@ -213,22 +220,59 @@ void main() {
 }
 )";
 
+// The ground comes in two looks. Faceted (the levels with shadows): one normal per triangle, lit
+// per pixel like the rest of the scenery. Smooth (TV_SMOOTH_GROUND, the levels without shadows):
+// lit per vertex from the smooth normal, since most of the screen is ground and a CPU rasteriser
+// pays for every instruction of its pixels; a pixel only lays the furrows over two finished
+// colours, and shades the first lamp, whose cone has an edge a vertex grid would blur away.
 const char* const kTerrainVs = R"(
 layout(location = 0) in vec3 a_pos;     // metres from the terrain's corner
-layout(location = 1) in vec4 a_normal;  // smooth, for the lamps
+layout(location = 1) in vec4 a_normal;  // smooth
 layout(location = 2) in vec4 a_color;   // blended layers; alpha: worked soil
 uniform vec3 u_origin;
+#if TV_SMOOTH_GROUND && TV_LAMPS == 0
+out vec4 v_ridge;  // rgb: the finished colour off the furrows and on their ridges; a: x in furrows
+out vec3 v_drop;   // what a furrow's trough takes from it, per unit of the triangle wave
+#else
 out vec3 v_world;
 out vec4 v_color;
 out float v_fog;
-#if TV_LAMPS > 1
+#if TV_SMOOTH_GROUND
+out vec3 v_normal;
+out vec3 v_light;  // all of it but the first lamp
+#elif TV_LAMPS > 1
 out vec3 v_lamps;  // every lamp but the first
 #endif
 #if TV_SHADOW_TAPS > 0
 out vec3 v_shadow;
 #endif
+#endif
 void main() {
-    v_world = u_origin + a_pos;
+    vec3 world = u_origin + a_pos;
+#if TV_SMOOTH_GROUND
+    vec3 N = normalize(a_normal.xyz);
+    vec3 light = u_ambientMid.rgb + u_ambientSlope.rgb * N.y + u_sunLight.rgb * max(dot(N, u_toSun.xyz), 0.0);
+#if TV_LAMPS == 0
+    // Finished at both ends of the furrows' wave, shoulder, fog and grade included; the pixel
+    // blends between them along the wave.
+    float fog = fogFactor(world);
+    vec3 ridge = mix(shoulder(a_color.rgb * light), u_fogColor.rgb, fog);
+    vec3 trough = mix(shoulder(a_color.rgb * (1.0 - a_color.a * kFurrowDepth * 0.5) * light), u_fogColor.rgb, fog);
+#if TV_GRADE
+    ridge = grade(ridge);
+    trough = grade(trough);
+#endif
+    v_ridge = vec4(ridge, world.x * kFurrowsPerMetre);
+    v_drop = (ridge - trough) * 2.0;
+#else
+    v_world = world;
+    v_color = a_color;
+    v_fog = fogFactor(world);
+    v_normal = N;
+    v_light = light + lampLight(world, N, 1);
+#endif
+#else
+    v_world = world;
     v_color = a_color;
 #if TV_LAMPS > 1
     v_lamps = lampLight(v_world, normalize(a_normal.xyz), 1);
@@ -237,16 +281,26 @@ void main() {
     v_shadow = shadowCoord(v_world, normalize(a_normal.xyz));
 #endif
     v_fog = fogFactor(v_world);
-    gl_Position = u_viewProj * vec4(v_world, 1.0);
+#endif
+    gl_Position = u_viewProj * vec4(world, 1.0);
 }
 )";
 
 const char* const kTerrainFs = R"(
 // Every varying costs each triangle's set-up on a software renderer, so unused ones are left out.
+layout(location = 0) out vec4 o_color;
+#if TV_SMOOTH_GROUND && TV_LAMPS == 0
+in vec4 v_ridge;
+in vec3 v_drop;
+void main() { o_color = vec4(v_ridge.rgb - v_drop * abs(fract(v_ridge.a) - 0.5), 1.0); }
+#else
 in vec3 v_world;
 in vec4 v_color;
 in float v_fog;
-#if TV_LAMPS > 1
+#if TV_SMOOTH_GROUND
+in vec3 v_normal;
+in vec3 v_light;
+#elif TV_LAMPS > 1
 in vec3 v_lamps;
 #else
 const vec3 v_lamps = vec3(0.0);
@@ -256,17 +310,20 @@ in vec3 v_shadow;
 #else
 const vec3 v_shadow = vec3(0.0);
 #endif
-layout(location = 0) out vec4 o_color;
 void main() {
+    float furrow = abs(fract(v_world.x * kFurrowsPerMetre) - 0.5);
+    vec3 base = v_color.rgb * (1.0 - v_color.a * kFurrowDepth * furrow);
+#if TV_SMOOTH_GROUND
+    // The interpolated normal is a little short of unit length between vertices; on ground this
+    // even, that is not worth a pixel's normalisation.
+    vec3 light = v_light + oneLamp(0, v_world, v_normal);
+#else
     // Faceted like the rest of the scenery: one normal per triangle, from the screen derivatives,
     // turned to face up. Each instruction here is paid for by most of the screen's pixels on a
     // CPU rasteriser: the normal is scaled only into what the light needs of it.
     vec3 n = cross(dFdx(v_world), dFdy(v_world));
     float s = inversesqrt(dot(n, n));
     s = n.y < 0.0 ? -s : s;
-    // Furrows on worked soil: a triangle wave across x.
-    float furrow = abs(fract(v_world.x * 1.6667) - 0.5);
-    vec3 base = v_color.rgb * (1.0 - v_color.a * 0.4 * furrow);
     vec3 light = u_ambientMid.rgb + u_ambientSlope.rgb * (n.y * s) + v_lamps;
 #if TV_LAMPS > 0
     // The first lamp per pixel (the chunk's spot, when one reaches it): a head lamp's cone has
@@ -275,12 +332,14 @@ void main() {
     light += oneLamp(0, v_world, n * s);
 #endif
     light += u_sunLight.rgb * (max(dot(n, u_toSun.xyz) * s, 0.0) * sunShadow(v_shadow));
+#endif
     vec3 c = mix(shoulder(base * light), u_fogColor.rgb, v_fog);
 #if TV_GRADE
     c = grade(c);
 #endif
     o_color = vec4(c, 1.0);
 }
+#endif
 )";
 
 // The sky is a dome around the camera with its colours worked out per vertex (rings crowd the
