@@ -1,5 +1,7 @@
 #include "implements/FieldGuide.h"
 
+#include <algorithm>
+
 #include "game/RouteArrow.h"
 #include "implements/FieldGate.h"
 #include "implements/FieldMeter.h"
@@ -18,6 +20,14 @@ void FieldGuide::start() {
     arrow_ = arrow ? arrow->getComponent<RouteArrow>() : nullptr;
     meter_ = meter ? meter->getComponent<FieldMeter>() : nullptr;
     gate_ = gate ? gate->getComponent<FieldGate>() : nullptr;
+    size_t longest = 0;
+    for (int i = 0; i < kSteps; ++i) {
+        hints_[size_t(i)] = hintFor(Step(i));
+        longest = std::max(longest, hints_[size_t(i)].size());
+    }
+    if (hint_) hint_->reserve(longest);
+    // The meter appears only at the hitch: what it needs is found now, at the level's start.
+    if (meter_) meter_->collect();
     shown_ = false;
 }
 
@@ -41,49 +51,39 @@ FieldGuide::Step FieldGuide::current() const {
     return Step::Work;
 }
 
+std::string FieldGuide::hintFor(Step s) const {
+    switch (s) {
+        case Step::Hitch: return "Back up to the " + implementName + " until its yellow points meet the hitch";
+        case Step::Cage: return "Fit cage wheels for the soft field: press CAGE WHEELS";
+        case Step::ToGate: return "Drive to the field gate and stop in front of it";
+        case Step::Gate: return "Open the gate: press OPEN GATE";
+        case Step::Lower: return "Lower the " + implementName + ": press LOWER";
+        case Step::SwitchOn:
+            return implementName == "rotavator" ? "Switch it on: PTO ON, then start the ROTOR"
+                                                : "Put the tines in: press TINES IN";
+        case Step::Work:
+            // The cultivator's fields are stubble, the rotavator's grass: say what the player sees.
+            return implementName == "rotavator" ? "Work the field: drive over every strip of grass"
+                                                : "Work the field: drive over every strip of stubble";
+        case Step::Unload: return "Raise the " + implementName + " and bring it to the unloading area";
+        // The unloading area is on the level's route: from there the route leads to the park.
+        case Step::Park: return "Park in the parking area";
+    }
+    return {};
+}
+
 void FieldGuide::show(Step s) {
     step_ = s;
     shown_ = true;
-    std::string text;
     GameObject* target = nullptr;
     switch (s) {
-        case Step::Hitch:
-            text = "Back up to the " + implementName + " until its yellow points meet the hitch";
-            target = implement;
-            break;
-        case Step::Cage:
-            text = "Fit cage wheels for the soft field: press CAGE WHEELS";
-            break;
+        case Step::Hitch: target = implement; break;
         case Step::ToGate:
-            text = "Drive to the field gate and stop in front of it";
-            target = gate;
-            break;
-        case Step::Gate:
-            text = "Open the gate: press OPEN GATE";
-            target = gate;
-            break;
-        case Step::Lower:
-            text = "Lower the " + implementName + ": press LOWER";
-            break;
-        case Step::SwitchOn:
-            text = implementName == "rotavator" ? "Switch it on: PTO ON, then start the ROTOR"
-                                                : "Put the tines in: press TINES IN";
-            break;
-        case Step::Work:
-            // The cultivator's fields are stubble, the rotavator's grass: say what the player sees.
-            text = implementName == "rotavator" ? "Work the field: drive over every strip of grass"
-                                                : "Work the field: drive over every strip of stubble";
-            break;
-        case Step::Unload:
-            text = "Raise the " + implementName + " and bring it to the unloading area";
-            target = unloadArea;
-            break;
-        case Step::Park:
-            // The unloading area is on the level's route: from there the route leads to the park.
-            text = "Park in the parking area";
-            break;
+        case Step::Gate: target = gate; break;
+        case Step::Unload: target = unloadArea; break;
+        default: break;
     }
-    if (hint_) hint_->setText(text);
+    if (hint_) hint_->setText(hints_[size_t(s)]);
     if (arrow_) arrow_->lead = target;
     retarget_ = 0;  // a step without a place of its own looks up the field at once
 }

@@ -3,6 +3,7 @@
 // the gate, lower, switch on, work, unload, park. Every step aims the arrow somewhere, so it never
 // keeps pointing at a place the player is done with. It reads only what the player sees (which buttons show, whether
 // the implement hangs on the tractor, the field meter) and changes nothing the missions test.
+#include <array>
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -51,6 +52,7 @@ public:
     }
 
     enum class Step { Hitch, Cage, ToGate, Gate, Lower, SwitchOn, Work, Unload, Park };
+    static constexpr int kSteps = int(Step::Park) + 1;
     Step step() const { return step_; }
 
     void start() override;
@@ -60,7 +62,9 @@ private:
     Step current() const;
     bool beforeGate() const;
     void show(Step s);
+    std::string hintFor(Step s) const;
 
+    std::array<std::string, kSteps> hints_;  // made at start: a step's change only copies one
     Text* hint_ = nullptr;
     RouteArrow* arrow_ = nullptr;
     FieldMeter* meter_ = nullptr;

@@ -1,6 +1,7 @@
 #include "implements/FieldMeter.h"
 
-#include <string>
+#include <charconv>
+#include <string_view>
 
 #include "implements/FieldPatches.h"
 #include "platform/core/GameObject.h"
@@ -12,7 +13,20 @@
 
 namespace tv {
 
-void FieldMeter::start() {
+namespace {
+// "lead" and the share, "FIELD 40%", in `buf`: no string made.
+std::string_view percentText(char (&buf)[48], std::string_view lead, int percent) {
+    const size_t n = std::min(lead.size(), sizeof buf - 8);
+    std::copy_n(lead.data(), n, buf);
+    char* end = std::to_chars(buf + n, buf + sizeof buf - 1, percent).ptr;
+    *end++ = '%';
+    return {buf, size_t(end - buf)};
+}
+constexpr std::string_view kLabel = "FIELD ", kComplete = "Field worked: ";
+}  // namespace
+
+void FieldMeter::collect() {
+    collected_ = true;
     // One entry per patch object, whichever of the patch behaviours it carries.
     patches_.clear();
     scene().forEachObject([&](GameObject& o) {
@@ -27,6 +41,13 @@ void FieldMeter::start() {
     label_ = label ? label->getComponent<Text>() : nullptr;
     complete_ = completeLabel ? completeLabel->getComponent<Text>() : nullptr;
     bar_ = bar ? bar->getComponent<RectTransform>() : nullptr;
+    // Room for "100%" in both, so the share moving allocates nothing.
+    if (label_) label_->reserve(kLabel.size() + 4);
+    if (complete_) complete_->reserve(kComplete.size() + 4);
+}
+
+void FieldMeter::start() {
+    if (!collected_) collect();
     worked_ = -1;
     show();
 }
@@ -41,6 +62,7 @@ int FieldMeter::count() const {
 
 GameObject* FieldMeter::nearestUnworked(Vec3 from) const {
     GameObject* best = nullptr;
+    if (worked_ < 0) return best;  // not shown yet: no field to point at
     float bestD = 0;
     for (const Patch& p : patches_) {
         if (isWorked(p)) continue;
@@ -61,9 +83,9 @@ void FieldMeter::show() {
     if (n == worked_) return;  // text is rebuilt only when the count moves
     worked_ = n;
     const int percent = patches_.empty() ? 0 : (100 * n) / int(patches_.size());
-    const std::string text = "FIELD " + std::to_string(percent) + "%";
-    if (label_) label_->setText(text);
-    if (complete_) complete_->setText("Field worked: " + std::to_string(percent) + "%");
+    char buf[48];
+    if (label_) label_->setText(percentText(buf, kLabel, percent));
+    if (complete_) complete_->setText(percentText(buf, kComplete, percent));
     if (bar_) bar_->sizeDelta.x = barWidth * float(percent) / 100.f;
 }
 

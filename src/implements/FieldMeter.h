@@ -30,6 +30,10 @@ public:
 
     void start() override;
     void update() override;
+    // Finds the level's patches and readies its labels. The meter is shown only once the implement is hitched; whoever
+    // is there from the level's start (the field guide) calls this then, so that moment walks and
+    // allocates nothing. start does it for a meter nobody prepared.
+    void collect();
 
     int patches() const { return int(patches_.size()); }
     int worked() const { return worked_; }
@@ -52,6 +56,7 @@ private:
     Text* complete_ = nullptr;
     RectTransform* bar_ = nullptr;
     int worked_ = -1;
+    bool collected_ = false;
 };
 
 }  // namespace tv

@@ -11,6 +11,8 @@
 #include "CountingAllocator.h"
 #include "GameHarness.h"
 #include "game/bot/BotRoute.h"
+#include "implements/FieldGuide.h"
+#include "implements/FieldMeter.h"
 #include "platform/automation/Script.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -74,6 +76,70 @@ TEST(SteadyFrames, ABotDrivenLevelAllocatesNothingOnceUnderWay) {
         EXPECT_GT(glm::length(vehicle.transform().position() - from), 10.f) << "the bot did not drive";
         if (allocations) bench::printAllocationTraces(stderr);
         EXPECT_EQ(allocations, 0) << "heap allocations in 600 frames of driving (call stacks above)";
+        bench::clearAllocationTraces();
+    }
+}
+
+// A field level's work steps each happen once, well into the level: the implement hitched (its
+// joint rebuilt onto the tractor), the field meter and the guide's hints first shown, the gate and
+// the tyre change, the first strips worked. Every frame from the start to some way into the work
+// counts.
+struct FieldCase {
+    int level;
+    const char* what;
+};
+const FieldCase kFieldCases[] = {
+    {7, "rotavator: two pins on one hinge"},
+    {8, "rotavator, cage wheels and a gate"},
+    {13, "cultivator, cage wheels and a gate"},
+};
+
+TEST(SteadyFrames, AFieldLevelAllocatesNothingThroughHitchingAndTheStartOfWork) {
+    bench::GameOptions o;
+    bench::Game game(o);
+    ASSERT_TRUE(game.ok()) << game.error();
+    Engine& engine = game.engine();
+    const ScriptCommands commands = platformScriptCommands(engine);
+    constexpr int kWorkFrames = 900;  // of working after the guide first says so
+    constexpr int kMostFrames = 60 * 90;
+    for (const FieldCase& c : kFieldCases) {
+        SCOPED_TRACE(std::string("level ") + std::to_string(c.level) + ", " + c.what);
+        ASSERT_TRUE(game.load(c.level)) << game.error();
+        std::string error;
+        std::optional<Script> script = Script::parse(
+            "tap Kit/Canvas/SelectionPanel/Start\nwait-frames 2\nbot-drive\nwait-seconds 1000\n", commands, error);
+        ASSERT_TRUE(script) << error;
+        std::ostringstream out, err;
+        auto frame = [&] {
+            const ScriptStatus s = script->step(engine, out, err);
+            engine.frame(kFrame);
+            return s;
+        };
+        for (int f = 0; f < 120; ++f) ASSERT_EQ(frame(), ScriptStatus::Running) << err.str();
+        auto* guide = engine.scene()->findObjectOfType<FieldGuide>();
+        ASSERT_TRUE(guide && guide->meter) << "not a field level";
+        const FieldMeter* meter = guide->meter->getComponent<FieldMeter>();
+        ASSERT_TRUE(meter);
+        ASSERT_EQ(guide->step(), FieldGuide::Step::Hitch) << "hitched already: nothing to count";
+
+        const long before = bench::allocationCount();
+        bench::traceAllocations(true);
+        ScriptStatus status = ScriptStatus::Running;
+        int worked = -1, frames = 0;
+        for (; frames < kMostFrames && status == ScriptStatus::Running; ++frames) {
+            status = frame();
+            if (worked < 0 && guide->step() == FieldGuide::Step::Work) worked = 0;
+            if (worked >= 0 && ++worked == kWorkFrames) break;
+        }
+        bench::traceAllocations(false);
+        const long allocations = bench::allocationCount() - before;
+
+        EXPECT_EQ(status, ScriptStatus::Running) << err.str();
+        EXPECT_EQ(worked, kWorkFrames) << "the bot did not get to work the field in " << frames << " frames";
+        // The meter first shown and moving: the work has started, not only the hitching.
+        EXPECT_GT(meter->worked(), 0) << "no strip worked";
+        if (allocations) bench::printAllocationTraces(stderr);
+        EXPECT_EQ(allocations, 0) << "heap allocations in " << frames << " frames (call stacks above)";
         bench::clearAllocationTraces();
     }
 }

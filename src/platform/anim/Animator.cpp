@@ -38,6 +38,14 @@ void Animator::gather() {
         s.tracks.push_back(t);
         s.duration = std::max(s.duration, t->duration());
     }
+    // Room for any state's targets and name, so entering one during play allocates nothing.
+    size_t tracks = 0, name = 0;
+    for (const State& s : states_) {
+        tracks = std::max(tracks, s.tracks.size());
+        name = std::max(name, s.name.size());
+    }
+    targets_.reserve(tracks);
+    current_.reserve(name);
     if (!current_.empty()) {
         index_ = find(current_);
         resolveTargets();

@@ -110,7 +110,13 @@ void PhysicsWorld::remove(Rigidbody& rb) {
 
 void PhysicsWorld::add(Collider& c) {
     if (c.rec_) return;
-    auto rec = std::make_unique<ColliderRec>();
+    std::unique_ptr<ColliderRec> rec;
+    if (auto& spare = impl_->spareColliders; !spare.empty()) {
+        rec = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        rec = std::make_unique<ColliderRec>();
+    }
     rec->c = &c;
     rec->id = c.id();
     rec->isTerrain = dynamic_cast<TerrainCollider*>(&c) != nullptr;
@@ -128,7 +134,11 @@ void PhysicsWorld::remove(Collider& c) {
     w.detachCollider(*rec);
     for (auto it = w.colliders.begin(); it != w.colliders.end(); ++it)
         if (it->get() == rec) {
+            std::unique_ptr<ColliderRec> kept = std::move(*it);
             w.colliders.erase(it);
+            *kept = ColliderRec{};
+            // Kept for the next collider to join, within the room made at the first step.
+            if (w.spareColliders.size() < w.spareColliders.capacity()) w.spareColliders.push_back(std::move(kept));
             break;
         }
     // Its pairs end at the next step: they are simply missing from that step's contacts.

@@ -30,6 +30,12 @@ constexpr float kShrinkStep = 0.92f;
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
+void Text::reserve(size_t chars, size_t lines) {
+    text.reserve(chars);
+    laidText_.reserve(chars);
+    lines_.reserve(lines);
+}
+
 // Greedy word wrap of every paragraph at `width` (no limit when width <= 0). Returns whether every
 // line fits across.
 bool Text::wrapAt(Painter2D& painter, float px, float width) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,11 @@ public:
     Text() { raycastTarget = false; }
     static void describe(Describe<Text>& d);
 
-    void setText(std::string s) { text = std::move(s); }
+    // Copies into the kept string: a text that fits what it already holds takes no allocation.
+    void setText(std::string_view s) { text.assign(s); }
+    // Room for texts of up to `chars` characters in up to `lines` lines, so a label whose text
+    // changes during play (a hint, a counter) allocates nothing when it does.
+    void reserve(size_t chars, size_t lines = 4);
     void paint(Painter2D& painter, const UiFrame& frame) override;
 
     // The size and lines of the last layout (for tests and the bot's readers).

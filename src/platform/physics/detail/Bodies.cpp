@@ -293,7 +293,13 @@ void WorldImpl::syncCollider(ColliderRec& cr) {
 
 void WorldImpl::rebuildBody(BodyRec& b) {
     Rigidbody& rb = *b.rb;
-    for (JointRec* j : std::vector<JointRec*>(b.joints)) removeConstraint(*j);
+    // Each leaves the list as it goes (no copy of it made); in the list's order, as Bullet's
+    // constraint order follows.
+    while (!b.joints.empty()) {
+        JointRec* j = b.joints.front();
+        removeConstraint(*j);
+        if (!b.joints.empty() && b.joints.front() == j) b.joints.erase(b.joints.begin());
+    }
     bool wasInWorld = b.inWorld;
     btVector3 v(0, 0, 0), w(0, 0, 0);
     if (wasInWorld) {

@@ -271,6 +271,10 @@ struct WorldImpl {
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<WheelRec>> wheels;
     std::vector<std::unique_ptr<JointRec>> joints;
+    // Records kept for colliders that join the world after its first step (on objects shown
+    // during play, or enabled again): taken by PhysicsWorld::add, given back by remove.
+    std::vector<std::unique_ptr<ColliderRec>> spareColliders;
+    bool readied = false;
     std::unordered_map<const GameObject*, BodyRec*> bodyByObject;
     std::vector<BodyRec*> writeOrder;  // parents before children
     bool resolveAll = true;
@@ -285,6 +289,7 @@ struct WorldImpl {
 
     // Sync of components into Bullet, before the step.
     void sync();
+    void readyForLater();
     void resolveOwners();
     BodyRec* ownerBody(const GameObject& o) const;
     void detachCollider(ColliderRec& cr);

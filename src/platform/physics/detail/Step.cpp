@@ -1,6 +1,9 @@
 // The world's life and its step: the sync pass, the pre-tick, the step itself and the poses written back.
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainData.h"
@@ -66,7 +69,34 @@ WorldImpl::~WorldImpl() {
 
 // ---- the sync pass -----------------------------------------------------------------------------
 
+// At the first step, for what the scene holds but the world does not have yet (colliders and
+// joints on objects that are shown during play): their records made, and room in the lists they
+// join, so their joining mid-level allocates nothing.
+void WorldImpl::readyForLater() {
+    readied = true;
+    size_t allColliders = 0, allJoints = 0;
+    scene.forEachObject([&](GameObject& o) {
+        for (const auto& c : o.components()) {
+            allColliders += dynamic_cast<const Collider*>(c.get()) != nullptr;
+            allJoints += dynamic_cast<const Joint*>(c.get()) != nullptr;
+        }
+    });
+    colliders.reserve(allColliders);
+    spareColliders.reserve(allColliders);
+    while (colliders.size() + spareColliders.size() < allColliders) spareColliders.push_back(std::make_unique<ColliderRec>());
+    std::vector<Collider*> under;
+    for (auto& b : bodies) {
+        under.clear();
+        b->rb->gameObject().getComponentsInChildren<Collider>(under, true);
+        b->children.reserve(under.size());
+        b->triggers.reserve(under.size());
+        b->joints.reserve(allJoints);
+    }
+    for (auto& j : joints) j->folded.reserve(allJoints);
+}
+
 void WorldImpl::sync() {
+    if (!readied) readyForLater();
     if (resolveAll) resolveOwners();
     for (auto& b : bodies) {
         Vec3 s = b->rb->transform().lossyScale();
