@@ -16,11 +16,6 @@ void showComplete(GameObject* missioncomplete, GameObject* drive) {
 }
 }  // namespace
 
-void Passmission::awake() {
-    // Two seconds of steps at the default rate, with room to spare.
-    due_.reserve(256);
-}
-
 void Passmission::onDisable() {
     // Hiding the volume stops its routines with it; a merely disabled behaviour keeps them.
     if (gameObject().activeInHierarchy()) return;

@@ -19,7 +19,9 @@ public:
         FIELD(d, drive);
     }
 
-    void awake() override;
+    // Two seconds of steps at the default rate, with room to spare; made with the level, as a
+    // goal that is shown during play (the park after the unloading) must not allocate then.
+    Passmission() { due_.reserve(256); }
     void onDisable() override;
     // The engine reports a collider's first step inside as an enter and later ones as stays;
     // both are steps inside, so a tractor that crosses the goal within one step still counts.

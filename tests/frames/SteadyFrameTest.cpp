@@ -2,6 +2,7 @@
 // headless and every operator new of the counted frames is a failure, printed with its call stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <glm/geometric.hpp>
 #include <optional>
@@ -82,26 +83,27 @@ TEST(SteadyFrames, ABotDrivenLevelAllocatesNothingOnceUnderWay) {
 
 // A field level's work steps each happen once, well into the level: the implement hitched (its
 // joint rebuilt onto the tractor), the field meter and the guide's hints first shown, the gate and
-// the tyre change, the first strips worked. Every frame from the start to some way into the work
-// counts.
+// the tyre change, the first strips worked, the unloading area reached and the way to the park
+// shown. Every frame from the start counts, to some way into the work or, for one level, to the
+// frame the level ends in (that one, with its saved result, is not a driving frame).
 struct FieldCase {
     int level;
     const char* what;
+    bool toTheEnd;
 };
 const FieldCase kFieldCases[] = {
-    {7, "rotavator: two pins on one hinge"},
-    {8, "rotavator, cage wheels and a gate"},
-    {13, "cultivator, cage wheels and a gate"},
+    {7, "rotavator: two pins on one hinge, the whole level", true},
+    {8, "rotavator, cage wheels and a gate", false},
+    {13, "cultivator, cage wheels and a gate", false},
 };
 
-TEST(SteadyFrames, AFieldLevelAllocatesNothingThroughHitchingAndTheStartOfWork) {
+TEST(SteadyFrames, AFieldLevelAllocatesNothingFromHitchingOn) {
     bench::GameOptions o;
     bench::Game game(o);
     ASSERT_TRUE(game.ok()) << game.error();
     Engine& engine = game.engine();
     const ScriptCommands commands = platformScriptCommands(engine);
     constexpr int kWorkFrames = 900;  // of working after the guide first says so
-    constexpr int kMostFrames = 60 * 90;
     for (const FieldCase& c : kFieldCases) {
         SCOPED_TRACE(std::string("level ") + std::to_string(c.level) + ", " + c.what);
         ASSERT_TRUE(game.load(c.level)) << game.error();
@@ -119,27 +121,42 @@ TEST(SteadyFrames, AFieldLevelAllocatesNothingThroughHitchingAndTheStartOfWork) 
         auto* guide = engine.scene()->findObjectOfType<FieldGuide>();
         ASSERT_TRUE(guide && guide->meter) << "not a field level";
         const FieldMeter* meter = guide->meter->getComponent<FieldMeter>();
-        ASSERT_TRUE(meter);
+        const GameObject* panel = engine.scene()->findPath("Kit/Canvas/DrivePanel");
+        ASSERT_TRUE(meter && panel);
         ASSERT_EQ(guide->step(), FieldGuide::Step::Hitch) << "hitched already: nothing to count";
 
-        const long before = bench::allocationCount();
-        bench::traceAllocations(true);
+        long allocations = 0;
         ScriptStatus status = ScriptStatus::Running;
         int worked = -1, frames = 0;
-        for (; frames < kMostFrames && status == ScriptStatus::Running; ++frames) {
+        FieldGuide::Step furthest = guide->step();
+        bool ended = false;
+        const int most = c.toTheEnd ? 60 * 180 : 60 * 90;
+        for (; frames < most && status == ScriptStatus::Running; ++frames) {
+            const long a0 = bench::allocationCount();
+            bench::traceAllocations(true);
             status = frame();
+            bench::traceAllocations(false);
+            if (!panel->activeInHierarchy()) {
+                ended = true;
+                break;
+            }
+            allocations += bench::allocationCount() - a0;
+            furthest = std::max(furthest, guide->step());
             if (worked < 0 && guide->step() == FieldGuide::Step::Work) worked = 0;
-            if (worked >= 0 && ++worked == kWorkFrames) break;
+            if (worked >= 0 && ++worked == kWorkFrames && !c.toTheEnd) break;
         }
-        bench::traceAllocations(false);
-        const long allocations = bench::allocationCount() - before;
 
         EXPECT_EQ(status, ScriptStatus::Running) << err.str();
-        EXPECT_EQ(worked, kWorkFrames) << "the bot did not get to work the field in " << frames << " frames";
+        EXPECT_GE(worked, kWorkFrames) << "the bot did not get to work the field in " << frames << " frames";
         // The meter first shown and moving: the work has started, not only the hitching.
         EXPECT_GT(meter->worked(), 0) << "no strip worked";
+        if (c.toTheEnd) {
+            EXPECT_TRUE(ended) << "the level did not end in " << frames << " frames";
+            EXPECT_EQ(furthest, FieldGuide::Step::Park) << "the level ended before the way to the park was shown";
+        }
         if (allocations) bench::printAllocationTraces(stderr);
-        EXPECT_EQ(allocations, 0) << "heap allocations in " << frames << " frames (call stacks above)";
+        EXPECT_EQ(allocations, 0) << "heap allocations in " << frames << " frames of driving (call stacks above, "
+                                  << "the level's last frame's among them)";
         bench::clearAllocationTraces();
     }
 }
