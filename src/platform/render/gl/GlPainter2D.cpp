@@ -23,10 +23,12 @@ GlPainter2D::GlPainter2D(Api& gl, Font& font) : gl_(gl), font_(font), serial_(ui
     ordered_.reserve(4 * 2048);
     sent_.reserve(4 * 2048);
     lastFrame_.reserve(4 * 2048);
-    lastFlat_.reserve(2048);
+    lastKind_.reserve(2048);
     info_.reserve(2048);
     batchOf_.reserve(2048);
     runs_.reserve(64);
+    depthQuads_.reserve(4 * 256);
+    depthSent_.reserve(4 * 256);
     slots_.resize(size_t(std::max(0, font_.glyphCount())));
     sdfScratch_.pixels.reserve(size_t(kBakeSize * kBakeSize * 4));
 }
@@ -35,13 +37,17 @@ GlPainter2D::~GlPainter2D() {
     if (vbo_) gl_.DeleteBuffers(1, &vbo_);
     if (ibo_) gl_.DeleteBuffers(1, &ibo_);
     if (vao_) gl_.DeleteVertexArrays(1, &vao_);
+    if (depthVbo_) gl_.DeleteBuffers(1, &depthVbo_);
+    if (depthVao_) gl_.DeleteVertexArrays(1, &depthVao_);
     if (atlas_) gl_.DeleteTextures(1, &atlas_);
 }
 
-bool GlPainter2D::init(GLuint program, GLuint flat, GLuint bake) {
+bool GlPainter2D::init(GLuint program, GLuint box, GLuint flat, GLuint bake) {
     program_ = program;
+    boxProgram_ = box;
     flatProgram_ = flat;
     locFlatScreen_ = gl_.GetUniformLocation(flat, "u_screen");
+    locBoxScreen_ = gl_.GetUniformLocation(box, "u_screen");
     locScreen_ = gl_.GetUniformLocation(program, "u_screen");
     locSdf_ = gl_.GetUniformLocation(program, "u_sdf");
     gl_.UseProgram(program);
@@ -264,10 +270,10 @@ void GlPainter2D::rewind(const Mark& m) {
     ordered_.reserve(n * 4);
     sent_.reserve(n * 4);
     lastFrame_.reserve(n * 4);
-    lastFlat_.reserve(n);
+    lastKind_.reserve(n);
     constexpr size_t kBatches = 8;
     runs_.reserve(kBatches);
-    while (batches_.size() < kBatches) batches_.push_back({false, {}});
+    while (batches_.size() < kBatches) batches_.push_back({kAtlas, {}});
     for (Batch& b : batches_) b.quads.reserve(n);
     vertices_.resize(m.quads * 4);
     info_.resize(m.quads);
@@ -289,10 +295,10 @@ bool GlPainter2D::replay(const PaintRecord& r) {
 }
 
 void GlPainter2D::quad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, Color tint, const float params[4],
-                       const std::array<Vec2, 4>& local, bool flat) {
+                       const std::array<Vec2, 4>& local, Kind kind) {
     auto byte = [](float v) { return uint8_t(clampf(v, 0.f, 1.f) * 255.f + 0.5f); };
     uint8_t rgba[4] = {byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
-    QuadInfo info{c[0], c[0], flat};
+    QuadInfo info{c[0], c[0], kind};
     for (size_t i = 0; i < 4; ++i) {
         Vertex v{c[i].x, c[i].y, uv[i].x, uv[i].y, {rgba[0], rgba[1], rgba[2], rgba[3]},
                  {params[0], params[1], params[2], params[3]}, local[i].x, local[i].y};
@@ -308,14 +314,14 @@ void GlPainter2D::quad(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& 
 void GlPainter2D::box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint) {
     float w = glm::length(ex), h = glm::length(ey);
     if (w < 0.5f || h < 0.5f) return;
-    // Any atlas texel will do: the box share of 1 ignores it.
+    // The box shader reads no texel; the atlas coordinates are only filler.
     const float params[4] = {1, w, h, radius};
     const Vec2 uv(0.5f / kAtlasSize);
     const std::array<Vec2, 4> uvs = {uv, uv, uv, uv};
     // Everything at least the corner radius (and a pixel) inside the edge has full cover.
     const float m = std::max(radius, 1.f);
     if (w < 2 * m + 2 || h < 2 * m + 2) {
-        quad({origin, origin + ey, origin + ex + ey, origin + ex}, uvs, tint, params);
+        quad({origin, origin + ey, origin + ex + ey, origin + ex}, uvs, tint, params, kWholeQuad, kBox);
         return;
     }
     // The distance shader is needed only in the corners and along a thin band at the straight
@@ -328,7 +334,8 @@ void GlPainter2D::box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint) {
     int pieces = 0;
     auto piece = [&](float a, float b, float c, float d, bool flat) {
         if (b <= a || d <= c) return;
-        quad({at(a, c), at(a, d), at(b, d), at(b, c)}, uvs, tint, params, {Vec2(a, c), Vec2(a, d), Vec2(b, d), Vec2(b, c)}, flat);
+        quad({at(a, c), at(a, d), at(b, d), at(b, c)}, uvs, tint, params, {Vec2(a, c), Vec2(a, d), Vec2(b, d), Vec2(b, c)},
+             flat ? kFlat : kBox);
         ++pieces;
     };
     piece(x0, x1, y0, y1, false);  // corners
@@ -441,6 +448,78 @@ void GlPainter2D::text(std::string_view s, Vec2 origin, float pixelSize, Color t
     }
 }
 
+int GlPainter2D::drawOpaqueDepth(GLuint program, float inset) {
+    depthQuads_.clear();
+    for (size_t q = 0; q < info_.size(); ++q) {
+        const QuadInfo& i = info_[q];
+        if (i.kind != kFlat || vertices_[q * 4].rgba[3] != 255) continue;
+        const Vertex* v = &vertices_[q * 4];
+        if (inset <= 0) {
+            for (int k = 0; k < 4; ++k) depthQuads_.emplace_back(v[k].x, v[k].y);
+            continue;
+        }
+        // Only upright rectangles are taken in; a turned one is left to the 2D pass alone.
+        bool upright = true;
+        for (int k = 0; k < 4 && upright; ++k)
+            upright = (v[k].x == i.lo.x || v[k].x == i.hi.x) && (v[k].y == i.lo.y || v[k].y == i.hi.y);
+        const Vec2 lo = i.lo + inset, hi = i.hi - inset;
+        if (!upright || lo.x >= hi.x || lo.y >= hi.y) continue;
+        depthQuads_.insert(depthQuads_.end(), {lo, Vec2(lo.x, hi.y), hi, Vec2(hi.x, lo.y)});
+    }
+    const size_t quads = depthQuads_.size() / 4;
+    if (quads == 0 || !program) return 0;
+    if (!depthVao_) {
+        locDepthScreen_ = gl_.GetUniformLocation(program, "u_screen");
+        gl_.GenVertexArrays(1, &depthVao_);
+        gl_.GenBuffers(1, &depthVbo_);
+        gl_.BindVertexArray(depthVao_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, depthVbo_);
+        gl_.EnableVertexAttribArray(0);
+        gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+    }
+    gl_.BindVertexArray(depthVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, depthVbo_);
+    // The quads' indices are the 2D pass's own, made for at least as many quads.
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    ensureIndices(quads);
+    if (quads > depthVboQuads_) {
+        depthVboQuads_ = std::max(quads, depthVboQuads_ * 2);
+        gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(depthVboQuads_ * 4 * sizeof(Vec2)), nullptr, GL_STREAM_DRAW);
+        depthSent_.clear();
+    }
+    if (depthSent_ != depthQuads_) {
+        gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(depthQuads_.size() * sizeof(Vec2)), depthQuads_.data());
+        depthSent_.assign(depthQuads_.begin(), depthQuads_.end());
+    }
+    gl_.UseProgram(program);
+    gl_.Uniform2f(locDepthScreen_, screen_.x, screen_.y);
+    gl_.Disable(GL_BLEND);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_ALWAYS);
+    gl_.DepthMask(GL_TRUE);
+    gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl_.DrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_.BindVertexArray(0);
+    return int(quads);
+}
+
+void GlPainter2D::ensureIndices(size_t quads) {
+    if (quads <= iboQuads_) return;
+    size_t want = std::max(quads, iboQuads_ * 2);
+    indexScratch_.resize(want * 6);
+    for (size_t q = 0; q < want; ++q) {
+        uint32_t b = uint32_t(q * 4);
+        uint32_t* o = &indexScratch_[q * 6];
+        o[0] = b; o[1] = b + 2; o[2] = b + 1;
+        o[3] = b; o[4] = b + 3; o[5] = b + 2;
+    }
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexScratch_.size() * sizeof(uint32_t)), indexScratch_.data(),
+                   GL_STATIC_DRAW);
+    iboQuads_ = want;
+}
+
 Vec2 GlPainter2D::measureText(std::string_view utf8, float pixelSize) { return font_.measure(utf8, pixelSize); }
 
 void GlPainter2D::gather() {
@@ -458,14 +537,14 @@ void GlPainter2D::gather() {
         }
         int target = -1;
         for (int b = std::max(after, 0); b < batchesUsed_; ++b)
-            if (batches_[size_t(b)].flat == a.flat) {
+            if (batches_[size_t(b)].kind == a.kind) {
                 target = b;
                 break;
             }
         if (target < 0) {
             if (batchesUsed_ == int(batches_.size())) batches_.emplace_back();
             target = batchesUsed_++;
-            batches_[size_t(target)].flat = a.flat;
+            batches_[size_t(target)].kind = a.kind;
             batches_[size_t(target)].quads.clear();
         }
         batches_[size_t(target)].quads.push_back(uint32_t(q));
@@ -475,7 +554,7 @@ void GlPainter2D::gather() {
     runs_.clear();
     for (int b = 0; b < batchesUsed_; ++b) {
         const Batch& batch = batches_[size_t(b)];
-        runs_.push_back({batch.flat, uint32_t(ordered_.size() / 4), uint32_t(batch.quads.size())});
+        runs_.push_back({batch.kind, uint32_t(ordered_.size() / 4), uint32_t(batch.quads.size())});
         for (uint32_t q : batch.quads) ordered_.insert(ordered_.end(), &vertices_[q * 4], &vertices_[q * 4] + 4);
     }
 }
@@ -485,35 +564,23 @@ void GlPainter2D::flush() {
     bytesSent_ = 0;
     if (vertices_.empty()) {
         lastFrame_.clear();
-        lastFlat_.clear();
+        lastKind_.clear();
         return;
     }
     // A frame of the last frame's quads (a still HUD, kept widgets) has its runs already, and the
     // vertex buffer holds them.
     bool repeat = vertices_.size() == lastFrame_.size() &&
                   std::memcmp(vertices_.data(), lastFrame_.data(), vertices_.size() * sizeof(Vertex)) == 0;
-    for (size_t q = 0; repeat && q < info_.size(); ++q) repeat = info_[q].flat == (lastFlat_[q] != 0);
+    for (size_t q = 0; repeat && q < info_.size(); ++q) repeat = info_[q].kind == lastKind_[q];
     if (!repeat) {
         gather();
         lastFrame_.assign(vertices_.begin(), vertices_.end());
-        lastFlat_.resize(info_.size());
-        for (size_t q = 0; q < info_.size(); ++q) lastFlat_[q] = info_[q].flat ? 1 : 0;
+        lastKind_.resize(info_.size());
+        for (size_t q = 0; q < info_.size(); ++q) lastKind_[q] = info_[q].kind;
     }
     const size_t quads = ordered_.size() / 4;
     gl_.BindVertexArray(vao_);
-    if (quads > iboQuads_) {
-        size_t want = std::max(quads, iboQuads_ * 2);
-        indexScratch_.resize(want * 6);
-        for (size_t q = 0; q < want; ++q) {
-            uint32_t b = uint32_t(q * 4);
-            uint32_t* o = &indexScratch_[q * 6];
-            o[0] = b; o[1] = b + 2; o[2] = b + 1;
-            o[3] = b; o[4] = b + 3; o[5] = b + 2;
-        }
-        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexScratch_.size() * sizeof(uint32_t)), indexScratch_.data(),
-                       GL_STATIC_DRAW);
-        iboQuads_ = want;
-    }
+    ensureIndices(quads);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     size_t bytes = ordered_.size() * sizeof(Vertex);
     if (bytes > vboBytes_) {
@@ -542,12 +609,14 @@ void GlPainter2D::flush() {
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl_.UseProgram(flatProgram_);
     gl_.Uniform2f(locFlatScreen_, screen_.x, screen_.y);
+    gl_.UseProgram(boxProgram_);
+    gl_.Uniform2f(locBoxScreen_, screen_.x, screen_.y);
     gl_.UseProgram(program_);
     gl_.Uniform2f(locScreen_, screen_.x, screen_.y);
     gl_.Uniform2f(locSdf_, float(Font::kSdfEdge), Font::kSdfScale);
     GLuint bound = program_;
     for (const Run& r : runs_) {
-        GLuint want = r.flat ? flatProgram_ : program_;
+        const GLuint want = r.kind == kFlat ? flatProgram_ : r.kind == kBox ? boxProgram_ : program_;
         if (want != bound) gl_.UseProgram(bound = want);
         gl_.DrawElements(GL_TRIANGLES, GLsizei(r.count * 6), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>(size_t(r.first) * 6 * sizeof(uint32_t)));

@@ -12,8 +12,8 @@ namespace tv::gl {
 // Glyphs are signed-distance bitmaps baked into an atlas the first time they are drawn.
 //
 // A box's inside, where the distance shader would give full cover anyway, is drawn by a plain
-// colour shader; only its rim is worked out per pixel. Quads of the two kinds are gathered into
-// runs, a quad moving forward past others only when it overlaps none of them, so what is drawn
+// colour shader; only its rim is worked out per pixel, by a shader of its own that reads no
+// texture (glyphs and icons take the atlas's). Quads of the three kinds are gathered into runs, a quad moving forward past others only when it overlaps none of them, so what is drawn
 // over what never changes. The vertex stream is sent again only from its first changed quad, and a
 // frame whose quads are all the last frame's is neither gathered nor sent again.
 //
@@ -26,9 +26,14 @@ public:
     GlPainter2D(const GlPainter2D&) = delete;
     GlPainter2D& operator=(const GlPainter2D&) = delete;
 
-    // `bake` draws the built-in sprites' distance fields into the atlas once; `flat` draws
-    // the insides of boxes in their colour.
-    bool init(GLuint program, GLuint flat, GLuint bake);
+    // `program` draws glyphs and icons from the atlas, `box` the rims of boxes, `flat` their
+    // insides in their colour; `bake` draws the built-in sprites' distance fields into the atlas once.
+    bool init(GLuint program, GLuint box, GLuint flat, GLuint bake);
+    // Before a view's 3D (into its bound target, viewport set): the nearest depth under the opaque
+    // box insides batched so far, with no colour, so the 3D under them is never shaded; the 2D
+    // pass paints them over it all the same. `inset`: screen pixels kept off each side, for a view
+    // drawn at another size whose scaling reads a pixel or two past each one. Returns the quads.
+    int drawOpaqueDepth(GLuint program, float inset);
     // A file in which the built-in sprites' part of the atlas is kept between runs, so a start
     // reads it instead of drawing it again (empty: drawn every run). Before the first frame.
     void setSpriteCache(std::string path) { spriteCache_ = std::move(path); }
@@ -69,7 +74,7 @@ private:
     struct Vertex {
         float x, y, u, v;
         uint8_t rgba[4];
-        float params[4];  // box share, width, height, atlas scale or corner radius
+        float params[4];  // a box: 1, width, height, corner radius; else 0, width, height, atlas scale
         float lx, ly;     // 0...1 across the quad
     };
     struct Slot {
@@ -77,18 +82,22 @@ private:
         int width = 0, height = 0, xoff = 0, yoff = 0;
         uint32_t generation = 0;  // baked into the atlas as it was then (0: never)
     };
+    // Which shader draws a quad.
+    enum Kind : uint8_t { kAtlas, kBox, kFlat };
     struct QuadInfo {
         Vec2 lo, hi;  // screen bounds
-        bool flat;
+        Kind kind;
     };
     struct Batch {
-        bool flat;
+        Kind kind;
         std::vector<uint32_t> quads;
     };
     const Slot& slot(int glyph);
     void quad(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Color tint, const float params[4],
-              const std::array<Vec2, 4>& local = kWholeQuad, bool flat = false);
+              const std::array<Vec2, 4>& local = kWholeQuad, Kind kind = kAtlas);
     static constexpr std::array<Vec2, 4> kWholeQuad = {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)};
+    // The index buffer (bound) made for at least this many quads.
+    void ensureIndices(size_t quads);
     // Orders the batched quads into runs of one kind (drawOrder_, runs_).
     void gather();
     // A rounded box inside the rectangle spanned from `origin` by `ex` and `ey` (its sides).
@@ -105,10 +114,10 @@ private:
 
     Api& gl_;
     Font& font_;
-    GLuint program_ = 0, flatProgram_ = 0, bakeProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
+    GLuint program_ = 0, boxProgram_ = 0, flatProgram_ = 0, bakeProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
     std::string spriteCache_;
     bool spritesReady_ = false, spritesFromCache_ = false;
-    GLint locFlatScreen_ = -1;
+    GLint locFlatScreen_ = -1, locBoxScreen_ = -1;
     GLint locScreen_ = -1, locSdf_ = -1;
     size_t vboBytes_ = 0;
     size_t iboQuads_ = 0;
@@ -121,12 +130,16 @@ private:
     std::vector<Vertex> ordered_;        // this frame's stream, in drawing order
     std::vector<Vertex> sent_;           // what the vertex buffer holds
     std::vector<Vertex> lastFrame_;      // the last flushed frame's quads, as batched
-    std::vector<uint8_t> lastFlat_;      // and which of them were flat
+    std::vector<Kind> lastKind_;         // and the shader of each
     struct Run {
-        bool flat;
+        Kind kind;
         uint32_t first, count;  // quads
     };
     std::vector<Run> runs_;
+    GLuint depthVao_ = 0, depthVbo_ = 0;
+    GLint locDepthScreen_ = -1;
+    size_t depthVboQuads_ = 0;
+    std::vector<Vec2> depthQuads_, depthSent_;  // corners, four a quad
     int batchesDrawn_ = 0;
     size_t bytesSent_ = 0;
     std::vector<uint32_t> indexScratch_;

@@ -472,7 +472,7 @@ const char* const kSpriteVs = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;      // in the atlas
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec4 a_params;  // box share, width px, height px, atlas scale or corner radius
+layout(location = 3) in vec4 a_params;  // 1 on a box, width px, height px, corner radius or atlas scale
 layout(location = 4) in vec2 a_local;   // 0...1 across the quad
 uniform vec2 u_screen;
 out vec2 v_uv;
@@ -488,11 +488,9 @@ void main() {
 }
 )";
 
-// One path for every 2D pixel, with no branches: the distance comes from the atlas (glyphs and
-// baked icons) or from a rounded box worked out here, mixed by the vertex's box share.
+// Glyphs and baked icons: the distance comes from the atlas.
 const char* const kSpriteFs = R"(
 in vec2 v_uv;
-in vec2 v_local;
 in vec4 v_color;
 flat in vec4 v_params;
 uniform sampler2D u_atlas;
@@ -500,12 +498,23 @@ uniform vec2 u_sdf;  // edge value, levels per pixel
 layout(location = 0) out vec4 o_color;
 void main() {
     float inside = (texture(u_atlas, v_uv).r * 255.0 - u_sdf.x) / u_sdf.y;  // atlas pixels
-    float dAtlas = -inside * v_params.w;
+    float d = -inside * v_params.w;
+    o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
+}
+)";
+
+// The rims of rounded boxes: the distance worked out here, with no texture read (on a CPU
+// rasteriser the rims are the larger share of the 2D pixels that are not flat).
+const char* const kSpriteBoxFs = R"(
+in vec2 v_local;
+in vec4 v_color;
+flat in vec4 v_params;
+layout(location = 0) out vec4 o_color;
+void main() {
     vec2 size = v_params.yz;
     float r = min(v_params.w, min(size.x, size.y) * 0.5);
     vec2 q = abs((v_local - 0.5) * size) - (size * 0.5 - r);
-    float dBox = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float d = mix(dAtlas, dBox, v_params.x);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
@@ -515,6 +524,19 @@ const char* const kSpriteFlatFs = R"(
 in vec4 v_color;
 layout(location = 0) out vec4 o_color;
 void main() { o_color = v_color; }
+)";
+
+// The insides of opaque boxes at the nearest depth, before the 3D: what is drawn under them then
+// fails the depth test before it is shaded. No colour: the 2D pass paints them later as ever.
+const char* const kSpriteDepthVs = R"(
+layout(location = 0) in vec2 a_pos;
+uniform vec2 u_screen;
+void main() { gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, -1.0, 1.0); }
+)";
+
+const char* const kSpriteDepthFs = R"(
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(0.0); }
 )";
 
 const char* const kSpriteBakeVs = R"(
