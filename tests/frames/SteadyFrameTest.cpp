@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CountingAllocator.h"
+#include "game/StorageKeys.h"
 #include "GameHarness.h"
 #include "game/bot/BotRoute.h"
 #include "implements/FieldGuide.h"
@@ -159,6 +160,50 @@ TEST(SteadyFrames, AFieldLevelAllocatesNothingFromHitchingOn) {
                                   << "the level's last frame's among them)";
         bench::clearAllocationTraces();
     }
+}
+
+// The open map at night (its lamps lit) with a task the list chose: the bot drives the task's
+// route from the start to the frame the mission-complete card shows in.
+TEST(SteadyFrames, ATaskOnTheMapAtNightAllocatesNothingWhileDriven) {
+    constexpr int kMapNight = 24, kTask = 6;  // the longest of the map's routes for the bot
+    bench::GameOptions o;
+    bench::Game game(o);
+    ASSERT_TRUE(game.ok()) << game.error();
+    Engine& engine = game.engine();
+    GameStore(*GameStore::of(engine)).setInt(StoreKey::LevelID, kTask);
+    ASSERT_TRUE(game.load(kMapNight)) << game.error();
+    std::string error;
+    std::optional<Script> script = Script::parse(
+        "wait-frames 3\nbot-drive Tasks/Task" + std::to_string(kTask) + "/Route\nwait-seconds 1000\n",
+        platformScriptCommands(engine), error);
+    ASSERT_TRUE(script) << error;
+    std::ostringstream out, err;
+    auto frame = [&] {
+        const ScriptStatus s = script->step(engine, out, err);
+        engine.frame(kFrame);
+        return s;
+    };
+    for (int f = 0; f < 120; ++f) ASSERT_EQ(frame(), ScriptStatus::Running) << err.str();
+    const GameObject* done = engine.scene()->findPath("Canvas/MissionComplete");
+    ASSERT_TRUE(done && !done->activeInHierarchy());
+
+    long allocations = 0;
+    int frames = 0;
+    ScriptStatus status = ScriptStatus::Running;
+    for (; frames < 60 * 120 && status == ScriptStatus::Running; ++frames) {
+        const long a0 = bench::allocationCount();
+        bench::traceAllocations(true);
+        status = frame();
+        bench::traceAllocations(false);
+        if (done->activeInHierarchy()) break;
+        allocations += bench::allocationCount() - a0;
+    }
+    EXPECT_EQ(status, ScriptStatus::Running) << err.str();
+    EXPECT_TRUE(done->activeInHierarchy()) << "the bot did not finish the task in " << frames << " frames";
+    if (allocations) bench::printAllocationTraces(stderr);
+    EXPECT_EQ(allocations, 0) << "heap allocations in " << frames << " frames of driving (call stacks above, "
+                              << "the last frame's among them)";
+    bench::clearAllocationTraces();
 }
 
 }  // namespace
