@@ -284,6 +284,7 @@ TEST_P(Pixels, GroundIsLitByTheSunAndLampsAndShowsFurrowsAtEveryLook) {
     auto* tr = gs.object("Terrain")->addComponent<TerrainRenderer>();
     tr->setTerrain(&data);
     auto lum = [](Rgb c) { return c.r + c.g + c.b; };
+    int evenTriangles[2] = {};  // of the flat night ground, smooth and faceted
     for (int quality : {2, 3}) {
         SCOPED_TRACE("quality " + std::to_string(quality));
         gs.app->setQualityLevel(quality);
@@ -327,9 +328,12 @@ TEST_P(Pixels, GroundIsLitByTheSunAndLampsAndShowsFurrowsAtEveryLook) {
         const Rgb pool = at({34, 0, 34}), dark = at({36, 0, 34});
         EXPECT_GT(lum(pool), 150) << pool;
         EXPECT_GT(lum(pool), lum(dark) * 3) << pool << " vs " << dark;
+        evenTriangles[quality == 3] = gs.app->renderService().renderer().stats().triangles;
         gs.scene->destroy(&spot->gameObject());
         tr->setTerrain(&data);
     }
+    // Smooth, ground as even as this is drawn in coarser cells; faceted, it keeps its detail.
+    EXPECT_LT(evenTriangles[0] * 2, evenTriangles[1]);
     tr->setTerrain(nullptr);
 }
 
@@ -697,7 +701,9 @@ TEST(PixelsGl, GroundAndSkyLeaveNoPixelUndrawn) {
     HeightBlock hills;
     hills.resize(257, 257);
     for (int r = 0; r < 257; ++r)
-        for (int c = 0; c < 257; ++c) hills.at(r, c) = 0.3f + 0.2f * std::sin(float(c) * 0.1f) * std::cos(float(r) * 0.13f);
+        for (int c = 0; c < 257; ++c)  // flat below x 64, where chunks can take coarser cells
+            hills.at(r, c) = 0.3f + 0.2f * std::clamp(float(c - 64) / 64.f, 0.f, 1.f) * std::sin(float(c) * 0.1f) *
+                                        std::cos(float(r) * 0.13f);
     ASSERT_TRUE(data.setHeights(0, 0, hills).ok());
     auto* tr = gs.object("Terrain")->addComponent<TerrainRenderer>();
     tr->setTerrain(&data);
@@ -712,19 +718,21 @@ TEST(PixelsGl, GroundAndSkyLeaveNoPixelUndrawn) {
         {"a short draw distance", {128, 30, 128}, {10, 60, 0}, 60},
         {"low over the hills, at the horizon", {60, 18, 60}, {2, 45, 0}, 1000},
     };
-    for (const Case& c : cases) {
-        cam->gameObject().transform().setPosition(c.pos);
-        cam->gameObject().transform().setEulerAngles(c.euler);
-        cam->farClipPlane = c.far;
-        Image img = gs.frame();
-        int black = 0;
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x) {
-                Rgb p = rgbAt(img, x, y);
-                black += p.r + p.g + p.b == 0 ? 1 : 0;
-            }
-        EXPECT_EQ(black, 0) << c.what;
-    }
+    for (int quality : {2, 3})
+        for (const Case& c : cases) {
+            gs.app->setQualityLevel(quality);
+            cam->gameObject().transform().setPosition(c.pos);
+            cam->gameObject().transform().setEulerAngles(c.euler);
+            cam->farClipPlane = c.far;
+            Image img = gs.frame();
+            int black = 0;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    Rgb p = rgbAt(img, x, y);
+                    black += p.r + p.g + p.b == 0 ? 1 : 0;
+                }
+            EXPECT_EQ(black, 0) << c.what << " at quality " << quality;
+        }
     tr->setTerrain(nullptr);
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "RenderTestUtil.h"
@@ -387,6 +390,56 @@ TEST_F(RenderTest, PhysicsTerrainsAreDrawnWithoutAnythingElseInTheScene) {
     frame();  // destroyed at the end of this frame
     frame();
     EXPECT_TRUE(recorder->views.at(0).terrains.empty());
+}
+
+// A chunk says how coarse its cells may be and still carry every sample: the middle chunk of a
+// 3 x 3 map, edited case by case.
+TEST(TerrainChunks, AnEvenStretchNeedsOnlyCoarseCellsAndAnyBumpOrEdgeKeepsTheFineOnes) {
+    TerrainData data;
+    data.reset(97, {96, 20, 96}, 96, 4);
+    TerrainRenderData rd(data);
+    // Layer 2 (worked soil) the colour of layer 0: only the worked share tells them apart.
+    rd.setLayerColors({{0.4f, 0.6f, 0.3f}, {0.5f, 0.4f, 0.3f}, {0.4f, 0.6f, 0.3f}, {0.8f, 0.7f, 0.6f},
+                       {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}});
+    struct Case {
+        const char* what;
+        std::function<float(int, int)> height;  // of sample column, row (0...1 of 20 m)
+        int layerFrom;                          // columns from here on are of `layer`, -1 none
+        int layer;
+        int level;
+    } cases[] = {
+        {"flat", [](int, int) { return 0.3f; }, -1, 0, 3},
+        {"a tilted plane", [](int c, int r) { return 0.2f + 0.002f * float(c) + 0.001f * float(r); }, -1, 0, 3},
+        // Cells split from their least corner to their greatest, as the index lists draw them: a
+        // fold along that diagonal is carried at any size, one across it only by small cells.
+        {"a fold along the cells' diagonals", [](int c, int r) { return 0.3f + 0.002f * float(std::max(c - r, 0)); }, -1, 0, 3},
+        {"a fold across them", [](int c, int r) { return 0.3f + 0.002f * float(std::max(c + r - 96, 0)); }, -1, 0, 1},
+        {"one sample raised 20 cm", [](int c, int r) { return c == 41 && r == 50 ? 0.31f : 0.3f; }, -1, 0, 0},
+        {"a road's edge", [](int, int) { return 0.3f; }, 46, 3, 0},
+        {"worked soil's edge", [](int, int) { return 0.3f; }, 46, 2, 0},
+        // Sample 45 blends texels 44 and 45 half and half: the edge is a straight ramp over a
+        // cell of two.
+        {"a road's edge that cells of two carry", [](int, int) { return 0.3f; }, 45, 3, 1},
+    };
+    std::vector<TerrainVertex> verts;
+    for (const Case& c : cases) {
+        HeightBlock h;
+        h.resize(97, 97);
+        for (int r = 0; r < 97; ++r)
+            for (int col = 0; col < 97; ++col) h.at(r, col) = c.height(col, r);
+        ASSERT_TRUE(data.setHeights(0, 0, h).ok());
+        AlphaBlock a;
+        a.resize(96, 96, 4);
+        for (int r = 0; r < 96; ++r)
+            for (int col = 0; col < 96; ++col)
+                for (int k = 0; k < 4; ++k)
+                    a.at(r, col, k) = (c.layerFrom >= 0 && col >= c.layerFrom ? k == c.layer : k == 0) ? 1.f : 0.f;
+        ASSERT_TRUE(data.setAlphamaps(0, 0, a).ok());
+        float minY = 0, maxY = 0;
+        int level = -1;
+        rd.buildChunk(1, 1, verts, minY, maxY, &level);
+        EXPECT_EQ(level, c.level) << c.what;
+    }
 }
 
 TEST_F(RenderTest, TerrainEditsMarkOnlyTheChunksTheyTouch) {

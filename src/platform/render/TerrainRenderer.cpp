@@ -114,7 +114,51 @@ Vec4 TerrainRenderData::sampleColor(int col, int row) const {
     return Vec4(color / total, worked / total);
 }
 
-void TerrainRenderData::buildChunk(int cx, int cz, std::vector<TerrainVertex>& out, float& minY, float& maxY) const {
+namespace {
+
+// What a sample may differ from the coarser triangles over it and still count as carried.
+constexpr float kEvenHeight = 0.06f;   // metres
+constexpr float kEvenNormal = 0.04f;   // of a unit normal, per axis
+constexpr float kEvenColour = 3.f / 255.f;
+
+struct EvenSample {
+    float y;
+    Vec3 normal;
+    Vec4 color;  // before the unevenness
+};
+
+// Whether every sample of the chunk lies on the triangles of cells `step` samples wide.
+bool evenAt(const EvenSample* s, int step) {
+    constexpr int row = TerrainRenderData::kChunkCells + 1;
+    auto near = [](const EvenSample& a, float y, Vec3 n, Vec4 c) {
+        if (std::fabs(a.y - y) > kEvenHeight) return false;
+        Vec3 dn = glm::abs(a.normal - n);
+        Vec4 dc = glm::abs(a.color - c);
+        return std::max({dn.x, dn.y, dn.z}) <= kEvenNormal && std::max({dc.x, dc.y, dc.z, dc.w}) <= kEvenColour;
+    };
+    for (int j0 = 0; j0 < TerrainRenderData::kChunkCells; j0 += step)
+        for (int i0 = 0; i0 < TerrainRenderData::kChunkCells; i0 += step) {
+            const EvenSample &a = s[j0 * row + i0], &b = s[j0 * row + i0 + step];
+            const EvenSample &c = s[(j0 + step) * row + i0 + step], &d = s[(j0 + step) * row + i0];
+            for (int j = 0; j <= step; ++j)
+                for (int i = 0; i <= step; ++i) {
+                    const float u = float(i) / float(step), v = float(j) / float(step);
+                    // The triangles a-b-c (u >= v) and a-c-d.
+                    const float wa = u >= v ? 1 - u : 1 - v, wb = u >= v ? u - v : 0.f;
+                    const float wc = u >= v ? v : u, wd = u >= v ? 0.f : v - u;
+                    const float y = a.y * wa + b.y * wb + c.y * wc + d.y * wd;
+                    const Vec3 n = a.normal * wa + b.normal * wb + c.normal * wc + d.normal * wd;
+                    const Vec4 col = a.color * wa + b.color * wb + c.color * wc + d.color * wd;
+                    if (!near(s[(j0 + j) * row + i0 + i], y, n, col)) return false;
+                }
+        }
+    return true;
+}
+
+}  // namespace
+
+void TerrainRenderData::buildChunk(int cx, int cz, std::vector<TerrainVertex>& out, float& minY, float& maxY,
+                                   int* evenLevel) const {
     const int res = terrain_.heightmapResolution();
     const Vec3 scale = terrain_.heightmapScale();
     const float height = terrain_.size().y;
@@ -125,6 +169,7 @@ void TerrainRenderData::buildChunk(int cx, int cz, std::vector<TerrainVertex>& o
     minY = 1e30f;
     maxY = -1e30f;
     auto byte = [](float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    EvenSample even[size_t(grid)];
     for (int j = 0; j <= kChunkCells; ++j)
         for (int i = 0; i <= kChunkCells; ++i) {
             // Chunks past the map's last sample fold onto its edge (empty triangles).
@@ -147,6 +192,7 @@ void TerrainRenderData::buildChunk(int cx, int cz, std::vector<TerrainVertex>& o
             };
             Vec3 n = glm::normalize(Vec3((at(col - 1, rw) - at(col + 1, rw)) / (2 * scale.x), 1.f,
                                          (at(col, rw - 1) - at(col, rw + 1)) / (2 * scale.z)));
+            even[j * row + i] = {y, n, c};
             for (int k = 0; k < 3; ++k) v.normal[k] = int8_t(std::lround(n[k] * 127.f));
             v.normal[3] = 0;
             v.rgba[0] = byte(c.x * shade);
@@ -165,6 +211,11 @@ void TerrainRenderData::buildChunk(int cx, int cz, std::vector<TerrainVertex>& o
         skirt(grid + 3 * row + k, k * row + kChunkCells);
     }
     minY -= drop;
+    if (evenLevel) {
+        int level = 0;
+        while (level + 1 < kLevels && evenAt(even, 1 << (level + 1))) ++level;
+        *evenLevel = level;
+    }
 }
 
 const std::vector<Color>& TerrainRenderer::defaultLayerColors() {

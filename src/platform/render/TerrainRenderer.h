@@ -56,9 +56,15 @@ public:
     const std::vector<Vec3>& layerColors() const { return layerColors_; }
     void setLayerColors(const std::vector<Vec3>& colors);
 
+    static constexpr int kLevels = 4;  // of detail: cells of 1, 2, 4 and 8 samples
+
     // Grid first ((kChunkCells + 1)^2, row by row), then the skirts of the -z, +z, -x and +x
-    // edges; `minY`/`maxY` bound the chunk's heights (skirts included).
-    void buildChunk(int cx, int cz, std::vector<TerrainVertex>& out, float& minY, float& maxY) const;
+    // edges; `minY`/`maxY` bound the chunk's heights (skirts included). `evenLevel`, when given,
+    // is the coarsest level of detail whose triangles (cells of 2^level samples, split from
+    // their least corner to their greatest) still carry every sample's height, normal and
+    // colour, the per-sample unevenness aside: an even stretch of field needs no more.
+    void buildChunk(int cx, int cz, std::vector<TerrainVertex>& out, float& minY, float& maxY,
+                    int* evenLevel = nullptr) const;
     // The blended colour at a height sample (rgb 0...1, alpha the worked-soil share).
     Vec4 sampleColor(int col, int row) const;
 

@@ -562,6 +562,9 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
             // and far triangles cover few pixels.
             float far = dist / chunkSize, near = quality_.terrainDetail;
             int lod = far < near ? 0 : far < near * 2.5f ? 1 : far < near * 5.f ? 2 : 3;
+            // Smooth ground that coarser cells carry as well takes them, one level further at
+            // most, so the per-sample unevenness thins out no sooner than with distance.
+            if (smoothGround_) lod = std::max(lod, std::min(c.evenLevel, lod + 1));
             chunkOrder_.push_back({dist, cz * nx + cx, lod});
         }
     std::sort(chunkOrder_.begin(), chunkOrder_.end(),

@@ -222,7 +222,7 @@ GlTerrain* Resources::syncTerrain(const TerrainItem& item, RenderStats& stats) {
             for (int cx = 0; cx < d.chunksX(); ++cx) {
                 if (!d.chunkDirty(cx, cz)) continue;
                 auto& chunk = gt->chunks[size_t(cz * d.chunksX() + cx)];
-                d.buildChunk(cx, cz, chunkScratch_, chunk.minY, chunk.maxY);
+                d.buildChunk(cx, cz, chunkScratch_, chunk.minY, chunk.maxY, &chunk.evenLevel);
                 gl_.BindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
                 gl_.BufferSubData(GL_ARRAY_BUFFER, 0, kChunkVerts * sizeof(TerrainVertex), chunkScratch_.data());
                 d.clearChunkDirty(cx, cz);

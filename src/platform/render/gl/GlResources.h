@@ -32,6 +32,7 @@ struct GlTerrain final : GpuResource {
     struct Chunk {
         GLuint vao = 0, vbo = 0;
         float minY = 0, maxY = 0;
+        int evenLevel = 0;  // the coarsest level of detail that carries all of the chunk
     };
     std::vector<Chunk> chunks;
     ~GlTerrain() override;
@@ -39,7 +40,7 @@ struct GlTerrain final : GpuResource {
 
 class Resources {
 public:
-    static constexpr int kLods = 4;  // terrain cells of 1, 2, 4 and 8 samples
+    static constexpr int kLods = TerrainRenderData::kLevels;  // terrain cells of 1, 2, 4 and 8 samples
 
     explicit Resources(std::shared_ptr<Device> dev) : dev_(std::move(dev)), gl_(dev_->api) {}
     ~Resources();
