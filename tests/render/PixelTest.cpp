@@ -39,11 +39,13 @@ Rgb rgbAt(const Image& img, int x, int y) {
 std::ostream& operator<<(std::ostream& o, Rgb c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
 
 struct GlScene {
-    Engine engine{windowDesc()};
+    explicit GlScene(const EngineDesc& d = windowDesc()) : engine(d) {}
+    Engine engine;
     Application* app = nullptr;
     Scene* scene = nullptr;
     std::string error;
     bool keepWindowSize = false;  // the device's shape stays whatever resolution is asked
+    bool keepLastFrame = true;    // off: frames are read from the window's own back buffer
 
     bool start(bool es, int w = 320, int h = 180) {
         // Tests run without a display unless one is given (xvfb-run sets DISPLAY).
@@ -55,7 +57,7 @@ struct GlScene {
         o.gles = es;
         o.vsync = false;
         o.hidden = true;
-        o.keepLastFrame = true;
+        o.keepLastFrame = keepLastFrame;
         o.keepSize = keepWindowSize;
         registerRenderTypes(engine.types());
         registerRenderAssets(engine.assets());
@@ -396,6 +398,37 @@ TEST_P(Pixels, OpaqueOverlayHidesOnlyThe3DRightUnderIt) {
         EXPECT_NEAR(half.b, 128, 3) << half;
     }
     gs.scene->system<RenderSystem>().removeOverlay(&hud);
+}
+
+// A start at a level that draws the view smaller than the screen makes its window without depth
+// (a start at full size keeps it). Every level chosen after it must still hide what is behind: the
+// boxes are drawn nearest first, so a view drawn straight into that window would show the far one.
+TEST_P(Pixels, AWindowStartedAtASmallViewHasNoDepthAndEveryLevelStillHidesWhatIsBehind) {
+    for (int start : {2, 0}) {
+        EngineDesc d = windowDesc();
+        d.quality = start;
+        GlScene s(d);
+        s.keepLastFrame = false;
+        START_OR_SKIP(s, GetParam());
+        EXPECT_EQ(s.app->window()->depthBits() > 0, start != 0) << "started at level " << start;
+        if (start != 0) continue;
+        s.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
+        s.engine.scene()->findObjectOfType<Environment>()->ambientIntensity = 0;
+        Camera* cam = s.camera({0, 0, -6}, {0, 0, 0});
+        s.box("Near", {0, 0, -2}, "#000000+#ff0000", {1.2f, 1.2f, 0.1f});
+        s.box("Far", {0, 0, 2}, "#000000+#00ff00", {6, 4, 0.1f});
+        for (int level = 0; level < int(s.app->qualityLevels().size()); ++level) {
+            s.app->setQualityLevel(level, true);
+            s.frame();
+            Image img = s.frame();
+            ASSERT_EQ(img.width, 320) << "level " << level;
+            auto [nx, ny] = s.pixelOf(cam, {0, 0, -2.5f}, img);
+            auto [fx, fy] = s.pixelOf(cam, {1.8f, 0, 1.5f}, img);
+            const Rgb near = rgbAt(img, nx, ny), far = rgbAt(img, fx, fy);
+            EXPECT_TRUE(near.r > 200 && near.g < 40) << "level " << level << ": " << near;
+            EXPECT_TRUE(far.g > 200 && far.r < 40) << "level " << level << ": " << far;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, Pixels, testing::Values(false, true),

@@ -32,7 +32,14 @@ Application* Application::install(Engine& engine, const WindowDesc& w, std::stri
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     if (!engine.desc().headless) {
-        window = Window::create(w, error);
+        // A start at a level that draws the 3D view smaller than the screen draws it offscreen at
+        // every frame, and a window without depth lets a software rasteriser copy it up by rows.
+        // A later change of level still works: a window without depth takes every view offscreen.
+        WindowDesc made = w;
+        const auto& levels = tv::qualityLevels();
+        const int level = startLevel(engine.desc(), true);
+        if (level >= 0 && level < int(levels.size()) && levels[size_t(level)].renderScale < 1.f) made.depth = false;
+        window = Window::create(made, error);
         if (!window) return nullptr;
         renderer = createGlRenderer(&Window::glProcAddress, window->isGles(), error);
         if (!renderer) {
@@ -53,6 +60,16 @@ Application* Application::install(Engine& engine, const WindowDesc& w, std::stri
     return &engine.addService(std::move(app), ServiceOrder::Display);
 }
 
+int Application::startLevel(const EngineDesc& d, bool windowed) {
+    int level = d.quality >= 0 ? d.quality : kDefaultQualityLevel;
+    if (d.autoQuality) {
+        const int stored = QualityProbe::readStored(d.dataDir, int(tv::qualityLevels().size()));
+        if (stored >= 0) level = stored;
+        else if (windowed) level = kDefaultQualityLevel;  // where the first frames' measurement starts
+    }
+    return level;
+}
+
 Application::Application(Engine& engine, RenderService& render, std::unique_ptr<Window> window, const WindowDesc& w)
     : engine_(engine), render_(render), window_(std::move(window)), windowDesc_(w), shots_(engine.desc().dataDir) {
 #ifdef TV_WEB
@@ -63,13 +80,9 @@ Application::Application(Engine& engine, RenderService& render, std::unique_ptr<
     resW_ = w.width;
     resH_ = w.height;
     const EngineDesc& d = engine.desc();
-    int level = d.quality >= 0 ? d.quality : kDefaultQualityLevel;
-    if (d.autoQuality) {
-        const int stored = QualityProbe::readStored(d.dataDir, int(tv::qualityLevels().size()));
-        if (stored >= 0) level = stored;
-        else if (window_) probe_ = std::make_unique<QualityProbe>(kDefaultQualityLevel, int(tv::qualityLevels().size()));
-        if (probe_) level = probe_->level();
-    }
+    const int level = startLevel(d, window_ != nullptr);
+    if (d.autoQuality && window_ && QualityProbe::readStored(d.dataDir, int(tv::qualityLevels().size())) < 0)
+        probe_ = std::make_unique<QualityProbe>(level, int(tv::qualityLevels().size()));
     render_.setQualityLevel(level, true);
     if (!window_) render_.setDrawableSize(w.width, w.height);
     syncScreen();

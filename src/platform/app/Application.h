@@ -31,6 +31,9 @@ public:
     static Application* install(Engine& engine, std::string& error);
     static Application* install(Engine& engine, const WindowDesc& window, std::string& error);
     ~Application() override;
+    // The quality level a start draws its first frames at: the one asked for, or with autoQuality
+    // the one kept from an earlier start, else (windowed) the default a measurement starts from.
+    static int startLevel(const EngineDesc& desc, bool windowed);
 
     bool headless() const { return !window_; }
     Window* window() const { return window_.get(); }

@@ -42,7 +42,7 @@ bool tryContext(Window* self, SDL_Window*& win, SDL_GLContext& ctx, const Window
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, d.depth ? 24 : 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -166,6 +166,12 @@ void Window::setFullscreen(bool on) {
     if (on == impl_->fullscreen) return;
     if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) impl_->fullscreen = on;
     else logWarning(std::string("window: full screen switch failed: ") + SDL_GetError());
+}
+
+int Window::depthBits() const {
+    int bits = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &bits) != 0) return -1;
+    return bits;
 }
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }

@@ -37,6 +37,7 @@ public:
     void toggleFullscreen() { setFullscreen(!fullscreen()); }
 
     bool isGles() const;
+    int depthBits() const;  // of the window's framebuffer, as made
     const char* videoDriver() const;
     std::string glDescription() const;  // version and renderer strings
     // Entry points of the current context by name.

@@ -16,6 +16,9 @@ struct WindowDesc {
     bool vsync = true;
     bool hidden = false;         // benchmarks draw into a window nobody sees
     bool keepLastFrame = false;  // each finished frame stays readable after present (--screenshot)
+    // The window's framebuffer has a depth buffer. Without one the 3D view is always drawn
+    // offscreen; a start at a level that draws it smaller than the screen needs none.
+    bool depth = true;
     Vec4 safeInsets{0};          // pixels a notch or rounded corners cover: left, bottom, right, top
 };
 

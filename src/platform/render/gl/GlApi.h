@@ -82,6 +82,7 @@ namespace tv::gl {
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                  \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)            \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)              \
+    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv) \
     X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                          \
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                    \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                          \

@@ -330,7 +330,7 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     glowBright_ = buildProgram(gl::kFullScreenVs, gl::kGlowBrightFs, false, error);
     glowBlur_ = buildProgram(gl::kFullScreenVs, gl::kGlowBlurFs, false, error);
     glowAdd_ = buildProgram(gl::kFullScreenVs, gl::kGlowAddFs, false, error);
-    copyProgram_ = buildProgram(gl::kFullScreenVs, gl::kCopyFs, false, error);
+    copyProgram_ = buildProgram(gl::kCopyVs, gl::kCopyFs, false, error);
     if (!glowBright_ || !glowBlur_ || !glowAdd_ || !copyProgram_) return false;
     for (GLuint p : {glowBright_, glowBlur_, glowAdd_, copyProgram_}) {
         gl_.UseProgram(p);
@@ -346,6 +346,7 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     res_.init();
     targets_.init();
     targets_.setCopyProgram(copyProgram_, res_.emptyVao());
+    targets_.setCpuRasteriser(software_);
 
     painter_ = std::make_unique<gl::GlPainter2D>(gl_, Font::defaultFont());
     painter_->init(spriteProgram_, boxProgram_, flatProgram_, bakeProgram_);

@@ -406,14 +406,27 @@ void main() {
 }
 )";
 
+// The copy's two triangles over the whole target: a software rasteriser recognises a pair that
+// makes an axis-aligned rectangle and fills it row by row instead of shading it in quads.
+const char* const kCopyVs = R"(
+out vec4 v_uv;
+const vec2 kCorner[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+void main() {
+    vec2 p = kCorner[gl_VertexID];
+    v_uv = vec4(p, 0.0, 0.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 // A picture copied onto a target of its own or another size (the half-size view up to the
 // screen, the screen onto the window): the sampler's filter does the scaling. The driver's own
 // framebuffer copy would build its shaders afresh at every start; this one is cached with ours.
 const char* const kCopyFs = R"(
-in vec2 v_uv;
+in vec4 v_uv;
 uniform sampler2D u_src;
 layout(location = 0) out vec4 o_color;
-void main() { o_color = texture(u_src, v_uv); }
+void main() { o_color = texture(u_src, v_uv.xy); }
 )";
 
 // Only what is close to white in some channel glows (lamps, the sun, emissive paint); lit

@@ -29,6 +29,7 @@ extern const char* const kSpriteFlatFs;
 extern const char* const kSpriteDepthVs;
 extern const char* const kSpriteDepthFs;
 extern const char* const kFullScreenVs;
+extern const char* const kCopyVs;
 extern const char* const kCopyFs;
 extern const char* const kGlowBrightFs;
 extern const char* const kGlowBlurFs;

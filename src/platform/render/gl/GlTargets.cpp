@@ -27,6 +27,13 @@ void Targets::init() {
     GLint fbo = 0;
     gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
     window_ = GLuint(fbo);
+    // A window made without depth (its view is drawn offscreen anyway) can never take the view
+    // straight. If the driver cannot say, it is taken to have one, as asked for by default.
+    GLint type = GL_FRAMEBUFFER_DEFAULT;
+    gl_.GetError();
+    gl_.GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, window_ ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
+                                            GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    windowDepth_ = gl_.GetError() != GL_NO_ERROR || type != GL_NONE;
 }
 
 void Targets::free(Target& t) {
@@ -49,7 +56,11 @@ void Targets::ensure(Target& t, int w, int h, int samples, bool depth) {
     if (t.colorTexture()) {
         gl_.GenTextures(1, &t.color);
         gl_.BindTexture(GL_TEXTURE_2D, t.color);
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // On desktop GL in the window's own byte order: a software rasteriser copies such a
+        // picture to the window row by row, but one in another order pixel by pixel in its shader.
+        // (An unsized format takes the order of the data given.)
+        if (gl_.es) gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        else gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         t.filter = GL_NEAREST;
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.filter);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filter);
@@ -126,7 +137,7 @@ void Targets::begin(int sw, int sh, int dw, int dh, float renderScale, int sampl
     samples_ = samples;
 
     screenOffscreen_ = keepLast || glow || screenW_ != drawW_ || screenH_ != drawH_;
-    direct_ = !screenOffscreen_ && samples == 0 && sceneW_ == screenW_ && sceneH_ == screenH_;
+    direct_ = windowDepth_ && !screenOffscreen_ && samples == 0 && sceneW_ == screenW_ && sceneH_ == screenH_;
     if (screenOffscreen_) ensure(screen_, screenW_, screenH_, 0, false);
     else if (screen_.fbo) free(screen_);
     if (!direct_) ensure(scene_, sceneW_, sceneH_, samples, true);
@@ -194,7 +205,7 @@ void Targets::copy(Target& src, GLuint dst, int dw, int dh, bool linear) {
         src.filter = filter;
     }
     gl_.BindVertexArray(emptyVao_);
-    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 6);
     gl_.BindVertexArray(0);
 }
 
@@ -212,6 +223,10 @@ void Targets::resolveScene() {
             blit(scene_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, false);
         } else {
             copy(scene_, screenFbo, screenW_, screenH_, !sameSize);
+            // A software rasteriser fills a tile by rows only when nothing else is drawn on it in
+            // the same batch: the 2D pass after the copy would send every tile it touches back to
+            // shading pixel by pixel. (A tiled GPU would store and reload the screen here instead.)
+            if (cpuRasteriser_ && !sameSize) gl_.Flush();
         }
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, screenFbo);

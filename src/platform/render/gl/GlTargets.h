@@ -23,11 +23,14 @@ public:
     ~Targets();
     // The window's own framebuffer is not always 0 (some platforms hand out an object).
     void init();
-    // The program and empty vertex array copies draw with (kCopyFs over the full-screen triangle).
+    // The program and empty vertex array copies draw with (kCopyVs's two triangles, kCopyFs).
     void setCopyProgram(GLuint program, GLuint emptyVao) {
         copyProgram_ = program;
         emptyVao_ = emptyVao;
     }
+
+    // A rasteriser on the CPU: the frame is sent off in parts where that lets it fill by rows.
+    void setCpuRasteriser(bool on) { cpuRasteriser_ = on; }
 
     // Lays the frame out and makes the targets it needs. The glow reads the finished picture
     // back, which a window's framebuffer (multisampled, say) need not allow: it draws offscreen.
@@ -88,6 +91,8 @@ private:
     int shadowSize_ = 0;
     int samples_ = 0;
     int screenW_ = 0, screenH_ = 0, drawW_ = 0, drawH_ = 0, sceneW_ = 0, sceneH_ = 0;
+    bool windowDepth_ = true;       // the window's framebuffer has a depth buffer
+    bool cpuRasteriser_ = false;
     bool direct_ = true;            // the 3D view draws straight into the window
     bool screenOffscreen_ = false;  // 2D draws into screen_, then it is blitted to the window
     bool haveFrame_ = false;        // screen_ holds a finished frame
