@@ -418,7 +418,7 @@ TEST_P(Pixels, AWindowStartedAtASmallViewHasNoDepthAndEveryLevelStillHidesWhatIs
         s.box("Near", {0, 0, -2}, "#000000+#ff0000", {1.2f, 1.2f, 0.1f});
         s.box("Far", {0, 0, 2}, "#000000+#00ff00", {6, 4, 0.1f});
         for (int level = 0; level < int(s.app->qualityLevels().size()); ++level) {
-            s.app->setQualityLevel(level, true);
+            s.app->setQualityLevel(level, false);  // as the settings screen does
             s.frame();
             Image img = s.frame();
             ASSERT_EQ(img.width, 320) << "level " << level;
