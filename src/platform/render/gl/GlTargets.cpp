@@ -222,11 +222,13 @@ void Targets::resolveScene() {
         } else if (scene_.samples > 0) {
             blit(scene_.fbo, sceneW_, sceneH_, screenFbo, screenW_, screenH_, false);
         } else {
-            copy(scene_, screenFbo, screenW_, screenH_, !sameSize);
-            // A software rasteriser fills a tile by rows only when nothing else is drawn on it in
-            // the same batch: the 2D pass after the copy would send every tile it touches back to
-            // shading pixel by pixel. (A tiled GPU would store and reload the screen here instead.)
-            if (cpuRasteriser_ && !sameSize) gl_.Flush();
+            // A software rasteriser filters a copy at the same size too: at texel centres that
+            // changes no pixel, and its row path has a vector loop only for filtered rows.
+            copy(scene_, screenFbo, screenW_, screenH_, !sameSize || cpuRasteriser_);
+            // It fills a tile by rows only when nothing else is drawn on it in the same batch: the
+            // 2D pass after the copy would send every tile it touches back to shading pixel by
+            // pixel. (A tiled GPU would store and reload the screen here instead.)
+            if (cpuRasteriser_) gl_.Flush();
         }
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, screenFbo);
