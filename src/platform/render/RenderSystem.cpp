@@ -217,6 +217,10 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
     v.opaque.clear();
     v.transparent.clear();
     v.shadowCasters.clear();
+    // A renderer gives each list one item at most: room for all, and for as many again shown
+    // later, so a view that takes in more of the scene than before allocates nothing.
+    if (v.opaque.capacity() < renderers_.size())
+        for (auto* list : {&v.opaque, &v.transparent, &v.shadowCasters}) list->reserve(renderers_.size() * 2);
     Frustum frustum(v.projection * v.view);
     for (MeshRenderer* r : renderers_) {
         const Mesh* mesh = r->mesh;
@@ -293,6 +297,12 @@ void RenderSystem::renderUnseen() {
     RenderService* svc = service();
     if (!svc || !svc->showing()) return;
     for (OverlayDrawer* o : overlays_) o->warmOverlay(svc->renderer().painter());
+    // Every mesh the scene may draw, hidden or out of sight for now, uploaded while nobody looks.
+    Renderer& r = svc->renderer();
+    scene_.forEachObject([&](GameObject& o) {
+        for (const auto& c : o.components())
+            if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get()); mr && mr->mesh) r.prepareMesh(*mr->mesh);
+    });
 }
 
 }  // namespace tv

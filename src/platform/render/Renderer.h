@@ -131,6 +131,8 @@ public:
     // The frame being begun is drawn only to get the driver ready (never shown): a backend may
     // prepare every shader variant the view could come to need, so none is made mid-drive.
     virtual void setWarmUp(bool on) { (void)on; }
+    // In that frame: make `mesh` ready to draw (uploaded), so its first sight later costs nothing.
+    virtual void prepareMesh(const Mesh& mesh) { (void)mesh; }
     // A glow around the picture's brightest parts, added under the 2D; read when a frame begins.
     virtual void setGlow(bool on) { (void)on; }
     // A folder where the backend may keep what it works out once and can read back in a later

@@ -83,6 +83,9 @@ public:
     bool softwareRasteriser() const override { return software_; }
     void setGlow(bool on) override { glow_ = on; }
     void setWarmUp(bool on) override { warmUp_ = on; }
+    void prepareMesh(const Mesh& mesh) override {
+        if (!mesh.data().empty()) res_.upload(mesh);
+    }
     void setCacheFolder(const std::string& folder) override {
         painter_->setSpriteCache(folder.empty() ? std::string() : folder + "/sprites.cache");
     }
