@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "GameRun.h"
@@ -301,4 +304,45 @@ TEST(Comfort, TheFarmMapPausesFromItsButtonAndWhenTheGameLosesFocus) {
     ASSERT_EQ(z.size(), 3u) << r.out;
     EXPECT_EQ(z[0], z[1]) << "a second of frames while paused moves nothing";
     EXPECT_GT(std::abs(z[2] - z[1]), 0.5) << "driving on after resuming";
+}
+
+// The lamp switches along the top: HIGH / LOW shows only while the lamps are lit, and the row closes
+// up over it while it is hidden, so TAIL and RECOVER sit next to LAMPS with no empty place between.
+TEST(Comfort, TheTopRowOfLampSwitchesClosesUpOverTheHiddenBeamSwitch) {
+    const char* row[] = {"HeadLightsOn", "HeadLightsOff", "Beams", "BackLightsOn", "BackLightsOff", "Recover"};
+    std::string dumps;
+    for (const char* o : row) dumps += std::string("dump Kit/Canvas/DrivePanel/Top/") + o + "\n";
+    const std::string step = "wait-frames 2\n" + dumps;
+    GameRun run("top-row");
+    auto r = run.play("Trolley1", std::string(kStart) + dumps +
+                                      "tap Kit/Canvas/DrivePanel/Top/HeadLightsOn\n" + step +
+                                      "tap Kit/Canvas/DrivePanel/Top/BackLightsOn\n" + step +
+                                      "tap Kit/Canvas/DrivePanel/Top/HeadLightsOff\n" + step);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // The x of each shown member of the row, screen by screen.
+    std::vector<std::vector<double>> screens;
+    std::vector<std::string> names;
+    std::istringstream in(r.out);
+    int seen = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.contains("components")) continue;
+        if (seen++ % 6 == 0) {
+            screens.emplace_back();
+            names.emplace_back();
+        }
+        if (!j["activeSelf"].get<bool>()) continue;
+        screens.back().push_back(j["components"]["RectTransform"]["anchoredPosition"][0].get<double>());
+        names.back() += j["path"].get<std::string>().substr(std::string("Kit/Canvas/DrivePanel/Top/").size()) + " ";
+    }
+    ASSERT_EQ(screens.size(), 4u) << r.out;
+    const size_t shownCount[] = {3, 4, 4, 3};  // LAMPS TAIL RECOVER, with HIGH once lit
+    for (size_t s = 0; s < screens.size(); ++s) {
+        SCOPED_TRACE(names[s]);
+        ASSERT_EQ(screens[s].size(), shownCount[s]);
+        EXPECT_EQ(screens[s][0], screens[0][0]) << "LAMPS keeps its place";
+        for (size_t i = 1; i < screens[s].size(); ++i)
+            EXPECT_EQ(screens[s][i] - screens[s][i - 1], screens[1][1] - screens[1][0]) << "member " << i << " is one step on";
+    }
 }

@@ -1,5 +1,8 @@
 #include "UiFixture.h"
 #include "platform/render/RenderService.h"
+#include "platform/ui/RowLayout.h"
+
+#include <cstdlib>
 
 namespace tv::test {
 namespace {
@@ -222,6 +225,47 @@ TEST_F(SafeAreaLayout, ABarAlongAnEdgeBleedsOnlyOnTheSidesItSharesWithTheSafeAre
         EXPECT_LE(inner[2].x, 2280 + 1e-2f);
         EXPECT_LE(inner[2].y, 1040 + 1e-2f);
         bar->setActive(false);
+    }
+}
+
+// A row of switches closes up over a hidden member and opens again when it shows; a switch's two
+// faces share one place, whichever of them is shown.
+TEST_F(UiFixture, ARowClosesUpOverAHiddenMemberAndOpensAgainWhenItShows) {
+    GameObject* row = scene->createObject("Row", canvas);
+    const char* names[] = {"LampOn", "LampOff", "Beam", "TailOn", "TailOff", "Last"};
+    const float xs[] = {50, 50, 160, 270, 270, 380};
+    std::vector<GameObject*> items;
+    auto* layout = row->addComponent<RowLayout>();
+    for (int i = 0; i < 6; ++i) {
+        items.push_back(rect(row, names[i], {xs[i], -50}, {100, 90}, Vec2(0, 1)));
+        layout->items.push_back(items.back());
+    }
+    items[1]->setActive(false);  // the off faces
+    items[4]->setActive(false);
+    auto xOf = [](GameObject* o) { return o->getComponent<RectTransform>()->anchoredPosition.x; };
+    struct Case {
+        std::vector<int> hidden;  // besides the two off faces, unless shown here by a negative index
+        float beam, tail, last;
+    };
+    const Case cases[] = {
+        {{}, 160, 270, 380},         // all shown: as laid out
+        {{2}, 160, 160, 270},        // the beam hidden: the rest close up over its place
+        {{2, 3, -4}, 160, 160, 270}, // the tail's other face, in the same place
+        {{0, 2}, 160, 50, 160},      // the lamp too: everything after it moves to the front
+        {{5}, 160, 270, 380},        // the last hidden moves nothing
+        {{2, 3}, 160, 0, 160},       // the whole tail place hidden as well: the last follows the lamp
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 6; ++i) items[size_t(i)]->setActive(i != 1 && i != 4);
+        for (int h : c.hidden) items[size_t(std::abs(h))]->setActive(h < 0);
+        frame();
+        SCOPED_TRACE(testing::Message() << "hidden " << testing::PrintToString(c.hidden));
+        // Only a shown member has a place to check.
+        const std::pair<int, float> want[] = {{2, c.beam}, {3, c.tail}, {4, c.tail}, {5, c.last}};
+        for (const auto& [i, x] : want)
+            if (items[size_t(i)]->activeSelf()) {
+                EXPECT_EQ(xOf(items[size_t(i)]), x) << names[i];
+            }
     }
 }
 

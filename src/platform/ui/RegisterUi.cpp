@@ -7,6 +7,7 @@
 #include "platform/ui/KeyBinding.h"
 #include "platform/ui/PointerEventRelay.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RowLayout.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -23,6 +24,7 @@ void registerUiTypes(TypeRegistry& types) {
     TV_REGISTER(types, Slider);
     TV_REGISTER(types, PointerEventRelay);
     TV_REGISTER(types, KeyBinding);
+    TV_REGISTER(types, RowLayout);
 }
 
 }  // namespace tv

@@ -63,7 +63,8 @@ def drive_panel():
     for i, n in enumerate(("Gareonebackindicator", "Garetwobackindicator", "Garethreebackindicator",
                            "Garefourbackindicator")):
         gears[n] = ref(GEAR[i] + "/Indicator")
-    comps = [comp("GareBox", **gare), comp("Garesbox", **gears)]
+    comps = [comp("GareBox", **gare), comp("Garesbox", **gears),
+             comp("RowLayout", items=[ref(p) for p in (HEAD_ON, HEAD_OFF, BEAMS, BACK_ON, BACK_OFF, RECOVER)])]
 
     gear_buttons = []
     for i, (_, _, cap) in enumerate(GEARS):
@@ -80,14 +81,15 @@ def drive_panel():
                text_size=16, key="L"),
         button("HeadLightsOff", "tl", (70, -62), (100, 96), color="#6b5a1ee6", icon_sprite="Lamp",
                icon_color="#ffd54a", text="LAMPS", text_size=16, key="L", active=False),
-        panel("Beams", [
-            button("HighBeamOn", "tl", (180, -62), (100, 96), icon_sprite="Lamp", icon_color="#8fb8ff",
+        # Shown while the lamps are lit; the row closes up over it while they are not.
+        obj("Beams", active=False, comps=[rect("tl", (180, -62), (100, 96))], children=[
+            button("HighBeamOn", "mc", (0, 0), (100, 96), icon_sprite="Lamp", icon_color="#8fb8ff",
                    text="HIGH", text_size=16, key="K"),
-            button("LowBeamOn", "tl", (180, -62), (100, 96), color="#1e3f73e6", icon_sprite="Lamp",
+            button("LowBeamOn", "mc", (0, 0), (100, 96), color="#1e3f73e6", icon_sprite="Lamp",
                    icon_color="#cfe0ff", text="LOW", text_size=16, key="K", active=False),
-            _dot("HighBeamLit", "#5aa0ff", (218, -28), False),
-            _dot("LowBeamLit", "#63d36b", (218, -28), True),
-        ], active=False),
+            _dot("HighBeamLit", "#5aa0ff", (88, -14), False),
+            _dot("LowBeamLit", "#63d36b", (88, -14), True),
+        ]),
         button("BackLightsOn", "tl", (290, -62), (100, 96), icon_sprite="Lamp", icon_color="#e0a0a0", text="TAIL",
                text_size=16, key="B"),
         button("BackLightsOff", "tl", (290, -62), (100, 96), color="#6e2620e6", icon_sprite="Lamp",
