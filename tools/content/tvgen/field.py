@@ -383,8 +383,9 @@ def panel_part():
                                               image("#1b2430c0", "RoundedRect", raycast=False),
                                               comp("FieldMeter", label=ref(METER + "/Label"), bar=ref(METER + "/Bar"),
                                                    barWidth=220.0)], children=[
-        obj("Bar", comps=[rect("ml", (10, 0), (0, 10), (0, 0.5)), image("#8fd14f", "Rect", raycast=False)]),
-        label("Label", "FIELD 0%", 18, ui.INK, "mc", (0, 9), (240, 22)),
+        # The words above the bar, apart from it.
+        obj("Bar", comps=[rect("ml", (10, -10), (0, 8), (0, 0.5)), image("#8fd14f", "Rect", raycast=False)]),
+        label("Label", "FIELD 0%", 18, ui.INK, "mc", (0, 7), (240, 22)),
     ])
     # The step a field level is at, in one line under the meter; switched on by field levels.
     # Clear of the implement buttons to its right, and never in the way of a finger.
