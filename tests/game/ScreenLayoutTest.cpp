@@ -13,6 +13,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/render/HeadlessPainter2D.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderService.h"
 #include "platform/scene_io/ContentSource.h"
 #include "platform/scene_io/SceneFileLoader.h"
 #include "platform/scene_io/SceneTable.h"
@@ -290,6 +293,86 @@ TEST_F(ScreenLayout, KeyLabelsShowOnlyOnceAKeyboardIsUsed) {
             EXPECT_TRUE(text->keyboardHint) << e.name << ": " << o.path() << " shows \"" << text->text << "\" to a finger";
         });
         if (e.name == "Home" || e.name == "Garage") EXPECT_GT(keys, 0) << e.name;
+    }
+}
+
+// Where words and boxes are drawn, measured with the game's own font.
+class WordsPainter : public HeadlessPainter2D {
+public:
+    std::vector<Box> words, boxes;
+    void text(std::string_view s, Vec2 at, float px, Color c) override {
+        HeadlessPainter2D::text(s, at, px, c);
+        words.push_back({std::string(s), at, at + measureText(s, px)});
+    }
+    void sprite(Sprite s, const std::array<Vec2, 4>& c, Color t) override {
+        HeadlessPainter2D::sprite(s, c, t);
+        Box b{"", c[0], c[0]};
+        for (const Vec2& p : c) {
+            b.lo = glm::min(b.lo, p);
+            b.hi = glm::max(b.hi, p);
+        }
+        boxes.push_back(b);
+    }
+};
+
+class WordsRenderer : public NullRenderer {
+public:
+    WordsPainter words;
+    Painter2D& painter() override { return words; }
+};
+
+// The frame counter (the FRAME RATE setting) is drawn over every screen: it covers no word of
+// any of them, the field meter's, a task's card and the settings page included.
+TEST_F(ScreenLayout, TheFrameCounterCoversNoWordOnAnyScreen) {
+    std::vector<Screen> screens = menuScreens();
+    for (const auto& list : {drivingScreens(), levelScreens()}) screens.insert(screens.end(), list.begin(), list.end());
+    Screen field = kitScreen("Cultivator1", "Kit/Canvas/DrivePanel");
+    field.shown.emplace_back("Kit/Canvas/DrivePanel/Implement/Meter", true);
+    field.shown.emplace_back("Kit/Canvas/DrivePanel/Implement/Hint", true);
+    screens.push_back(field);
+    auto renderer = std::make_unique<WordsRenderer>();
+    WordsPainter& painter = renderer->words;
+    RenderService render(std::move(renderer));
+    DisplayOptions counterOn;
+    counterOn.showFrameRate = true;
+    render.setDisplayOptions(counterOn);
+    for (const Screen& s : screens) {
+        auto scene = load(s.scene);
+        ASSERT_NE(scene, nullptr);
+        for (const auto& [path, on] : s.shown) scene->findPath(path)->setActive(on);
+        const GameObject* within = s.within ? scene->findPath(s.within) : nullptr;
+        for (const Vec2 size : kSizes) {
+            SCOPED_TRACE(std::string(s.scene) + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+            Input::of(engine_).setScreenSize(size);
+            painter.setScreenSize(size);
+            render.setScreenSize(int(size.x), int(size.y));
+            painter.boxes.clear();
+            render.beginDraw();
+            render.endDraw();
+            ASSERT_EQ(painter.boxes.size(), 1u);
+            const Box counter = painter.boxes[0];
+            int words = 0;
+            scene->forEachObject([&](GameObject& o) {
+                auto* text = o.getComponent<Text>();
+                if (!text || text->keyboardHint || !shown(o) || (within && !isAncestor(*within, o))) return;
+                const auto* rt = o.getComponent<RectTransform>();
+                if (!rt) return;
+                // A label filled in while playing (a task's name, a time) holds a word of its height.
+                if (text->text.empty()) text->text = "Wg";
+                painter.words.clear();
+                text->paint(painter, rt->frame());
+                for (const Box& w : painter.words) {
+                    ++words;
+                    const float across = std::min(w.hi.x, counter.hi.x) - std::max(w.lo.x, counter.lo.x);
+                    const float down = std::min(w.hi.y, counter.hi.y) - std::max(w.lo.y, counter.lo.y);
+                    EXPECT_FALSE(across > 0.5f && down > 0.5f)
+                        << o.path() << " \"" << w.path << "\" at (" << w.lo.x << ", " << w.lo.y << ") - (" << w.hi.x
+                        << ", " << w.hi.y << ") under the counter at (" << counter.lo.x << ", " << counter.lo.y
+                        << ") - (" << counter.hi.x << ", " << counter.hi.y << ")";
+                }
+            });
+            EXPECT_GT(words, 0);
+        }
     }
 }
 

@@ -94,16 +94,17 @@ void RenderService::drawFrameCounter() {
     }
     Painter2D& p = renderer_->painter();
     const Vec2 screen = p.screenSize();
-    const float px = std::max(12.f, 16.f * screen.y / 720.f);
+    // The size of the menus' smallest words: they are laid out on 1280 x 720, kept whole on the screen.
+    const float px = std::max(9.f, 14.f * std::min(screen.x / 1280.f, screen.y / 720.f));
     char text[32];
     if (fps_ > 0) std::snprintf(text, sizeof text, "%.0f FPS", double(fps_));
     else std::snprintf(text, sizeof text, "-- FPS");
     const Vec2 size = p.measureText(text, px);
     const Vec4 in = safeInsets();
-    const Vec2 pad(px * 0.4f, px * 0.25f);
+    const Vec2 pad(px * 0.4f, px * 0.2f);
     // Small, along the top edge in the middle, above what the screens put there (titles, a task's
     // card, a field's meter, the settings page) rather than on it; the speedometer has the bottom.
-    const Vec2 at((screen.x - size.x) * 0.5f, screen.y - in.w - size.y - pad.y - px * 0.1f);
+    const Vec2 at((screen.x - size.x) * 0.5f, screen.y - in.w - size.y - pad.y);
     p.sprite(Sprite::RoundedRect,
              {at - pad, Vec2(at.x - pad.x, at.y + size.y + pad.y), at + size + pad, Vec2(at.x + size.x + pad.x, at.y - pad.y)},
              {0.05f, 0.07f, 0.1f, 0.7f});

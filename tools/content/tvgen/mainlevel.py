@@ -304,12 +304,13 @@ def build(night=False):
     objects.append(obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")],
                        children=[view, screen] + camera_buttons() + [
                            # A dark plate: the sunny sand and sky behind would wash the white gauge out.
-                           obj("TaskPlate", comps=[ui.rect("tc", (0, -16), (600, 104), (0.5, 1)),
+                           # Its top edge leaves the strip along the screen's top to the frame counter.
+                           obj("TaskPlate", comps=[ui.rect("tc", (0, -24), (600, 100), (0.5, 1)),
                                                    ui.image(ui.PANEL, "RoundedRect", raycast=False)]),
-                           label("Task", "", 26, ui.ACCENT, "tc", (0, -22), (560, 34), pivot=(0.5, 1)),
+                           label("Task", "", 26, ui.ACCENT, "tc", (0, -28), (560, 34), pivot=(0.5, 1)),
                            # What the task asks, so a player knows where the arrow leads.
-                           label("Brief", "", 18, "#d8d2c0", "tc", (0, -56), (580, 24), pivot=(0.5, 1)),
-                           label("Fuel", "FUEL 100%", 20, ui.INK, "tc", (0, -86), (300, 26), pivot=(0.5, 1)),
+                           label("Brief", "", 18, "#d8d2c0", "tc", (0, -60), (580, 24), pivot=(0.5, 1)),
+                           label("Fuel", "FUEL 100%", 20, ui.INK, "tc", (0, -88), (300, 26), pivot=(0.5, 1)),
                        ] + end_panels(name) + controller.pause_pages(SCREEN) + [ui.turn_notice()]))
     n = len(TASKS)
     objects.append(obj("Board", comps=[
