@@ -78,6 +78,8 @@ TEST_F(CliTest, BadInputGetsOneMessageExitTwoAndNoStore) {
         {"--headless --quality high", "--quality"},
         {"--headless --frames 5 --script " + script("wait-frames 1\nfly-to moon\n"), "fly-to"},
         {"--headless --frames 5 --script " + script("wait-frames x\n"), "wait-frames x"},
+        {"--headless --frames 5 --script " + script("pad-down Turbo\n"), "Turbo"},
+        {"--headless --frames 5 --script " + script("pad-axis TriggerRight full\n"), "pad-axis TriggerRight full"},
         {"--headless --frames 5 --script /no/such/script.txt", "/no/such/script.txt"},
         // Numbers beyond what they can mean are refused, never wrapped or skipped.
         {"--headless --scene 4294967298 --frames 1", "4294967298"},

@@ -346,3 +346,30 @@ TEST(Comfort, TheTopRowOfLampSwitchesClosesUpOverTheHiddenBeamSwitch) {
             EXPECT_EQ(screens[s][i] - screens[s][i - 1], screens[1][1] - screens[1][0]) << "member " << i << " is one step on";
     }
 }
+
+// A player with only a gamepad: A starts, the right trigger drives, Start pauses, B resumes and
+// then asks to leave, A leaves; on the home menu A is PLAY. Every button it presses is the one the
+// matching key presses.
+TEST(Comfort, AGamepadAloneStartsDrivesPausesAndLeavesALevel) {
+    auto tap = [](const char* button) {
+        return std::string("pad-down ") + button + "\nwait-frames 1\npad-up " + button + "\nwait-frames 2\n";
+    };
+    GameRun run("gamepad");
+    auto r = run.play("Trolley1", "wait-frames 2\n" + tap("A") +
+                                      "expect-active Kit/Canvas/DrivePanel true\n"
+                                      "pad-axis TriggerRight 1\n"
+                                      "wait-seconds 3\n"
+                                      "dump Kit/Canvas/DrivePanel/Speedometer/Readout\n"
+                                      "pad-axis TriggerRight 0\n" +
+                                      tap("Start") + "expect-active Kit/Canvas/PausePanel true\n" + tap("B") +
+                                      "expect-active Kit/Canvas/PausePanel false\n" + tap("B") +
+                                      "expect-active Kit/Canvas/ConfirmHome true\n" + tap("A") +
+                                      "wait-frames 3\n"
+                                      "expect-scene Home\n" +
+                                      tap("A") + "wait-frames 3\nexpect-scene Levels\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::regex shown(R"re("text":"([0-9]+) km/h")re");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, shown)) << r.out;
+    EXPECT_GT(std::stoi(m[1].str()), 3) << "the right trigger drove the tractor";
+}

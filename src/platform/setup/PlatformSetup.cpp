@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
+#include "platform/input/Keys.h"
 #include "platform/input/RegisterInput.h"
 #include "platform/physics/PhysicsCommands.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -87,13 +88,22 @@ ScriptCommands platformScriptCommands(Engine& engine) {
             return ScriptStatus::Running;
         };
     };
+    auto pad = [&engine](bool down) {
+        return [&engine, down](ScriptStep& s, const Words& w) {
+            if (!pushGamepadButtonByName(engine, w[1], down)) return s.bad("no gamepad button named '" + w[1] + "'");
+            return ScriptStatus::Running;
+        };
+    };
+    auto padName = [](const Words& w) -> std::string {
+        return gamepadButtonFromName(w[1]) >= 0 ? "" : "no gamepad button named '" + w[1] + "'";
+    };
+    auto number = [](const Words& w) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(w[2].c_str(), &end);
+        return !w[2].empty() && end && *end == '\0' && std::isfinite(v) ? "" : "needs a number";
+    };
     ScriptCommands t{
-        {"axis", 2, 2,
-         [](const Words& w) -> std::string {
-             char* end = nullptr;
-             const double v = std::strtod(w[2].c_str(), &end);
-             return !w[2].empty() && end && *end == '\0' && std::isfinite(v) ? "" : "needs a number";
-         },
+        {"axis", 2, 2, number,
          [&engine](ScriptStep& s, const Words& w) {
              if (!setAxisByName(engine, w[1], float(std::strtod(w[2].c_str(), nullptr))))
                  return s.bad("no axis named '" + w[1] + "'");
@@ -101,6 +111,14 @@ ScriptCommands platformScriptCommands(Engine& engine) {
          }},
         {"key-down", 1, 1, nullptr, key(true)},
         {"key-up", 1, 1, nullptr, key(false)},
+        {"pad-down", 1, 1, padName, pad(true)},
+        {"pad-up", 1, 1, padName, pad(false)},
+        {"pad-axis", 2, 2, number,
+         [&engine](ScriptStep& s, const Words& w) {
+             if (!pushGamepadAxisByName(engine, w[1], float(std::strtod(w[2].c_str(), nullptr))))
+                 return s.bad("no gamepad axis named '" + w[1] + "'");
+             return ScriptStatus::Running;
+         }},
         {"focus-lost", 0, 0, nullptr,
          [](ScriptStep& s, const Words&) {
              Input::of(s.engine).pushEvent(InputEvent{InputEventType::FocusLost});

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/input/Keys.h"
 #include "platform/ui/UiSystem.h"
 
 namespace tv {
@@ -113,6 +116,26 @@ bool pushKeyByName(Engine& engine, const std::string& key, bool down) {
     if (code == Key::None) return false;
     Input::of(engine).pushEvent({down ? InputEventType::KeyDown : InputEventType::KeyUp, code});
     return true;
+}
+
+bool pushGamepadButtonByName(Engine& engine, const std::string& button, bool down) {
+    const int code = gamepadButtonFromName(button);
+    if (code < 0) return false;
+    Input::of(engine).pushEvent({down ? InputEventType::GamepadButtonDown : InputEventType::GamepadButtonUp, code});
+    return true;
+}
+
+bool pushGamepadAxisByName(Engine& engine, const std::string& axis, float value) {
+    static constexpr std::string_view kAxes[] = {"LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"};
+    static_assert(std::size(kAxes) == GamepadAxis::Count);
+    for (size_t i = 0; i < std::size(kAxes); ++i)
+        if (kAxes[i] == axis) {
+            InputEvent e{InputEventType::GamepadAxis, int64_t(i)};
+            e.value.x = value;
+            Input::of(engine).pushEvent(e);
+            return true;
+        }
+    return false;
 }
 
 }  // namespace tv

@@ -26,5 +26,9 @@ const ModuleCommands& uiCommands();
 // Hooks for the runner's own "axis" and "key-down"/"key-up" commands. False for an unknown axis or key.
 bool setAxisByName(Engine& engine, const std::string& axis, float value);
 bool pushKeyByName(Engine& engine, const std::string& key, bool down);
+// And "pad-down"/"pad-up" (a gamepad button, "A", "Start", "DPadLeft"...) and "pad-axis" ("LeftX",
+// "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"), as a connected gamepad sends them.
+bool pushGamepadButtonByName(Engine& engine, const std::string& button, bool down);
+bool pushGamepadAxisByName(Engine& engine, const std::string& axis, float value);
 
 }  // namespace tv

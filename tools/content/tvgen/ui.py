@@ -24,6 +24,13 @@ ANCHORS = {
 }
 
 
+# The gamepad button that presses what a key does: A confirms (PLAY, START, NEXT), B goes back
+# (BACK, HOME, RESUME), Start pauses, X brakes, Y throws the lever, Back changes the camera, the pad's
+# left and right page the garage. The sticks and triggers drive through the axes.
+PAD_BUTTONS = {"Return": "A", "Escape": "B", "P": "Start", "Space": "X", "R": "Y", "C": "Back",
+               "Left": "DPadLeft", "Right": "DPadRight"}
+
+
 def rect(anchor="mc", pos=(0, 0), size=(100, 100), pivot=None):
     a = ANCHORS[anchor]
     return comp("RectTransform", anchorMin=list(a), anchorMax=list(a), pivot=list(pivot or (0.5, 0.5)),
@@ -77,7 +84,8 @@ def button(name, anchor, pos, size, color=BUTTON, sprite="RoundedRect", text=Non
         comps.append(comp("Button", onClick=on_click or [], pressedColor="#b8b8b8", **(extra_button or {})))
     comps += extra or []
     if key:
-        comps.append(comp("KeyBinding", key=key))
+        pad = PAD_BUTTONS.get(key)
+        comps.append(comp("KeyBinding", key=key, gamepadButton=pad) if pad else comp("KeyBinding", key=key))
     kids = []
     w, h = size
     if icon_sprite:
