@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/input/Keys.h"
 #include "platform/render/HeadlessPainter2D.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderService.h"
@@ -372,6 +373,51 @@ TEST_F(ScreenLayout, TheFrameCounterCoversNoWordOnAnyScreen) {
                 }
             });
             EXPECT_GT(words, 0);
+        }
+    }
+}
+
+// The help page with its keys shown (a keyboard in use): no two of its words lie on each other, so
+// each key reads beside its own control, on every screen shape.
+TEST_F(ScreenLayout, TheHelpPagesWordsAndKeysNeverLieOnEachOther) {
+    Input& input = Input::of(engine_);
+    input.pushEvent({InputEventType::KeyDown, Key::F1});
+    input.beginFrame();
+    ASSERT_TRUE(input.keyboardInUse());
+    WordsPainter painter;
+    for (const char* level : {"Trolley1", "Cultivator1"}) {
+        auto scene = load(level);
+        ASSERT_NE(scene, nullptr);
+        GameObject* help = scene->findPath("Kit/Canvas/Help");
+        ASSERT_NE(help, nullptr);
+        help->setActive(true);
+        for (const Vec2 size : kSizes) {
+            SCOPED_TRACE(std::string(level) + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+            input.setScreenSize(size);
+            painter.setScreenSize(size);
+            std::vector<std::pair<const GameObject*, Box>> words;
+            int keys = 0;
+            scene->forEachObject([&](GameObject& o) {
+                auto* text = o.getComponent<Text>();
+                const auto* rt = o.getComponent<RectTransform>();
+                if (!text || !rt || !isAncestor(*help, o)) return;
+                painter.words.clear();
+                text->paint(painter, rt->frame());
+                keys += text->keyboardHint && !painter.words.empty();
+                for (const Box& w : painter.words) words.emplace_back(&o, w);
+            });
+            EXPECT_GT(keys, 20) << "the keys are shown";
+            for (size_t i = 0; i < words.size(); ++i)
+                for (size_t j = i + 1; j < words.size(); ++j) {
+                    if (words[i].first == words[j].first) continue;  // lines of one label
+                    const Box& a = words[i].second;
+                    const Box& b = words[j].second;
+                    const float across = std::min(a.hi.x, b.hi.x) - std::max(a.lo.x, b.lo.x);
+                    // Line boxes of neighbouring rows may share their leading.
+                    const float down = std::min(a.hi.y, b.hi.y) - std::max(a.lo.y, b.lo.y);
+                    EXPECT_FALSE(across > 0.5f && down > 0.25f * std::min(a.hi.y - a.lo.y, b.hi.y - b.lo.y))
+                        << "\"" << a.path << "\" and \"" << b.path << "\" lie on each other by " << across << " x " << down;
+                }
         }
     }
 }

@@ -376,25 +376,38 @@ HELP_RIGHT = ("PANELS", [
     ("TINES IN", "cultivator at work", "I"), ("OPEN GATE", "at a field gate", "J")])
 
 
+HELP_ROW = 26      # one line of the help: its name, what it does and its key share it
+HELP_COLUMN = 510  # name 170, what it does 250, the key 86
+
+
 def _help_column(name, x, column):
+    """A heading and one row per control; each row's three parts are laid out in its own line, so a
+    key always stands beside its control and a long entry shrinks inside its own box."""
     title, rows = column
-    names = "\n".join(n for n, _, _ in rows)
-    what = "\n".join(w for _, w, _ in rows)
-    keys = "\n".join(k for _, _, k in rows)
-    return obj(name, comps=[rect("tl", (x, -76), (410, 340), (0, 1))], children=[
-        label("Heading", title, 22, ui.ACCENT, "tl", (0, 0), (400, 30), "UpperLeft", pivot=(0, 1)),
-        label("Names", names, 19, "#ffe9a8", "tl", (0, -38), (170, 300), "UpperLeft", pivot=(0, 1), fit="Shrink"),
-        label("What", what, 19, ui.INK, "tl", (175, -38), (235, 300), "UpperLeft", pivot=(0, 1), fit="Shrink"),
-        label("Keys", keys, 15, "#ffffff90", "tl", (175, -42), (235, 300), "UpperRight", pivot=(0, 1), fit="Shrink",
-              keyboard_hint=True),
-    ])
+    lines = []
+    for i, (n, what, key) in enumerate(rows):
+        lines.append(obj("Row%d" % i, comps=[rect("tl", (0, -38 - HELP_ROW * i), (HELP_COLUMN, HELP_ROW), (0, 1))],
+                         children=[
+            label("Name", n, 19, "#ffe9a8", "ml", (0, 0), (166, HELP_ROW), "MiddleLeft", pivot=(0, 0.5),
+                  fit="Shrink"),
+            label("What", what, 19, ui.INK, "ml", (172, 0), (246, HELP_ROW), "MiddleLeft", pivot=(0, 0.5),
+                  fit="Shrink"),
+            label("Key", key, 15, "#ffffff90", "mr", (0, 0), (86, HELP_ROW), "MiddleRight", pivot=(1, 0.5),
+                  fit="Shrink", keyboard_hint=True),
+        ]))
+    height = 38 + HELP_ROW * len(rows)
+    return obj(name, comps=[rect("tl", (x, -76), (HELP_COLUMN, height), (0, 1))], children=[
+        label("Heading", title, 22, ui.ACCENT, "tl", (0, 0), (400, 30), "UpperLeft", pivot=(0, 1))] + lines)
 
 
 def help_overlay():
-    card = obj("Card", comps=[rect("mc", (0, 10), (900, 430)), image("#141b24f0", "RoundedRect")], children=[
-        label("Title", "HELP", 34, ui.ACCENT, "tc", (0, -18), (860, 44), pivot=(0.5, 1)),
+    rows = max(len(HELP_LEFT[1]), len(HELP_RIGHT[1]))
+    width, height = 40 + HELP_COLUMN + 40 + HELP_COLUMN + 40, 76 + 38 + HELP_ROW * rows + 40
+    # Opaque: the drive panel's buttons and the level's hint would show through its words.
+    card = obj("Card", comps=[rect("mc", (0, 10), (width, height)), image("#141b24", "RoundedRect")], children=[
+        label("Title", "HELP", 34, ui.ACCENT, "tc", (0, -18), (width - 40, 44), pivot=(0.5, 1)),
         _help_column("Left", 40, HELP_LEFT),
-        _help_column("Right", 470, HELP_RIGHT),
+        _help_column("Right", 40 + HELP_COLUMN + 40, HELP_RIGHT),
     ])
     return obj("Help", active=False, comps=[ui.stretch()], children=[card])
 
