@@ -339,67 +339,6 @@ TEST_P(Pixels, GroundIsLitByTheSunAndLampsAndShowsFurrowsAtEveryLook) {
     tr->setTerrain(nullptr);
 }
 
-// The opaque insides of 2D boxes go into the depth buffer before the 3D, so what is under them is
-// never shaded: nothing else may change. The 3D beside them, under a translucent box, under a
-// rounded corner and where an opaque box was the frame before shows as ever, at full size and
-// drawn small.
-TEST_P(Pixels, OpaqueOverlayHidesOnlyThe3DRightUnderIt) {
-    START_OR_SKIP(gs, GetParam());
-    gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
-    gs.engine.scene()->findObjectOfType<Environment>()->ambientIntensity = 0;
-    gs.camera({0, 0, -6}, {0, 0, 0});
-    gs.box("Wall", {0, 0, 0}, "#000000+#00ff00", {40, 40, 0.1f});
-    struct Hud : OverlayDrawer {
-        float movedX = 160;
-        void drawOverlay(Painter2D& p) override {
-            auto rect = [](float x0, float y0, float x1, float y1) {
-                return std::array<Vec2, 4>{Vec2(x0, y0), Vec2(x0, y1), Vec2(x1, y1), Vec2(x1, y0)};
-            };
-            p.sprite(Sprite::RoundedRect, rect(40, 40, 140, 110), {1, 0, 0, 1});
-            p.sprite(Sprite::Rect, rect(200, 40, 280, 110), {0, 0, 1, 0.5f});
-            p.sprite(Sprite::Rect, rect(movedX, 120, movedX + 60, 160), {1, 1, 1, 1});
-        }
-    } hud;
-    gs.scene->system<RenderSystem>().addOverlay(&hud);
-    for (int level : {2, 0}) {
-        SCOPED_TRACE("quality " + std::to_string(level));
-        gs.app->setQualityLevel(level);
-        hud.movedX = 160;
-        gs.frame();
-        hud.movedX = 240;
-        Image img = gs.frame();
-        ASSERT_GT(gs.app->renderService().renderer().stats().overlayDepthQuads, 0);
-        auto at = [&](int x, int yUp) { return rgbAt(img, x, img.height - 1 - yUp); };
-        const Rgb wall = at(10, 170);
-        ASSERT_GT(wall.g, 200);
-        ASSERT_LT(wall.r + wall.b, 10);
-        int off = 0;
-        auto isWall = [&](int x, int y) {
-            Rgb c = at(x, y);
-            if (std::abs(c.r - wall.r) > 1 || std::abs(c.g - wall.g) > 1 || std::abs(c.b - wall.b) > 1) {
-                if (++off <= 5) ADD_FAILURE() << "not the 3D at " << x << "," << y << ": " << c;
-            }
-        };
-        // Around the opaque boxes, a pixel out (the square one's inside reaches nearer its edge);
-        // the rounded one's corners; where the white box was.
-        for (int x = 38; x < 142; ++x) isWall(x, 39), isWall(x, 110);
-        for (int y = 38; y < 112; ++y) isWall(39, y), isWall(140, y);
-        for (int x = 239; x < 301; ++x) isWall(x, 119), isWall(x, 160);
-        for (int y = 119; y < 161; ++y) isWall(239, y), isWall(300, y);
-        isWall(41, 41), isWall(138, 108), isWall(41, 108), isWall(138, 41);
-        for (int x = 162; x < 218; x += 4) isWall(x, 140);
-        EXPECT_EQ(off, 0);
-        const Rgb red = at(90, 75), white = at(270, 140), half = at(240, 75);
-        EXPECT_EQ(red.r, 255);
-        EXPECT_EQ(red.g + red.b, 0);
-        EXPECT_EQ(white.r + white.g + white.b, 3 * 255);
-        // The translucent box blends over the 3D, which must be under it.
-        EXPECT_NEAR(half.g, wall.g / 2, 3) << half;
-        EXPECT_NEAR(half.b, 128, 3) << half;
-    }
-    gs.scene->system<RenderSystem>().removeOverlay(&hud);
-}
-
 // A start at a level that draws the view smaller than the screen makes its window without depth
 // (a start at full size keeps it). Every level chosen after it must still hide what is behind: the
 // boxes are drawn nearest first, so a view drawn straight into that window would show the far one.

@@ -279,17 +279,15 @@ void RenderSystem::render() {
     for (size_t i = 1; i < drawOrder_.size(); ++i)
         for (size_t j = i; j > 0 && drawOrder_[j]->depth < drawOrder_[j - 1]->depth; --j)
             std::swap(drawOrder_[j], drawOrder_[j - 1]);
-    // The overlays are painted (batched, nothing drawn yet) before the views, so the renderer
-    // knows which pixels the 2D will cover whole and can leave the 3D under them unshaded.
-    for (size_t i = 1; i < overlays_.size(); ++i)
-        for (size_t j = i; j > 0 && overlays_[j]->overlayOrder() < overlays_[j - 1]->overlayOrder(); --j)
-            std::swap(overlays_[j], overlays_[j - 1]);
-    for (OverlayDrawer* o : overlays_) o->drawOverlay(renderer.painter());
-
     for (Camera* c : drawOrder_) {
         buildView(*c, view_);
         renderer.drawView(view_);
     }
+
+    for (size_t i = 1; i < overlays_.size(); ++i)
+        for (size_t j = i; j > 0 && overlays_[j]->overlayOrder() < overlays_[j - 1]->overlayOrder(); --j)
+            std::swap(overlays_[j], overlays_[j - 1]);
+    for (OverlayDrawer* o : overlays_) o->drawOverlay(renderer.painter());
 }
 
 void RenderSystem::renderUnseen() {

@@ -92,7 +92,6 @@ struct RenderStats {
     int msaaSamples = 0;
     int shadowMapSize = 0;
     int spriteQuads = 0;
-    int overlayDepthQuads = 0;  // opaque 2D quads that kept the 3D under them from being shaded
     bool glow = false;  // the glow was drawn
 };
 

@@ -27,8 +27,6 @@ GlPainter2D::GlPainter2D(Api& gl, Font& font) : gl_(gl), font_(font), serial_(ui
     info_.reserve(2048);
     batchOf_.reserve(2048);
     runs_.reserve(64);
-    depthQuads_.reserve(4 * 256);
-    depthSent_.reserve(4 * 256);
     slots_.resize(size_t(std::max(0, font_.glyphCount())));
     sdfScratch_.pixels.reserve(size_t(kBakeSize * kBakeSize * 4));
 }
@@ -37,8 +35,6 @@ GlPainter2D::~GlPainter2D() {
     if (vbo_) gl_.DeleteBuffers(1, &vbo_);
     if (ibo_) gl_.DeleteBuffers(1, &ibo_);
     if (vao_) gl_.DeleteVertexArrays(1, &vao_);
-    if (depthVbo_) gl_.DeleteBuffers(1, &depthVbo_);
-    if (depthVao_) gl_.DeleteVertexArrays(1, &depthVao_);
     if (atlas_) gl_.DeleteTextures(1, &atlas_);
 }
 
@@ -448,78 +444,6 @@ void GlPainter2D::text(std::string_view s, Vec2 origin, float pixelSize, Color t
     }
 }
 
-int GlPainter2D::drawOpaqueDepth(GLuint program, float inset) {
-    depthQuads_.clear();
-    for (size_t q = 0; q < info_.size(); ++q) {
-        const QuadInfo& i = info_[q];
-        if (i.kind != kFlat || vertices_[q * 4].rgba[3] != 255) continue;
-        const Vertex* v = &vertices_[q * 4];
-        if (inset <= 0) {
-            for (int k = 0; k < 4; ++k) depthQuads_.emplace_back(v[k].x, v[k].y);
-            continue;
-        }
-        // Only upright rectangles are taken in; a turned one is left to the 2D pass alone.
-        bool upright = true;
-        for (int k = 0; k < 4 && upright; ++k)
-            upright = (v[k].x == i.lo.x || v[k].x == i.hi.x) && (v[k].y == i.lo.y || v[k].y == i.hi.y);
-        const Vec2 lo = i.lo + inset, hi = i.hi - inset;
-        if (!upright || lo.x >= hi.x || lo.y >= hi.y) continue;
-        depthQuads_.insert(depthQuads_.end(), {lo, Vec2(lo.x, hi.y), hi, Vec2(hi.x, lo.y)});
-    }
-    const size_t quads = depthQuads_.size() / 4;
-    if (quads == 0 || !program) return 0;
-    if (!depthVao_) {
-        locDepthScreen_ = gl_.GetUniformLocation(program, "u_screen");
-        gl_.GenVertexArrays(1, &depthVao_);
-        gl_.GenBuffers(1, &depthVbo_);
-        gl_.BindVertexArray(depthVao_);
-        gl_.BindBuffer(GL_ARRAY_BUFFER, depthVbo_);
-        gl_.EnableVertexAttribArray(0);
-        gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
-    }
-    gl_.BindVertexArray(depthVao_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, depthVbo_);
-    // The quads' indices are the 2D pass's own, made for at least as many quads.
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    ensureIndices(quads);
-    if (quads > depthVboQuads_) {
-        depthVboQuads_ = std::max(quads, depthVboQuads_ * 2);
-        gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(depthVboQuads_ * 4 * sizeof(Vec2)), nullptr, GL_STREAM_DRAW);
-        depthSent_.clear();
-    }
-    if (depthSent_ != depthQuads_) {
-        gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(depthQuads_.size() * sizeof(Vec2)), depthQuads_.data());
-        depthSent_.assign(depthQuads_.begin(), depthQuads_.end());
-    }
-    gl_.UseProgram(program);
-    gl_.Uniform2f(locDepthScreen_, screen_.x, screen_.y);
-    gl_.Disable(GL_BLEND);
-    gl_.Disable(GL_CULL_FACE);
-    gl_.Enable(GL_DEPTH_TEST);
-    gl_.DepthFunc(GL_ALWAYS);
-    gl_.DepthMask(GL_TRUE);
-    gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    gl_.DrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
-    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl_.BindVertexArray(0);
-    return int(quads);
-}
-
-void GlPainter2D::ensureIndices(size_t quads) {
-    if (quads <= iboQuads_) return;
-    size_t want = std::max(quads, iboQuads_ * 2);
-    indexScratch_.resize(want * 6);
-    for (size_t q = 0; q < want; ++q) {
-        uint32_t b = uint32_t(q * 4);
-        uint32_t* o = &indexScratch_[q * 6];
-        o[0] = b; o[1] = b + 2; o[2] = b + 1;
-        o[3] = b; o[4] = b + 3; o[5] = b + 2;
-    }
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexScratch_.size() * sizeof(uint32_t)), indexScratch_.data(),
-                   GL_STATIC_DRAW);
-    iboQuads_ = want;
-}
-
 Vec2 GlPainter2D::measureText(std::string_view utf8, float pixelSize) { return font_.measure(utf8, pixelSize); }
 
 void GlPainter2D::gather() {
@@ -580,7 +504,19 @@ void GlPainter2D::flush() {
     }
     const size_t quads = ordered_.size() / 4;
     gl_.BindVertexArray(vao_);
-    ensureIndices(quads);
+    if (quads > iboQuads_) {
+        size_t want = std::max(quads, iboQuads_ * 2);
+        indexScratch_.resize(want * 6);
+        for (size_t q = 0; q < want; ++q) {
+            uint32_t b = uint32_t(q * 4);
+            uint32_t* o = &indexScratch_[q * 6];
+            o[0] = b; o[1] = b + 2; o[2] = b + 1;
+            o[3] = b; o[4] = b + 3; o[5] = b + 2;
+        }
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexScratch_.size() * sizeof(uint32_t)), indexScratch_.data(),
+                       GL_STATIC_DRAW);
+        iboQuads_ = want;
+    }
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     size_t bytes = ordered_.size() * sizeof(Vertex);
     if (bytes > vboBytes_) {

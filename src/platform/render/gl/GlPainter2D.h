@@ -29,11 +29,6 @@ public:
     // `program` draws glyphs and icons from the atlas, `box` the rims of boxes, `flat` their
     // insides in their colour; `bake` draws the built-in sprites' distance fields into the atlas once.
     bool init(GLuint program, GLuint box, GLuint flat, GLuint bake);
-    // Before a view's 3D (into its bound target, viewport set): the nearest depth under the opaque
-    // box insides batched so far, with no colour, so the 3D under them is never shaded; the 2D
-    // pass paints them over it all the same. `inset`: screen pixels kept off each side, for a view
-    // drawn at another size whose scaling reads a pixel or two past each one. Returns the quads.
-    int drawOpaqueDepth(GLuint program, float inset);
     // A file in which the built-in sprites' part of the atlas is kept between runs, so a start
     // reads it instead of drawing it again (empty: drawn every run). Before the first frame.
     void setSpriteCache(std::string path) { spriteCache_ = std::move(path); }
@@ -96,8 +91,6 @@ private:
     void quad(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Color tint, const float params[4],
               const std::array<Vec2, 4>& local = kWholeQuad, Kind kind = kAtlas);
     static constexpr std::array<Vec2, 4> kWholeQuad = {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)};
-    // The index buffer (bound) made for at least this many quads.
-    void ensureIndices(size_t quads);
     // Orders the batched quads into runs of one kind (drawOrder_, runs_).
     void gather();
     // A rounded box inside the rectangle spanned from `origin` by `ex` and `ey` (its sides).
@@ -136,10 +129,6 @@ private:
         uint32_t first, count;  // quads
     };
     std::vector<Run> runs_;
-    GLuint depthVao_ = 0, depthVbo_ = 0;
-    GLint locDepthScreen_ = -1;
-    size_t depthVboQuads_ = 0;
-    std::vector<Vec2> depthQuads_, depthSent_;  // corners, four a quad
     int batchesDrawn_ = 0;
     size_t bytesSent_ = 0;
     std::vector<uint32_t> indexScratch_;

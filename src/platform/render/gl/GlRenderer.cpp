@@ -147,7 +147,7 @@ private:
     std::vector<Vec4> casterPrints_;  // x, z of the least corner, x, z of the greatest
     bool everywhereShadowed_ = false;  // a sun so low that prints would reach the horizon
     GLuint skyProgram_ = 0, shadowProgram_ = 0, spriteProgram_ = 0, bakeProgram_ = 0;
-    GLuint sunProgram_ = 0, flatProgram_ = 0, boxProgram_ = 0, depthProgram_ = 0;
+    GLuint sunProgram_ = 0, flatProgram_ = 0, boxProgram_ = 0;
     GLuint glowBright_ = 0, glowBlur_ = 0, glowAdd_ = 0, copyProgram_ = 0;
     GLint glowBlurStep_ = -1, glowStrength_ = -1;
     bool glow_ = false, glowThisFrame_ = false;
@@ -186,9 +186,8 @@ GlRenderer::~GlRenderer() {
         for (auto& byTaps : byTerrain)
             for (LitProgram& p : byTaps)
                 if (p.id) gl_.DeleteProgram(p.id);
-    for (GLuint p : {skyProgram_, sunProgram_, shadowProgram_, spriteProgram_, flatProgram_, boxProgram_, depthProgram_, bakeProgram_,
-                     glowBright_,
-                     glowBlur_, glowAdd_, copyProgram_})
+    for (GLuint p : {skyProgram_, sunProgram_, shadowProgram_, spriteProgram_, flatProgram_, boxProgram_, bakeProgram_,
+                     glowBright_, glowBlur_, glowAdd_, copyProgram_})
         if (p) gl_.DeleteProgram(p);
     dev_->alive = false;  // the targets and shared resources go after this, with the context still current
 }
@@ -326,8 +325,6 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
     if (!flatProgram_) return false;
     boxProgram_ = buildProgram(gl::kSpriteVs, gl::kSpriteBoxFs, false, error);
     if (!boxProgram_) return false;
-    depthProgram_ = buildProgram(gl::kSpriteDepthVs, gl::kSpriteDepthFs, false, error);
-    if (!depthProgram_) return false;
     bakeProgram_ = buildProgram(gl::kSpriteBakeVs, gl::kSpriteBakeFs, false, error);
     if (!bakeProgram_) return false;
     glowBright_ = buildProgram(gl::kFullScreenVs, gl::kGlowBrightFs, false, error);
@@ -813,16 +810,6 @@ void GlRenderer::drawView(const FrameView& v) {
             break;
         case 2: gl_.Clear(GL_DEPTH_BUFFER_BIT); break;
         default: break;
-    }
-    // The 2D painted over this frame so far hides the 3D under its opaque parts; not under the
-    // glow, which reads the 3D there. A view drawn smaller is scaled up with a filter that reads
-    // a scene pixel past each screen one: two pixels are kept off each edge.
-    if (!glowThisFrame_) {
-        const float inset = targets_.sceneWidth() == targets_.screenWidth() && targets_.sceneHeight() == targets_.screenHeight()
-                                ? 0.f
-                                : 2.f * std::max(float(targets_.screenWidth()) / float(targets_.sceneWidth()),
-                                                 float(targets_.screenHeight()) / float(targets_.sceneHeight()));
-        stats_.overlayDepthQuads += painter_->drawOpaqueDepth(depthProgram_, inset);
     }
     fillFrameBlock(v, shadowMatrix, shadows);
     if (shadows) findCasterPrints(v);

@@ -539,19 +539,6 @@ layout(location = 0) out vec4 o_color;
 void main() { o_color = v_color; }
 )";
 
-// The insides of opaque boxes at the nearest depth, before the 3D: what is drawn under them then
-// fails the depth test before it is shaded. No colour: the 2D pass paints them later as ever.
-const char* const kSpriteDepthVs = R"(
-layout(location = 0) in vec2 a_pos;
-uniform vec2 u_screen;
-void main() { gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, -1.0, 1.0); }
-)";
-
-const char* const kSpriteDepthFs = R"(
-layout(location = 0) out vec4 o_color;
-void main() { o_color = vec4(0.0); }
-)";
-
 const char* const kSpriteBakeVs = R"(
 out vec2 v_q;
 void main() {

@@ -26,8 +26,6 @@ extern const char* const kSpriteVs;
 extern const char* const kSpriteFs;
 extern const char* const kSpriteBoxFs;
 extern const char* const kSpriteFlatFs;
-extern const char* const kSpriteDepthVs;
-extern const char* const kSpriteDepthFs;
 extern const char* const kFullScreenVs;
 extern const char* const kCopyVs;
 extern const char* const kCopyFs;
