@@ -13,8 +13,9 @@ namespace tv::gl {
 //
 // A box's inside, where the distance shader would give full cover anyway, is drawn by a plain
 // colour shader; only its rim is worked out per pixel, by a shader of its own that reads no
-// texture (glyphs and icons take the atlas's). Quads of the three kinds are gathered into runs, a quad moving forward past others only when it overlaps none of them, so what is drawn
-// over what never changes. The vertex stream is sent again only from its first changed quad, and a
+// texture (glyphs and icons take the atlas's). Quads of the three kinds are gathered into runs, a
+// quad moving forward past others only when it overlaps none of them, so what is drawn over what
+// never changes. The vertex stream is sent again only from its first changed quad, and a
 // frame whose quads are all the last frame's is neither gathered nor sent again.
 //
 // Widgets keep their quads in records (see PaintRecord): a kept widget costs a copy of its

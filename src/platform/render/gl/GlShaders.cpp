@@ -516,8 +516,8 @@ void main() {
 }
 )";
 
-// The rims of rounded boxes: the distance worked out here, with no texture read (on a CPU
-// rasteriser the rims are the larger share of the 2D pixels that are not flat).
+// The rims of rounded boxes: the distance worked out here. A shader of their own, so a rim pixel
+// pays for no texture read and a glyph's for no box (a CPU rasteriser runs every line of both).
 const char* const kSpriteBoxFs = R"(
 in vec2 v_local;
 in vec4 v_color;
