@@ -301,7 +301,8 @@ def end_panel(kind):
     colour = ui.GO if won else ui.STOP
     keys = {"Retry": "R", "Next": "Return", "Home": "Escape"} if won else {"Retry": "Return", "Next": "N",
                                                                           "Home": "Escape"}
-    card = obj("Card", comps=[rect("mc", (0, 0), (660, 420)), image(ui.PANEL_SOLID, "RoundedRect")], children=[
+    # Room below the field line for the card's rounded corners.
+    card = obj("Card", comps=[rect("mc", (0, 0), (660, 444)), image(ui.PANEL_SOLID, "RoundedRect")], children=[
         label("Level", "", 20, "#b8b2a0", "mc", (0, 170), (640, 28)),
         icon("Badge", "Check" if won else "Cross", colour, (64, 64), (0, 124)),
         label("Title", title, 50, colour, "mc", (0, 70), (640, 60)),
@@ -311,7 +312,7 @@ def end_panel(kind):
         button("Next", "mc", (0, -110), (180, 110), text="NEXT", text_size=26, key=keys["Next"],
                color=colour if won else ui.BUTTON, icon_sprite="ArrowRight", icon_size=(36, 36)),
         button("Home", "mc", (205, -110), (180, 110), text="HOME", text_size=26, key=keys["Home"]),
-        label("Field", "", 22, "#8fd14f", "mc", (0, -190), (640, 30)),
+        label("Field", "", 22, "#8fd14f", "mc", (0, -186), (640, 30)),
     ])
     return obj(kind, active=False, comps=[ui.stretch()], children=[
         obj("Dim", comps=[ui.shade_stretch(), image("#0a0d1260", "Rect")]), card])
