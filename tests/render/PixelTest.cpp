@@ -370,6 +370,41 @@ TEST_P(Pixels, AWindowStartedAtASmallViewHasNoDepthAndEveryLevelStillHidesWhatIs
     }
 }
 
+// Smooth, the ground's light comes from its vertices' normals: two chunks meet in one shade, with
+// no step where their edge runs (each works out the normals of the samples they share).
+TEST_P(Pixels, SmoothGroundHasNoSeamWhereChunksMeet) {
+    START_OR_SKIP(gs, GetParam());
+    gs.plainSky({0.3f, 0.5f, 0.9f, 1}, {0.9f, 0.9f, 0.9f, 1});
+    Camera* cam = gs.camera({32, 22, 16}, {90, 0, 0});
+    cam->fieldOfView = 40;
+    gs.sun({40, -90, 0});
+    TerrainData data;
+    data.reset(65, {64, 10, 64}, 64, 1);
+    HeightBlock waves;
+    waves.resize(65, 65);
+    for (int r = 0; r < 65; ++r)
+        for (int c = 0; c < 65; ++c) waves.at(r, c) = 0.3f + 0.15f * std::sin(float(c) * 0.25f);
+    ASSERT_TRUE(data.setHeights(0, 0, waves).ok());
+    auto* tr = gs.object("Terrain")->addComponent<TerrainRenderer>();
+    tr->setTerrain(&data);
+    gs.app->setQualityLevel(2);
+    Image img = gs.frame();
+    // Along a row of pixels across the edge at x 32: the largest step between neighbours there,
+    // and anywhere else on the row.
+    auto [x0, y] = gs.pixelOf(cam, {26, 3, 16}, img);
+    const int x1 = gs.pixelOf(cam, {38, 3, 16}, img).first, xe = gs.pixelOf(cam, {32, 3, 16}, img).first;
+    ASSERT_LT(x0 + 20, x1);
+    int atEdge = 0, elsewhere = 0;
+    for (int x = x0; x < x1; ++x) {
+        Rgb a = rgbAt(img, x, y), b = rgbAt(img, x + 1, y);
+        const int step = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        int& worst = std::abs(x - xe) <= 2 ? atEdge : elsewhere;
+        worst = std::max(worst, step);
+    }
+    EXPECT_LE(atEdge, elsewhere + 3) << "at the edge " << atEdge << ", elsewhere " << elsewhere;
+    tr->setTerrain(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, Pixels, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "GLES3" : "GL33"; });
 
