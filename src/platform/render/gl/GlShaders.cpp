@@ -407,7 +407,9 @@ void main() {
 )";
 
 // The copy's two triangles over the whole target: a software rasteriser recognises a pair that
-// makes an axis-aligned rectangle and fills it row by row instead of shading it in quads.
+// makes an axis-aligned rectangle and fills it row by row instead of shading it in quads. It
+// does so only for a texture coordinate it sees built from an input's components, hence the
+// vec4 sampled by .xy.
 const char* const kCopyVs = R"(
 out vec4 v_uv;
 const vec2 kCorner[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
