@@ -137,7 +137,10 @@ void Targets::begin(int sw, int sh, int dw, int dh, float renderScale, int sampl
     samples_ = samples;
 
     screenOffscreen_ = keepLast || glow || screenW_ != drawW_ || screenH_ != drawH_;
-    direct_ = windowDepth_ && !screenOffscreen_ && samples == 0 && sceneW_ == screenW_ && sceneH_ == screenH_;
+    const bool fullSize = samples == 0 && sceneW_ == screenW_ && sceneH_ == screenH_;
+    direct_ = windowDepth_ && !screenOffscreen_ && fullSize;
+    // A window without depth takes a full-size view in one copy at the end, the 2D already on it.
+    sceneIsScreen_ = !windowDepth_ && !screenOffscreen_ && fullSize;
     if (screenOffscreen_) ensure(screen_, screenW_, screenH_, 0, false);
     else if (screen_.fbo) free(screen_);
     if (!direct_) ensure(scene_, sceneW_, sceneH_, samples, true);
@@ -211,7 +214,7 @@ void Targets::copy(Target& src, GLuint dst, int dw, int dh, bool linear) {
 
 void Targets::resolveScene() {
     const GLuint screenFbo = this->screenFbo();
-    if (!direct_) {
+    if (!direct_ && !sceneIsScreen_) {
         bool sameSize = sceneW_ == screenW_ && sceneH_ == screenH_;
         // A multisampled image resolves only at its own size and into its own format, which the
         // window's (a browser canvas without alpha, say) need not be; resolve, then copy.
@@ -239,6 +242,8 @@ void Targets::present() {
     if (screenOffscreen_) {
         copy(screen_, window_, drawW_, drawH_, screenW_ != drawW_ || screenH_ != drawH_);
         haveFrame_ = true;
+    } else if (sceneIsScreen_) {
+        copy(scene_, window_, drawW_, drawH_, cpuRasteriser_);  // filtered for the row path, as above
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, window_);
 }

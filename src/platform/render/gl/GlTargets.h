@@ -49,7 +49,7 @@ public:
     bool read(Image& out);
 
     // The framebuffer the 2D pass draws into (bound by resolveScene) and its size.
-    GLuint screenFbo() const { return screenOffscreen_ ? screen_.fbo : window_; }
+    GLuint screenFbo() const { return screenOffscreen_ ? screen_.fbo : sceneIsScreen_ ? scene_.fbo : window_; }
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
 
@@ -95,6 +95,7 @@ private:
     bool cpuRasteriser_ = false;
     bool direct_ = true;            // the 3D view draws straight into the window
     bool screenOffscreen_ = false;  // 2D draws into screen_, then it is blitted to the window
+    bool sceneIsScreen_ = false;    // 2D draws over the view in scene_, then it is copied to the window
     bool haveFrame_ = false;        // screen_ holds a finished frame
 };
 
