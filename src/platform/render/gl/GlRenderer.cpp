@@ -551,6 +551,7 @@ void GlRenderer::drawTerrain(const FrameView& v, const TerrainItem& item) {
     // Visible chunks, nearest first, so hills in front hide the ones behind from the shader.
     Frustum frustum(v.projection * v.view);
     chunkOrder_.clear();
+    chunkOrder_.reserve(size_t(nx * item.data->chunksZ()));  // every chunk: room from the first frame on
     for (int cz = 0; cz < item.data->chunksZ(); ++cz)
         for (int cx = 0; cx < nx; ++cx) {
             const auto& c = gt->chunks[size_t(cz * nx + cx)];
