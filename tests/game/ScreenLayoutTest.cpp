@@ -196,6 +196,21 @@ std::vector<Screen> levelScreens() {
     settings.shown.emplace_back("Kit/Canvas/SettingsPanel", true);
     settings.within = "Kit/Canvas/SettingsPanel";
     out.push_back(settings);
+    // A field level at work: the implement's buttons in their row under the top bar.
+    Screen rotavator = kitScreen("Rotavator1", "Kit/Canvas/DrivePanel");
+    Screen cultivator = kitScreen("Cultivator1", "Kit/Canvas/DrivePanel");
+    for (Screen* work : {&rotavator, &cultivator})
+        for (const char* part : {"Kit/Canvas/DrivePanel/Implement/Hydraulics", "Kit/Canvas/DrivePanel/Implement/Meter",
+                                 "Kit/Canvas/DrivePanel/Implement/Hint"})
+            work->shown.emplace_back(part, true);
+    rotavator.shown.emplace_back("Kit/Canvas/DrivePanel/Implement/RotavatorControls", true);
+    rotavator.shown.emplace_back("Kit/Canvas/DrivePanel/Implement/RotavatorControls/Rotor", true);
+    cultivator.shown.emplace_back("Kit/Canvas/DrivePanel/Implement/CultivatorControls", true);
+    // On the way: a tyre pad and a field gate.
+    rotavator.shown.emplace_back("Kit/Canvas/DrivePanel/Implement/TyreChange", true);
+    rotavator.shown.emplace_back("Kit/Canvas/DrivePanel/Implement/OpenGate", true);
+    out.push_back(rotavator);
+    out.push_back(cultivator);
     Screen leave = kitScreen("Trolley1", "Kit/Canvas/DrivePanel");
     leave.shown.emplace_back("Kit/Canvas/ConfirmHome", true);
     leave.within = "Kit/Canvas/ConfirmHome";

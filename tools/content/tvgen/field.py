@@ -336,7 +336,9 @@ METER = IMPL + "/Meter"
 HINT = IMPL + "/Hint"
 
 ROW_Y = -160
-BTN = (104, 84)
+BTN = (104, ui.FINGER)  # a fingertip tall on a phone
+# Right to left from the screen's right edge, in line with HOME and the gears above and below.
+COL = (-70, -184, -298)
 
 
 def _b(name, x, text, colour, key, handler_path, component, handler, active=None, icon_sprite=None):
@@ -347,37 +349,37 @@ def _b(name, x, text, colour, key, handler_path, component, handler, active=None
 
 def panel_part():
     hyd = panel("Hydraulics", [
-        _b("Up", -62, "RAISE", "#3b5f8ae6", "U", HYD, "RCUpDown", "onpressedup", active=False, icon_sprite="ArrowUp"),
-        _b("Down", -62, "LOWER", "#3b5f8ae6", "U", HYD, "RCUpDown", "onpresseddown", icon_sprite="ArrowDown"),
+        _b("Up", COL[0], "RAISE", "#3b5f8ae6", "U", HYD, "RCUpDown", "onpressedup", active=False, icon_sprite="ArrowUp"),
+        _b("Down", COL[0], "LOWER", "#3b5f8ae6", "U", HYD, "RCUpDown", "onpresseddown", icon_sprite="ArrowDown"),
     ], active=False, comps=[comp("RCUpDown", Up=ref(HYD_UP), Down=ref(HYD_DOWN))])
     rotor = panel("Rotor", [
-        _b("Start", -290, "ROTOR", "#2d6a35e6", "O", ROTOR, "RotavatorStartStop", "RotavatorOnPressed"),
-        _b("Stop", -290, "STOP", "#8e3029e6", "O", ROTOR, "RotavatorStartStop", "RotavatorOffPressed", active=False),
+        _b("Start", COL[2], "ROTOR", "#2d6a35e6", "O", ROTOR, "RotavatorStartStop", "RotavatorOnPressed"),
+        _b("Stop", COL[2], "STOP", "#8e3029e6", "O", ROTOR, "RotavatorStartStop", "RotavatorOffPressed", active=False),
     ], active=False, comps=[comp("RotavatorStartStop", RotavatorOnButton=ref(ROTOR_START),
                                  RotavatorOffButton=ref(ROTOR_STOP))])
     rot = panel("RotavatorControls", [
-        _b("On", -176, "PTO ON", "#2d6a35e6", "I", ROT, "Rotavatoronoff", "Rotavatoron"),
-        _b("Off", -176, "PTO OFF", "#8e3029e6", "I", ROT, "Rotavatoronoff", "Rotavatoroff", active=False),
+        _b("On", COL[1], "PTO ON", "#2d6a35e6", "I", ROT, "Rotavatoronoff", "Rotavatoron"),
+        _b("Off", COL[1], "PTO OFF", "#8e3029e6", "I", ROT, "Rotavatoronoff", "Rotavatoroff", active=False),
         rotor,
     ], active=False, comps=[comp("Rotavatoronoff", Rotavator=ref(ROTOR), RotavatoronButton=ref(ROT_ON),
                                  Rotavatoroffbutton=ref(ROT_OFF), CultivatorOff=ref(CUL_OFF))])
     cul = panel("CultivatorControls", [
-        _b("On", -176, "TINES IN", "#2d6a35e6", "I", CUL, "CultivatorOnOff", "Cultivatoron"),
-        _b("Off", -176, "TINES OUT", "#8e3029e6", "I", CUL, "CultivatorOnOff", "Cultivatoroff", active=False),
+        _b("On", COL[1], "TINES IN", "#2d6a35e6", "I", CUL, "CultivatorOnOff", "Cultivatoron"),
+        _b("Off", COL[1], "TINES OUT", "#8e3029e6", "I", CUL, "CultivatorOnOff", "Cultivatoroff", active=False),
     ], active=False, comps=[comp("CultivatorOnOff", CultivatoronButton=ref(CUL_ON), Cultivatoroffbutton=ref(CUL_OFF),
                                  RotavatorOff=ref(ROT_OFF))])
     trolley = panel("Trolley", [
-        _b("Up", -62, "TIP", "#8a6a1be6", "U", TROLLEY, "TrollyeUpDown", "onpressedup", icon_sprite="ArrowUp"),
-        _b("Down", -62, "SETTLE", "#8a6a1be6", "U", TROLLEY, "TrollyeUpDown", "onpresseddown", active=False,
+        _b("Up", COL[0], "TIP", "#8a6a1be6", "U", TROLLEY, "TrollyeUpDown", "onpressedup", icon_sprite="ArrowUp"),
+        _b("Down", COL[0], "SETTLE", "#8a6a1be6", "U", TROLLEY, "TrollyeUpDown", "onpresseddown", active=False,
            icon_sprite="ArrowDown"),
     ], active=False, comps=[comp("TrollyeUpDown", Up=ref(TROLLEY_UP), Down=ref(TROLLEY_DOWN))])
     tyres = panel("TyreChange", [
-        button("CageOn", "mc", (-70, 150), (130, 84), color="#3b5f8ae6", text="CAGE WHEELS", text_size=16,
+        button("CageOn", "mc", (-70, 150), (130, ui.FINGER), color="#3b5f8ae6", text="CAGE WHEELS", text_size=16,
                key="G"),
-        button("TyresOn", "mc", (-70, 150), (130, 84), color="#3b5f8ae6", text="ROAD TYRES", text_size=16,
+        button("TyresOn", "mc", (-70, 150), (130, ui.FINGER), color="#3b5f8ae6", text="ROAD TYRES", text_size=16,
                key="G", active=False),
     ], active=False)
-    gate = button("OpenGate", "mc", (90, 150), (130, 84), color="#2f6d9ee6", text="OPEN GATE", text_size=16,
+    gate = button("OpenGate", "mc", (90, 150), (130, ui.FINGER), color="#2f6d9ee6", text="OPEN GATE", text_size=16,
                   key="J", active=False)
     meter = obj("Meter", active=False, comps=[rect("tc", (0, -130), (240, 40)),
                                               image("#1b2430c0", "RoundedRect", raycast=False),
