@@ -10,9 +10,12 @@
 //   level.ui.LN           main-thread CPU ms per frame of painting the UI (--quality runs)
 //   level.cpu_all.qN      CPU ms per frame of every thread (rasteriser threads too) at level N
 //   level.triangles       triangles drawn per frame at level 2 ("Simple"), level 21
-//   level.triangles_probe ms of a bare SDL2 + GL program drawing that many triangles, run
-//                         between three rounds of level 21 at "Simple" (median of the three)
+//   level.frame.q2_start  median ms of level 21 in a start at "Simple" (the window made for it)
+//   level.triangles_probe ms of a bare SDL2 + GL program drawing as many triangles, run after
+//                         each of three rounds of that start (median of the three)
 //   level.q2_over_probe   median of the rounds' ratios, each round's frame over the probe after it
+//   level.q2_switched_over_probe  level.frame.q2 (switched to from the start-up level, in the
+//                         window that level made) over the probe
 //   level.allocations     heap allocations (operator new in any form, on any thread, the GL
 //                         driver's included) per steady frame, worst level: a frame is steady
 //                         while the bot drives with the drive panel up, after 30 frames of
@@ -273,6 +276,46 @@ double probeTriangles(long triangles) {
     return ms;
 }
 
+// "Simple" beside the bare program: a start at that level (its window made for a full-size view
+// with depth, as the program's is) plays the level in rounds, the program run after each, so the
+// two are compared on the machine as it is in the same minutes: its speed drifts by more than
+// the margin. `switched` is the sweep's figure at that level, in the start-up level's window.
+bool probeRounds(int level, int frames, double switched) {
+    bench::GameOptions o;
+    o.headless = false;
+    o.quality = 2;
+    o.dataDir = freshDir("probe");
+    std::vector<double> ms, probes, ratios;
+    double triangles = 0;
+    {
+        bench::Game g(o);
+        if (!g.ok()) return false;
+        Player player(g);
+        if (!player.start(level)) return false;
+        for (int round = 0; round < kProbeRounds; ++round) {
+            Drive d = player.drive(std::max(60, frames), round == 0 ? 20 : 5);
+            ms.insert(ms.end(), d.ms.begin(), d.ms.end());
+            triangles = d.triangles;
+            const double p = probeTriangles(long(d.triangles));
+            if (p <= 0) continue;
+            probes.push_back(p);
+            ratios.push_back(bench::median(d.ms) / p);
+        }
+    }
+    std::filesystem::remove_all(o.dataDir);
+    if (probes.empty()) return true;
+    const double probe = bench::median(probes);
+    std::string each;
+    for (double r : ratios) each += (each.empty() ? "" : " ") + std::to_string(r).substr(0, 4);
+    std::printf("level.frame.q2_start: %.1f ms\n", bench::median(ms));
+    std::printf("level.triangles: %.0f\n", triangles);
+    std::printf("level.triangles_probe: %.1f ms\n", probe);
+    std::printf("level.q2_over_probe: %.2f (median of %zu rounds: %s)\n", bench::median(ratios), ratios.size(),
+                each.c_str());
+    if (switched > 0) std::printf("level.q2_switched_over_probe: %.2f\n", switched / probe);
+    return true;
+}
+
 // Start-up and load figures.
 void startupFigures(int quality, const std::vector<int>& levels) {
     // Later starts find the store made and the shaders in the driver's cache.
@@ -420,91 +463,73 @@ int main(int argc, char** argv) {
 
     startupFigures(quality, levels);
 
-    bench::GameOptions o;
-    o.headless = false;
-    o.quality = quality;
-    o.dataDir = freshDir("play");
-    bench::Game g(o);
-    if (!g.ok()) return 1;
-    Player player(g);
-    player.trace_ = trace;
-    Application* app = g.engine().service<Application>();
     const int frames = int(seconds / kFrame);
-    double worst = 0, worstP99 = 0, cpu = 0, allocations = 0, otherThreads = 0;
-    long levelEnd = 0;
-    for (int level : levels) {
-        if (!player.start(level)) return 1;
-        const double ff = player.frame();
-        if (std::getenv("TV_BENCH_DEBUG")) {
-            std::fprintf(stderr, "first frame L%d %.1f ms; next: %.1f %.1f %.1f\n", level, ff, player.frame(), player.frame(), player.frame());
+    double q2Switched = 0;
+    {
+        bench::GameOptions o;
+        o.headless = false;
+        o.quality = quality;
+        o.dataDir = freshDir("play");
+        bench::Game g(o);
+        if (!g.ok()) return 1;
+        Player player(g);
+        player.trace_ = trace;
+        Application* app = g.engine().service<Application>();
+        double worst = 0, worstP99 = 0, cpu = 0, allocations = 0, otherThreads = 0;
+        long levelEnd = 0;
+        for (int level : levels) {
+            if (!player.start(level)) return 1;
+            const double ff = player.frame();
+            if (std::getenv("TV_BENCH_DEBUG")) {
+                std::fprintf(stderr, "first frame L%d %.1f ms; next: %.1f %.1f %.1f\n", level, ff, player.frame(), player.frame(), player.frame());
+            }
+            Drive d = player.drive(frames, 30);
+            if (trace) {
+                std::fprintf(stderr, "== allocations while driving level %d\n", level);
+                bench::printAllocationTraces(stderr);
+                bench::clearAllocationTraces();
+            }
+            const double med = bench::median(d.ms), p99 = bench::percentile(d.ms, 0.99);
+            std::printf("level.frame.L%d: %.1f ms (p99 %.1f, %.0f triangles)\n", level, med, p99, d.triangles);
+            worst = std::max(worst, med);
+            worstP99 = std::max(worstP99, p99);
+            cpu = std::max(cpu, d.cpuPerFrame);
+            allocations = std::max(allocations, d.allocationsPerFrame);
+            otherThreads = std::max(otherThreads, d.otherThreadAllocationsPerFrame);
+            levelEnd = std::max(levelEnd, d.finishAllocations);
         }
-        Drive d = player.drive(frames, 30);
-        if (trace) {
-            std::fprintf(stderr, "== allocations while driving level %d\n", level);
-            bench::printAllocationTraces(stderr);
-            bench::clearAllocationTraces();
-        }
-        const double med = bench::median(d.ms), p99 = bench::percentile(d.ms, 0.99);
-        std::printf("level.frame.L%d: %.1f ms (p99 %.1f, %.0f triangles)\n", level, med, p99, d.triangles);
-        worst = std::max(worst, med);
-        worstP99 = std::max(worstP99, p99);
-        cpu = std::max(cpu, d.cpuPerFrame);
-        allocations = std::max(allocations, d.allocationsPerFrame);
-        otherThreads = std::max(otherThreads, d.otherThreadAllocationsPerFrame);
-        levelEnd = std::max(levelEnd, d.finishAllocations);
-    }
-    std::printf("level.frame: %.1f ms\n", worst);
-    std::printf("level.frame.p99: %.1f ms\n", worstP99);
-    std::printf("level.cpu: %.1f ms\n", cpu);
-    std::printf("level.allocations: %.3f per frame\n", allocations);
-    std::printf("level.allocations.threads: %.3f per frame\n", otherThreads);
-    std::printf("level.allocations.level_end: %ld\n", levelEnd);
+        std::printf("level.frame: %.1f ms\n", worst);
+        std::printf("level.frame.p99: %.1f ms\n", worstP99);
+        std::printf("level.cpu: %.1f ms\n", cpu);
+        std::printf("level.allocations: %.3f per frame\n", allocations);
+        std::printf("level.allocations.threads: %.3f per frame\n", otherThreads);
+        std::printf("level.allocations.level_end: %ld\n", levelEnd);
 
-    // Every quality level on the last level, a few seconds each.
-    const int qFrames = std::max(60, frames / 4);
-    double q2Triangles = 0, qAllocations = 0;
-    std::vector<double> probes, ratios;
-    long qSwitch = 0;
-    if (!player.start(levels.back())) return 1;
-    for (int q = 0; q < int(app->qualityLevels().size()); ++q) {
-        app->setQualityLevel(q, true);
-        // At "Simple" the bare program runs between rounds of driving, so the two are compared
-        // on the machine as it is in the same minutes: its speed drifts by more than the margin.
-        const int rounds = (q == 2 && probe) ? kProbeRounds : 1;
-        std::vector<double> ms;
-        double allThreads = 0;
-        for (int round = 0; round < rounds; ++round) {
-            Drive d = player.drive(qFrames, round == 0 ? 20 : 5);
+        // Every quality level on the last level, a few seconds each, switched as the settings screen
+        // does: in the window the start-up level made.
+        const int qFrames = std::max(60, frames / 4);
+        double qAllocations = 0;
+        long qSwitch = 0;
+        if (!player.start(levels.back())) return 1;
+        for (int q = 0; q < int(app->qualityLevels().size()); ++q) {
+            app->setQualityLevel(q, true);
+            Drive d = player.drive(qFrames, 20);
             qAllocations = std::max(qAllocations, d.allocationsPerFrame);
-            if (round == 0) qSwitch = std::max(qSwitch, d.warmupAllocations);
-            ms.insert(ms.end(), d.ms.begin(), d.ms.end());
-            allThreads += d.allThreadsPerFrame / rounds;
-            if (q != 2) continue;
-            q2Triangles = d.triangles;
-            if (!probe) continue;
-            const double p = probeTriangles(long(d.triangles));
-            if (p <= 0) continue;
-            probes.push_back(p);
-            ratios.push_back(bench::median(d.ms) / p);
+            qSwitch = std::max(qSwitch, d.warmupAllocations);
+            if (trace) {
+                std::fprintf(stderr, "== allocations at quality %d\n", q);
+                bench::printAllocationTraces(stderr);
+                bench::clearAllocationTraces();
+            }
+            std::printf("level.frame.q%d: %.1f ms\n", q, bench::median(d.ms));
+            std::printf("level.cpu_all.q%d: %.1f ms\n", q, d.allThreadsPerFrame);
+            if (q == 2) q2Switched = bench::median(d.ms);
         }
-        if (trace) {
-            std::fprintf(stderr, "== allocations at quality %d\n", q);
-            bench::printAllocationTraces(stderr);
-            bench::clearAllocationTraces();
-        }
-        std::printf("level.frame.q%d: %.1f ms\n", q, bench::median(ms));
-        std::printf("level.cpu_all.q%d: %.1f ms\n", q, allThreads);
+        std::printf("level.allocations.quality: %.3f per frame\n", qAllocations);
+        std::printf("level.allocations.quality_switch: %ld\n", qSwitch);
+        std::filesystem::remove_all(o.dataDir);
     }
-    std::printf("level.allocations.quality: %.3f per frame\n", qAllocations);
-    std::printf("level.allocations.quality_switch: %ld\n", qSwitch);
-    if (!probes.empty()) {
-        std::printf("level.triangles: %.0f\n", q2Triangles);
-        std::printf("level.triangles_probe: %.1f ms\n", bench::median(probes));
-        std::string each;
-        for (double r : ratios) each += (each.empty() ? "" : " ") + std::to_string(r).substr(0, 4);
-        std::printf("level.q2_over_probe: %.2f (median of %zu rounds: %s)\n", bench::median(ratios), ratios.size(),
-                    each.c_str());
-    }
-    std::filesystem::remove_all(o.dataDir);
+
+    if (probe && !probeRounds(levels.back(), frames / 4, q2Switched)) return 1;
     return 0;
 }
