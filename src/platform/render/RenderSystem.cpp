@@ -182,6 +182,8 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
     v.sunShadows = false;
     v.lights.clear();
     lightScratch_.clear();
+    // Room for every lamp (and as many again switched on later), not only those in reach so far.
+    if (lightScratch_.capacity() < lights_.size()) lightScratch_.reserve(lights_.size() * 2);
     for (size_t i = 0; i < lights_.size(); ++i) {
         Light* l = lights_[i];
         if (l->type == Light::Type::Directional) {
