@@ -25,6 +25,36 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
+// A loaded level run by an automation script, a frame at a time at a fixed step.
+class ScriptedRun {
+public:
+    ScriptedRun(Engine& engine, const std::string& script) : engine_(engine) {
+        script_ = Script::parse(script, platformScriptCommands(engine), error_);
+    }
+    bool ok() const { return script_.has_value(); }
+    std::string error() const { return ok() ? err_.str() : error_; }
+    ScriptStatus frame() {
+        const ScriptStatus s = script_->step(engine_, out_, err_);
+        engine_.frame(kFrame);
+        return s;
+    }
+    // The start: the tractor chosen and placed, the first contacts, the drive panel's first
+    // layout, the first rut.
+    bool settle() {
+        for (int f = 0; f < 120; ++f)
+            if (frame() != ScriptStatus::Running) return false;
+        return true;
+    }
+
+private:
+    Engine& engine_;
+    std::string error_;
+    std::optional<Script> script_;
+    std::ostringstream out_, err_;
+};
+
+const char* const kDriveScript = "tap Kit/Canvas/SelectionPanel/Start\nwait-frames 2\nbot-drive\nwait-seconds 1000\n";
+
 struct SteadyCase {
     int level;
     const char* what;
@@ -44,23 +74,12 @@ TEST(SteadyFrames, ABotDrivenLevelAllocatesNothingOnceUnderWay) {
     bench::Game game(o);
     ASSERT_TRUE(game.ok()) << game.error();
     Engine& engine = game.engine();
-    const ScriptCommands commands = platformScriptCommands(engine);
     for (const SteadyCase& c : kCases) {
         SCOPED_TRACE(std::string("level ") + std::to_string(c.level) + ", " + c.what);
         ASSERT_TRUE(game.load(c.level)) << game.error();
-        std::string error;
-        std::optional<Script> script = Script::parse(
-            "tap Kit/Canvas/SelectionPanel/Start\nwait-frames 2\nbot-drive\nwait-seconds 1000\n", commands, error);
-        ASSERT_TRUE(script) << error;
-        std::ostringstream out, err;
-        auto frame = [&] {
-            const ScriptStatus s = script->step(engine, out, err);
-            engine.frame(kFrame);
-            return s;
-        };
-        // The start: the tractor chosen and placed, the first contacts, the drive panel's first
-        // layout, the first rut.
-        for (int f = 0; f < 120; ++f) ASSERT_EQ(frame(), ScriptStatus::Running) << err.str();
+        ScriptedRun run(engine, kDriveScript);
+        ASSERT_TRUE(run.ok()) << run.error();
+        ASSERT_TRUE(run.settle()) << run.error();
         auto* route = engine.scene()->findObjectOfType<BotRoute>();
         ASSERT_TRUE(route && route->vehicle) << "no route to drive";
         const GameObject& vehicle = *route->vehicle;
@@ -69,11 +88,11 @@ TEST(SteadyFrames, ABotDrivenLevelAllocatesNothingOnceUnderWay) {
         const long before = bench::allocationCount();
         bench::traceAllocations(true);
         ScriptStatus status = ScriptStatus::Running;
-        for (int f = 0; f < 600 && status == ScriptStatus::Running; ++f) status = frame();
+        for (int f = 0; f < 600 && status == ScriptStatus::Running; ++f) status = run.frame();
         bench::traceAllocations(false);
         const long allocations = bench::allocationCount() - before;
 
-        EXPECT_EQ(status, ScriptStatus::Running) << err.str();
+        EXPECT_EQ(status, ScriptStatus::Running) << run.error();
         // A bot standing still would make this pass for nothing.
         EXPECT_GT(glm::length(vehicle.transform().position() - from), 10.f) << "the bot did not drive";
         if (allocations) bench::printAllocationTraces(stderr);
@@ -103,22 +122,13 @@ TEST(SteadyFrames, AFieldLevelAllocatesNothingFromHitchingOn) {
     bench::Game game(o);
     ASSERT_TRUE(game.ok()) << game.error();
     Engine& engine = game.engine();
-    const ScriptCommands commands = platformScriptCommands(engine);
     constexpr int kWorkFrames = 900;  // of working after the guide first says so
     for (const FieldCase& c : kFieldCases) {
         SCOPED_TRACE(std::string("level ") + std::to_string(c.level) + ", " + c.what);
         ASSERT_TRUE(game.load(c.level)) << game.error();
-        std::string error;
-        std::optional<Script> script = Script::parse(
-            "tap Kit/Canvas/SelectionPanel/Start\nwait-frames 2\nbot-drive\nwait-seconds 1000\n", commands, error);
-        ASSERT_TRUE(script) << error;
-        std::ostringstream out, err;
-        auto frame = [&] {
-            const ScriptStatus s = script->step(engine, out, err);
-            engine.frame(kFrame);
-            return s;
-        };
-        for (int f = 0; f < 120; ++f) ASSERT_EQ(frame(), ScriptStatus::Running) << err.str();
+        ScriptedRun run(engine, kDriveScript);
+        ASSERT_TRUE(run.ok()) << run.error();
+        ASSERT_TRUE(run.settle()) << run.error();
         auto* guide = engine.scene()->findObjectOfType<FieldGuide>();
         ASSERT_TRUE(guide && guide->meter) << "not a field level";
         const FieldMeter* meter = guide->meter->getComponent<FieldMeter>();
@@ -135,7 +145,7 @@ TEST(SteadyFrames, AFieldLevelAllocatesNothingFromHitchingOn) {
         for (; frames < most && status == ScriptStatus::Running; ++frames) {
             const long a0 = bench::allocationCount();
             bench::traceAllocations(true);
-            status = frame();
+            status = run.frame();
             bench::traceAllocations(false);
             if (!panel->activeInHierarchy()) {
                 ended = true;
@@ -147,7 +157,7 @@ TEST(SteadyFrames, AFieldLevelAllocatesNothingFromHitchingOn) {
             if (worked >= 0 && ++worked == kWorkFrames && !c.toTheEnd) break;
         }
 
-        EXPECT_EQ(status, ScriptStatus::Running) << err.str();
+        EXPECT_EQ(status, ScriptStatus::Running) << run.error();
         EXPECT_GE(worked, kWorkFrames) << "the bot did not get to work the field in " << frames << " frames";
         // The meter first shown and moving: the work has started, not only the hitching.
         EXPECT_GT(meter->worked(), 0) << "no strip worked";
@@ -172,18 +182,9 @@ TEST(SteadyFrames, ATaskOnTheMapAtNightAllocatesNothingWhileDriven) {
     Engine& engine = game.engine();
     GameStore(*GameStore::of(engine)).setInt(StoreKey::LevelID, kTask);
     ASSERT_TRUE(game.load(kMapNight)) << game.error();
-    std::string error;
-    std::optional<Script> script = Script::parse(
-        "wait-frames 3\nbot-drive Tasks/Task" + std::to_string(kTask) + "/Route\nwait-seconds 1000\n",
-        platformScriptCommands(engine), error);
-    ASSERT_TRUE(script) << error;
-    std::ostringstream out, err;
-    auto frame = [&] {
-        const ScriptStatus s = script->step(engine, out, err);
-        engine.frame(kFrame);
-        return s;
-    };
-    for (int f = 0; f < 120; ++f) ASSERT_EQ(frame(), ScriptStatus::Running) << err.str();
+    ScriptedRun run(engine, "wait-frames 3\nbot-drive Tasks/Task" + std::to_string(kTask) + "/Route\nwait-seconds 1000\n");
+    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.settle()) << run.error();
     const GameObject* done = engine.scene()->findPath("Canvas/MissionComplete");
     ASSERT_TRUE(done && !done->activeInHierarchy());
 
@@ -193,12 +194,12 @@ TEST(SteadyFrames, ATaskOnTheMapAtNightAllocatesNothingWhileDriven) {
     for (; frames < 60 * 120 && status == ScriptStatus::Running; ++frames) {
         const long a0 = bench::allocationCount();
         bench::traceAllocations(true);
-        status = frame();
+        status = run.frame();
         bench::traceAllocations(false);
         if (done->activeInHierarchy()) break;
         allocations += bench::allocationCount() - a0;
     }
-    EXPECT_EQ(status, ScriptStatus::Running) << err.str();
+    EXPECT_EQ(status, ScriptStatus::Running) << run.error();
     EXPECT_TRUE(done->activeInHierarchy()) << "the bot did not finish the task in " << frames << " frames";
     if (allocations) bench::printAllocationTraces(stderr);
     EXPECT_EQ(allocations, 0) << "heap allocations in " << frames << " frames of driving (call stacks above, "
