@@ -12,7 +12,7 @@
 //   level.triangles       triangles drawn per frame at level 2 ("Simple"), level 21
 //   level.frame.q2_start  median ms of level 21 in a start at "Simple" (the window made for it)
 //   level.triangles_probe ms of a bare SDL2 + GL program drawing as many triangles, run after
-//                         each of three rounds of that start (median of the three)
+//                         each of five rounds of that start (median of the five)
 //   level.q2_over_probe   median of the rounds' ratios, each round's frame over the probe after it
 //   level.q2_switched_over_probe  level.frame.q2 (switched to from the start-up level, in the
 //                         window that level made) over the probe
@@ -262,7 +262,7 @@ double startHome(bool headless, int quality, const std::string& dataDir) {
     return ms;
 }
 
-constexpr int kProbeRounds = 3;
+constexpr int kProbeRounds = 5;
 
 double probeTriangles(long triangles) {
     std::string cmd = std::string(TV_PROBE_BINARY) + " --triangles " + std::to_string(triangles) + " 2>/dev/null";
