@@ -306,7 +306,11 @@ bool probeRounds(int level, int frames, double switched) {
     if (probes.empty()) return true;
     const double probe = bench::median(probes);
     std::string each;
-    for (double r : ratios) each += (each.empty() ? "" : " ") + std::to_string(r).substr(0, 4);
+    for (double r : ratios) {
+        char one[16];
+        std::snprintf(one, sizeof one, "%s%.2f", each.empty() ? "" : " ", r);
+        each += one;
+    }
     std::printf("level.frame.q2_start: %.1f ms\n", bench::median(ms));
     std::printf("level.triangles: %.0f\n", triangles);
     std::printf("level.triangles_probe: %.1f ms\n", probe);
