@@ -96,6 +96,21 @@ struct GlScene {
         l->intensity = intensity;
         return l;
     }
+    // A canvas laid out at the window's own 320 x 180, and widgets on it placed by their centre
+    // from its bottom-left corner.
+    GameObject* canvas() {
+        GameObject* o = scene->createObject("Canvas");
+        o->addComponent<Canvas>()->referenceResolution = {320, 180};
+        return o;
+    }
+    GameObject* widget(const char* name, GameObject* parent, Vec2 centre, Vec2 size) {
+        GameObject* o = scene->createObject(name, parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vec2(0);
+        rt->anchoredPosition = centre;
+        rt->sizeDelta = size;
+        return o;
+    }
     MeshRenderer* box(const char* name, Vec3 pos, const char* material, Vec3 scale = Vec3(1)) {
         GameObject* o = object(name, pos);
         o->transform().setLocalScale(scale);
@@ -855,21 +870,12 @@ TEST(PixelsGl, KeptWidgetQuadsFollowEveryChange) {
     START_OR_SKIP(gs, false);
     gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
     gs.camera({0, 0, 0}, {-60, 0, 0});
-    GameObject* canvas = gs.scene->createObject("Canvas");
-    canvas->addComponent<Canvas>()->referenceResolution = {320, 180};
-    auto widget = [&](const char* name, Vec2 centre, Vec2 size) {
-        GameObject* o = gs.scene->createObject(name, canvas);
-        auto* rt = o->addComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = Vec2(0);
-        rt->anchoredPosition = centre;
-        rt->sizeDelta = size;
-        return o;
-    };
-    auto* panel = widget("Panel", {40, 40}, {60, 60})->addComponent<UiImage>();
+    GameObject* canvas = gs.canvas();
+    auto* panel = gs.widget("Panel", canvas, {40, 40}, {60, 60})->addComponent<UiImage>();
     panel->color = {0, 0, 1, 1};
-    GameObject* dot = widget("Dot", {120, 40}, {30, 30});
+    GameObject* dot = gs.widget("Dot", canvas, {120, 40}, {30, 30});
     dot->addComponent<UiImage>()->color = {0, 1, 0, 1};
-    auto* label = widget("Label", {240, 90}, {140, 60})->addComponent<Text>();
+    auto* label = gs.widget("Label", canvas, {240, 90}, {140, 60})->addComponent<Text>();
     label->text = "1";
     label->fontSize = 40;
 
@@ -926,20 +932,11 @@ TEST(PixelsGl, HiddenWidgetsAreMadeReadyAtLoadAndShowOnlyWhenShown) {
     START_OR_SKIP(gs, false);
     gs.plainSky({0, 0, 0, 1}, {0, 0, 0, 1});
     gs.camera({0, 0, 0}, {-60, 0, 0});
-    GameObject* canvas = gs.scene->createObject("Canvas");
-    canvas->addComponent<Canvas>()->referenceResolution = {320, 180};
-    auto widget = [&](const char* name, GameObject* parent, Vec2 centre, Vec2 size) {
-        GameObject* o = gs.scene->createObject(name, parent);
-        auto* rt = o->addComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = Vec2(0);
-        rt->anchoredPosition = centre;
-        rt->sizeDelta = size;
-        return o;
-    };
-    widget("Shown", canvas, {40, 40}, {60, 60})->addComponent<UiImage>()->color = {0, 0, 1, 1};
-    GameObject* panel = widget("Panel", canvas, {200, 90}, {200, 120});
+    GameObject* canvas = gs.canvas();
+    gs.widget("Shown", canvas, {40, 40}, {60, 60})->addComponent<UiImage>()->color = {0, 0, 1, 1};
+    GameObject* panel = gs.widget("Panel", canvas, {200, 90}, {200, 120});
     panel->addComponent<UiImage>()->color = {0, 1, 0, 1};
-    auto* label = widget("Label", panel, {100, 60}, {180, 60})->addComponent<Text>();
+    auto* label = gs.widget("Label", panel, {100, 60}, {180, 60})->addComponent<Text>();
     label->text = "WELL DONE";
     label->fontSize = 30;
     label->color = {1, 0, 0, 1};
