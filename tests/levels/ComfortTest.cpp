@@ -365,11 +365,70 @@ TEST(Comfort, AGamepadAloneStartsDrivesPausesAndLeavesALevel) {
                                       "expect-active Kit/Canvas/PausePanel false\n" + tap("B") +
                                       "expect-active Kit/Canvas/ConfirmHome true\n" + tap("A") +
                                       "wait-frames 3\n"
-                                      "expect-scene Home\n" +
+                                      "expect-scene Home\n"
+                                      // A first run: A chooses the steering page's focused layout,
+                                      // never the PLAY under the page; then PLAY.
+                                      "expect-active Canvas/ControlChoice true\n" +
+                                      tap("A") + "expect-active Canvas/ControlChoice false\nexpect-scene Home\n" +
                                       tap("A") + "wait-frames 3\nexpect-scene Levels\n");
     ASSERT_EQ(r.code, 0) << r.out;
     const std::regex shown(R"re("text":"([0-9]+) km/h")re");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m, shown)) << r.out;
     EXPECT_GT(std::stoi(m[1].str()), 3) << "the right trigger drove the tractor";
+}
+
+// The menus played with a gamepad alone: the D-pad moves the focus between a screen's buttons and A
+// presses the focused one, from the first-run steering page through the level list into a rotavator
+// level, and through the garage's task list and tractor stand to buying a tractor, painting it and
+// driving it out onto the map.
+TEST(Comfort, AGamepadAloneFindsEveryMenuButtonByTheFocus) {
+    auto tap = [](const char* button, int times = 1) {
+        std::string s;
+        for (int i = 0; i < times; ++i)
+            s += std::string("pad-down ") + button + "\nwait-frames 1\npad-up " + button + "\nwait-frames 2\n";
+        return s;
+    };
+    GameRun run("gamepad-menus");
+    // Home: the first push shows the focus on the steering page that opens on a first run.
+    auto levels = run.play("Home", "wait-frames 2\nexpect-focus none\n" + tap("DPadDown") +
+                                       "expect-focus Canvas/ControlChoice/Wheel\n" + tap("DPadRight") +
+                                       "expect-focus Canvas/ControlChoice/Arrows\n" + tap("A") +
+                                       "expect-active Canvas/ControlChoice false\n"
+                                       "expect-key Controll 1\n"
+                                       "expect-focus Canvas/Levels\n" + tap("A") +
+                                       "wait-frames 2\nexpect-scene Levels\n"
+                                       // Right twice: past the second trolley column to the rotavators.
+                                       "expect-focus Canvas/Trolley/Trolley1\n" + tap("DPadRight", 2) +
+                                       "expect-focus Canvas/Rotavator/Rotavator1\n" + tap("DPadDown") +
+                                       "expect-focus Canvas/Rotavator/Rotavator2\n" + tap("A") +
+                                       "wait-frames 3\nexpect-scene Rotavator2\n"
+                                       // No focus in a level: A is START's, as before.
+                                       "expect-focus none\n" + tap("A") +
+                                       "expect-active Kit/Canvas/DrivePanel true\n");
+    ASSERT_EQ(levels.code, 0) << levels.out;
+
+    const std::string G = "Canvas/Garage/";
+    auto garage = run.play(
+        "Home", "wait-frames 2\n" + tap("DPadRight", 2) + "expect-focus Canvas/Garage\n" + tap("A") +
+                    "wait-frames 2\nexpect-scene Garage\n"
+                    "expect-focus Canvas/LevelList/Levels/Level0\n" + tap("A") +
+                    "expect-active " + G + "Drive/Locked false\n"
+                    "expect-focus " + G + "Drive\n" +
+                    // The shoulder pages to a tractor for sale: DRIVE greys and the focus steps aside.
+                    tap("RightShoulder") + "expect-key TruckID 1\n"
+                    "expect-active " + G + "Drive/Locked true\n"
+                    "expect-focus " + G + "Next\n" +
+                    // Left along the top row of paints to BUY.
+                    tap("DPadLeft") + "expect-focus " + G + "Paints/Paint3\n" + tap("DPadLeft", 4) +
+                    "expect-focus " + G + "Buy\n" + tap("A") +
+                    "expect-key Truck1 3\nexpect-key Coins 200\n"
+                    "expect-active " + G + "Drive/Locked false\n" +
+                    // BUY went with the sale; the focus is on the button nearest it. Paint it green.
+                    "expect-focus " + G + "Prev\n" + tap("DPadRight") + "expect-focus " + G + "Paints/Paint0\n" +
+                    tap("DPadRight") + "expect-focus " + G + "Paints/Paint1\n" + tap("A") +
+                    "expect-key TruckColor1 1\n" +
+                    tap("DPadRight", 4) + "expect-focus " + G + "Drive\n" + tap("A") +
+                    "wait-frames 3\nexpect-scene MainLevel\n");
+    ASSERT_EQ(garage.code, 0) << garage.out;
 }

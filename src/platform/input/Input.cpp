@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include <cmath>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -152,6 +154,7 @@ void Input::apply(const InputEvent& e) {
     switch (e.type) {
         case InputEventType::FingerDown:
             keyboardInUse_ = false;
+            navigationInUse_ = false;
             if (Contact* c = findContact(false, e.id)) contactMoved(*c, e.position);
             else newContact(false, e.id, e.position);
             break;
@@ -167,6 +170,7 @@ void Input::apply(const InputEvent& e) {
             mouseMoved_ += e.position - mousePos_;
             mousePos_ = e.position;
             if (e.id >= 0 && size_t(e.id) < mouseButtons_.size()) mouseButtons_[size_t(e.id)] = true;
+            if (e.id == MouseButton::Left) navigationInUse_ = false;
             if (e.id == MouseButton::Left && !findContact(true, 0)) newContact(true, 0, e.position);
             break;
         case InputEventType::MouseMove:
@@ -189,6 +193,8 @@ void Input::apply(const InputEvent& e) {
                 keysDown_.set(size_t(i));
                 anyKeyDown_ = true;
                 keyboardInUse_ = true;
+                if (e.id == Key::Up || e.id == Key::Down || e.id == Key::Left || e.id == Key::Right)
+                    navigationInUse_ = true;
             }
             break;
         }
@@ -203,11 +209,14 @@ void Input::apply(const InputEvent& e) {
         case InputEventType::Accelerometer: sensor_ = e.value; break;
         case InputEventType::GamepadAxis:
             if (e.id >= 0 && e.id < GamepadAxis::Count) padAxes_[size_t(e.id)] = clampf(e.value.x, -1.f, 1.f);
+            if ((e.id == GamepadAxis::LeftX || e.id == GamepadAxis::LeftY) && std::fabs(e.value.x) > 0.5f)
+                navigationInUse_ = true;
             break;
         case InputEventType::GamepadButtonDown:
             if (e.id >= 0 && e.id < 32 && !padHeld_[size_t(e.id)]) {
                 padHeld_.set(size_t(e.id));
                 padDown_.set(size_t(e.id));
+                navigationInUse_ = true;
             }
             break;
         case InputEventType::GamepadButtonUp:

@@ -60,6 +60,9 @@ public:
     bool anyKeyDown() const { return anyKeyDown_; }
     // A key went down since the last finger touched the screen: key hints are worth showing.
     bool keyboardInUse() const { return keyboardInUse_; }
+    // An arrow key, a gamepad button or a push of the left stick came since the last finger or mouse
+    // press: a focus moved by them is worth showing.
+    bool navigationInUse() const { return navigationInUse_; }
 
     // ---- gamepad (the first one) ----
     float gamepadAxis(int axis) const;  // sticks -1 ... 1, triggers 0 ... 1
@@ -140,6 +143,7 @@ private:
     std::bitset<kKeySlots> keysHeld_, keysDown_, keysUp_;
     bool anyKeyDown_ = false;
     bool keyboardInUse_ = false;
+    bool navigationInUse_ = false;
 
     std::array<float, GamepadAxis::Count> padAxes_{};
     std::bitset<32> padHeld_, padDown_, padUp_;

@@ -3,6 +3,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusArea.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/KeyBinding.h"
 #include "platform/ui/PointerEventRelay.h"
@@ -25,6 +26,7 @@ void registerUiTypes(TypeRegistry& types) {
     TV_REGISTER(types, PointerEventRelay);
     TV_REGISTER(types, KeyBinding);
     TV_REGISTER(types, RowLayout);
+    TV_REGISTER(types, FocusArea);
 }
 
 }  // namespace tv

@@ -84,6 +84,21 @@ bool finger(Engine& engine, const std::vector<std::string>& w, std::string& erro
     return true;
 }
 
+// The widget the arrow keys and gamepad have focused, as shown ("none" while no focus shows).
+bool expectFocus(Engine& engine, const std::vector<std::string>& w, std::string& error) {
+    Scene* scene = engine.scene();
+    if (w.size() != 2 || !scene) {
+        error = "expect-focus needs an object path (or none) and a scene";
+        return false;
+    }
+    const UiSystem& ui = scene->system<UiSystem>();
+    GameObject* f = ui.focusShown() ? ui.focused() : nullptr;
+    const std::string shown = f ? f->path() : "none";
+    if (shown == w[1]) return true;
+    error = "the focus is on " + shown + ", not " + w[1];
+    return false;
+}
+
 }  // namespace
 
 const ModuleCommands& uiCommands() {
@@ -100,6 +115,7 @@ const ModuleCommands& uiCommands() {
         {"touch-down", 3, 3, finger<T::FingerDown>},
         {"touch-move", 3, 3, finger<T::FingerMove>},
         {"touch-up", 3, 3, finger<T::FingerUp>},
+        {"expect-focus", 1, 1, expectFocus},
     };
     return table;
 }

@@ -12,6 +12,7 @@
 //   touch-down ID X Y   the same three under the names touch-down, touch-move, touch-up
 //   touch-move ID X Y
 //   touch-up ID X Y
+//   expect-focus PATH   the arrow keys' and gamepad's focus shows on PATH ("none": no focus shows)
 //
 // PATH is the object's path from the scene root, "Menu/Play".
 #include <string>

@@ -9,9 +9,11 @@
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusArea.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/KeyBinding.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiPointerFilter.h"
 
 namespace tv {
@@ -58,6 +60,8 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene), input_(&Input::of(scene.engine
     canvases_.reserve(16);
     keyBindings_.reserve(32);
     filters_.reserve(4);
+    focusAreas_.reserve(8);
+    candidates_.reserve(64);
     paintKinds_.reserve(64);
     input_->setPointerTargetListener(this);
     scene.system<RenderSystem>().addOverlay(this);
@@ -75,6 +79,9 @@ void UiSystem::sceneUnloading() {
         if (auto* rs = scene_.findSystem<RenderSystem>()) rs->removeOverlay(this);
     registered_ = false;
     for (PointerState& p : pointers_) p = PointerState{};
+    focusAreas_.clear();
+    focusArea_ = nullptr;
+    focus_ = nullptr;
 }
 
 Vec2 UiSystem::screenSizeOf(Scene& scene) {
@@ -101,6 +108,17 @@ void UiSystem::removeKeyBinding(KeyBinding* k) {
 void UiSystem::addPointerFilter(UiPointerFilter* f) { addOnce(filters_, f); }
 void UiSystem::removePointerFilter(UiPointerFilter* f) {
     filters_.erase(std::remove(filters_.begin(), filters_.end(), f), filters_.end());
+}
+
+void UiSystem::addFocusArea(FocusArea* a) {
+    addOnce(focusAreas_, a);
+    focusAreasChanged_ = true;
+}
+
+void UiSystem::removeFocusArea(FocusArea* a) {
+    focusAreas_.erase(std::remove(focusAreas_.begin(), focusAreas_.end(), a), focusAreas_.end());
+    if (focusArea_ == a) focusArea_ = nullptr;
+    focusAreasChanged_ = true;
 }
 
 void UiSystem::pointerTargetGone(GameObject& o) {
@@ -366,7 +384,9 @@ void UiSystem::dispatchKeys() {
         const int key = k->keyCode(), pad = k->gamepadCode();
         const bool down = (key && input_->getKeyDown(key)) || (pad >= 0 && input_->gamepadButtonDown(pad));
         const bool held = (key && input_->getKey(key)) || (pad >= 0 && input_->gamepadButton(pad));
-        if (!st && down && !keyTakenAbove(*k, i)) {
+        // While the focus shows, Enter and the pad's A press the focused widget instead.
+        const bool confirm = key == Key::Return || pad == GamepadButton::A;
+        if (!st && down && !(focusShown_ && confirm) && !keyTakenAbove(*k, i)) {
             GameObject& o = k->gameObject();
             st = begin(kKeyPointerBase + int(k->id()), &o, centreOf(o), true, k);
         }
@@ -377,11 +397,207 @@ void UiSystem::dispatchKeys() {
 
 void UiSystem::beforeFixedSteps() {
     for (const PointerSample& s : input_->pointerSamples()) dispatch(s);
+    updateFocus();
     dispatchKeys();
+    navigate();
+    // What this frame's presses opened or closed leads from now on.
+    updateFocus();
     // Held buttons that act every frame (arrow steering) hear about it once per frame.
     for (PointerState& st : pointers_)
         if (st.active && st.press && objectHandles(*st.press, PointerEventKind::Held))
             deliver(st.press, PointerEventKind::Held, eventFor(st, st.position, Vec2(0)));
+}
+
+// ---- focus ----
+
+namespace {
+constexpr Vec2 kDirections[4] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};  // up, down, left, right
+
+bool under(const GameObject& o, const GameObject& root) {
+    return &o == &root || o.transform().isChildOf(root.transform());
+}
+}  // namespace
+
+bool UiSystem::focusable(const GameObject& o) const {
+    if (!focusArea_ || !o.activeInHierarchy() || !under(o, focusArea_->gameObject())) return false;
+    const Selectable* s = o.getComponent<Selectable>();
+    return s && s->acceptsInput();
+}
+
+void UiSystem::gatherCandidates() {
+    candidates_.clear();
+    if (!focusArea_) return;
+    const Vec2 size = screenSize();
+    // Every pressable widget of the area that a finger on its centre would press: on the screen and
+    // not under a card.
+    auto walk = [&](auto&& self, GameObject& o) -> void {
+        if (!o.activeInHierarchy()) return;
+        if (focusable(o)) {
+            const Vec2 c = centreOf(o);
+            if (c.x >= 0 && c.y >= 0 && c.x <= size.x && c.y <= size.y) {
+                GameObject* hit = raycast(c);
+                while (hit && hit != &o) hit = parentOf(hit);
+                if (hit) candidates_.push_back(&o);
+            }
+        }
+        for (Transform* t : o.transform().children()) self(self, t->gameObject());
+    };
+    walk(walk, focusArea_->gameObject());
+}
+
+GameObject* UiSystem::firstFocus() {
+    gatherCandidates();
+    if (candidates_.empty()) return nullptr;
+    for (const Ref<GameObject>& r : focusArea_->preferred)
+        if (GameObject* f = r.get(); f && std::find(candidates_.begin(), candidates_.end(), f) != candidates_.end())
+            return f;
+    for (GameObject* o : candidates_)
+        if (const KeyBinding* k = o->getComponent<KeyBinding>();
+            k && k->isActiveAndEnabled() && (k->keyCode() == Key::Return || k->gamepadCode() == GamepadButton::A))
+            return o;
+    return candidates_.front();
+}
+
+GameObject* UiSystem::nearest(Vec2 from, Vec2 direction) const {
+    GameObject* best = nullptr;
+    float bestScore = 0;
+    for (GameObject* o : candidates_) {
+        if (o == focus_.get()) continue;
+        const Vec2 v = centreOf(*o) - from;
+        float score;
+        if (direction == Vec2(0)) {
+            score = glm::length(v);
+        } else {
+            // Ahead of the focus (within about 70 degrees of the push, so not the button just
+            // above), and the straighter the nearer: a button beside it in a row before one a row down.
+            const float along = glm::dot(v, direction);
+            const float across = glm::length(v - along * direction);
+            if (along < 1.f || across > 3.f * along) continue;
+            score = along + 2.f * across;
+        }
+        if (!best || score < bestScore) {
+            best = o;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void UiSystem::setFocus(GameObject* o) {
+    focus_ = o;
+    if (o) focusAt_ = centreOf(*o);
+}
+
+void UiSystem::updateFocus() {
+    if (focusAreasChanged_) {
+        focusAreasChanged_ = false;
+        // The area drawn on top leads: a card over its screen.
+        FocusArea* top = nullptr;
+        for (FocusArea* a : focusAreas_)
+            if (!top || paintsAbove(a->gameObject(), top->gameObject())) top = a;
+        if (top != focusArea_) {
+            focusArea_ = top;
+            focus_ = nullptr;
+            focusAt_ = Vec2(-1);
+        }
+    }
+    const bool wanted = focusArea_ && input_->navigationInUse() && !filtersActive();
+    const bool was = focusShown_;
+    if (!wanted) {
+        focusShown_ = false;
+        return;
+    }
+    if (!focus_ || !focusable(*focus_)) {
+        // A new area starts at its first widget; a widget that went away hands on to its nearest.
+        GameObject* next = nullptr;
+        if (focusAt_.x < 0) {
+            next = firstFocus();
+        } else {
+            gatherCandidates();
+            focus_ = nullptr;
+            next = nearest(focusAt_, Vec2(0));
+        }
+        setFocus(next);
+    }
+    focusShown_ = focus_.get() != nullptr;
+    // The press that brings the focus up shows where it is before it moves it.
+    focusRevealed_ = focusShown_ && !was;
+}
+
+void UiSystem::navigate() {
+    if (!focusShown_) {
+        stickDirection_ = -1;
+        return;
+    }
+    static constexpr int kKeys[4] = {Key::Up, Key::Down, Key::Left, Key::Right};
+    static constexpr int kPad[4] = {GamepadButton::DPadUp, GamepadButton::DPadDown, GamepadButton::DPadLeft,
+                                    GamepadButton::DPadRight};
+    // The stick moves once per push past half way; it reports down as positive.
+    const float sx = input_->gamepadAxis(GamepadAxis::LeftX), sy = -input_->gamepadAxis(GamepadAxis::LeftY);
+    int stick = -1;
+    if (std::max(std::fabs(sx), std::fabs(sy)) > 0.5f)
+        stick = std::fabs(sx) > std::fabs(sy) ? (sx < 0 ? 2 : 3) : (sy > 0 ? 0 : 1);
+    int direction = stick != stickDirection_ ? stick : -1;
+    stickDirection_ = stick;
+    for (int d = 0; d < 4 && direction < 0; ++d)
+        if (input_->getKeyDown(kKeys[d]) || input_->gamepadButtonDown(kPad[d])) direction = d;
+
+    GameObject* focus = focus_.get();
+    if (direction >= 0 && focus && !focusRevealed_) {
+        auto* slider = focus->getComponent<Slider>();
+        const bool horizontal = direction >= 2;
+        const bool sliderAxis =
+            slider && (horizontal == (slider->direction == Slider::Direction::LeftToRight ||
+                                      slider->direction == Slider::Direction::RightToLeft));
+        if (sliderAxis) {
+            // Along its track a push moves a slider's value a tenth of the way (a whole step).
+            const float step = slider->wholeNumbers ? 1.f : (slider->maxValue - slider->minValue) * 0.1f;
+            const bool reversed = slider->direction == Slider::Direction::RightToLeft ||
+                                  slider->direction == Slider::Direction::TopToBottom;
+            const bool towardsMax = (direction == 0 || direction == 3) != reversed;
+            slider->setValue(slider->value + (towardsMax ? step : -step));
+        } else {
+            gatherCandidates();
+            if (GameObject* next = nearest(centreOf(*focus), kDirections[direction])) setFocus(next);
+        }
+    }
+
+    const bool down = input_->getKeyDown(Key::Return) || input_->gamepadButtonDown(GamepadButton::A);
+    const bool held = input_->getKey(Key::Return) || input_->gamepadButton(GamepadButton::A);
+    PointerState* st = find(kFocusPointer);
+    // A slider is moved, not pressed: a press would set it to where its centre is.
+    if (!st && down && focus_ && !focus_->getComponent<Slider>()) st = begin(kFocusPointer, focus_.get(), centreOf(*focus_), true, nullptr);
+    if (st && st->active && st->id == kFocusPointer && !held) end(*st, st->position, true);
+}
+
+void UiSystem::paintFocus(Painter2D& painter) {
+    // As the frame's updates have left the screens.
+    updateFocus();
+    GameObject* o = focus_.get();
+    if (!focusShown_ || !o || !o->activeInHierarchy() || !focusArea_) return;
+    const UiFrame f = frameOf(*o, painter.screenSize());
+    const auto c = f.corners();
+    Vec2 lo = c[0], hi = c[0];
+    for (const Vec2& p : c) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // A bright frame just outside the widget with a dark edge, seen on any colour behind it.
+    const float s = std::max(f.scale(), 0.35f);
+    auto frame = [&](float gap, float width, Color tint) {
+        const Vec2 a = lo - Vec2(gap + width), b = hi + Vec2(gap + width);
+        const Vec2 i0 = lo - Vec2(gap), i1 = hi + Vec2(gap);
+        auto bar = [&](Vec2 p0, Vec2 p1) {
+            painter.sprite(Sprite::Rect, {Vec2(p0.x, p0.y), Vec2(p0.x, p1.y), Vec2(p1.x, p1.y), Vec2(p1.x, p0.y)},
+                           tint);
+        };
+        bar({a.x, a.y}, {b.x, i0.y});
+        bar({a.x, i1.y}, {b.x, b.y});
+        bar({a.x, i0.y}, {i0.x, i1.y});
+        bar({i1.x, i0.y}, {b.x, i1.y});
+    };
+    frame(3.f * s, 10.f * s, Color{0.05f, 0.07f, 0.1f, 0.75f});
+    frame(5.f * s, 6.f * s, focusArea_->highlightColor);
 }
 
 // ---- automation ----
@@ -518,6 +734,7 @@ void UiSystem::paint(Painter2D& painter) {
         GameObject& o = c->gameObject();
         paintWalk(o, frameOf(o, size), painter);
     }
+    paintFocus(painter);
 }
 
 }  // namespace tv

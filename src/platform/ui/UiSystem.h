@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/input/PointerEventData.h"
 #include "platform/input/Touch.h"
@@ -11,6 +12,7 @@
 namespace tv {
 
 class Canvas;
+class FocusArea;
 class Input;
 class KeyBinding;
 class UiPointerFilter;
@@ -60,6 +62,11 @@ public:
     bool holdObject(GameObject& target);
     bool releaseObject(GameObject& target, bool click = true);
 
+    // ---- the focus that arrow keys and a gamepad move (see FocusArea) ----
+    // The widget focused in the area in charge, or null; drawn highlighted while focusShown().
+    GameObject* focused() const { return focus_.get(); }
+    bool focusShown() const { return focusShown_; }
+
     // ---- membership (the components call these) ----
     void addCanvas(Canvas* c);
     void removeCanvas(Canvas* c);
@@ -67,6 +74,8 @@ public:
     void removeKeyBinding(KeyBinding* k);
     void addPointerFilter(UiPointerFilter* f);
     void removePointerFilter(UiPointerFilter* f);
+    void addFocusArea(FocusArea* a);
+    void removeFocusArea(FocusArea* a);
     const std::vector<Canvas*>& canvases() const { return canvases_; }
 
     void pointerTargetGone(GameObject& object) override;
@@ -74,6 +83,7 @@ public:
     static constexpr int kMaxPointers = 32;
     static constexpr int kKeyPointerBase = 1 << 20;
     static constexpr int kScriptPointerBase = 1 << 21;
+    static constexpr int kFocusPointer = 1 << 22;
 
 private:
     struct PointerState {
@@ -109,12 +119,31 @@ private:
     static constexpr uint8_t kSelectable = 1, kGraphic = 2;
     uint8_t paintKind(Component& c);
     Vec2 centreOf(const GameObject& o) const;
+    // Focus: which area leads and whether the focus shows (before the keys, which it takes Enter
+    // from), then this frame's moves and presses (after them).
+    void updateFocus();
+    void navigate();
+    bool focusable(const GameObject& o) const;
+    void gatherCandidates();
+    GameObject* firstFocus();
+    GameObject* nearest(Vec2 from, Vec2 direction) const;
+    void setFocus(GameObject* o);
+    void paintFocus(Painter2D& painter);
 
     Scene& scene_;
     Input* input_;
     std::vector<Canvas*> canvases_;
     std::vector<KeyBinding*> keyBindings_;
     std::vector<UiPointerFilter*> filters_;
+    std::vector<FocusArea*> focusAreas_;
+    FocusArea* focusArea_ = nullptr;  // the area in charge
+    bool focusAreasChanged_ = false;
+    Ref<GameObject> focus_;
+    Vec2 focusAt_{0};  // where the focus was, to pick the nearest when its widget goes
+    bool focusShown_ = false;
+    bool focusRevealed_ = false;  // shown from this frame on
+    int stickDirection_ = -1;  // the left stick's pushed direction last frame, -1 for none
+    std::vector<GameObject*> candidates_;
     std::vector<std::pair<const TypeInfo*, uint8_t>> paintKinds_;
     std::array<PointerState, kMaxPointers> pointers_{};
     std::vector<std::pair<const GameObject*, int>> scriptHolds_;  // compared, never followed

@@ -321,7 +321,7 @@ def control_choice_page(name, owner, page_path):
                     ui.label("InUse", "IN USE", 16, ui.ACCENT, "tc", (0, -12), (120, 20), pivot=(0.5, 1)),
                 ])] + ([ui.label("Keys", "A / D keys on a keyboard", 14, "#ffffff90", "mc", (0, -150), (280, 20),
                                  keyboard_hint=True)] if n == "Tilt" else [])))
-    return obj(name, active=False, comps=[ui.stretch()], children=[
+    return obj(name, active=False, comps=[ui.stretch(), ui.focus_area(page_path + "/" + CHOICES[0][0])], children=[
         obj("Shade", comps=[ui.shade_stretch(), image("#0d131cd0", "Rect")]),
         ui.label("Title", "HOW DO YOU WANT TO STEER?", 40, ui.ACCENT, "tc", (0, -90), (900, 56), pivot=(0.5, 1)),
         # The levels' own drive panel always steers with its arrow buttons: say where the choice counts.

@@ -175,7 +175,7 @@ def level_list(tasks):
         label("Label", "NIGHT", 24, ui.INK, "ml", (120, 0), (110, 34)),
         label("Key", "N", 15, "#ffffffa0", "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1), keyboard_hint=True),
     ])
-    return obj("LevelList", comps=[ui.stretch()], children=[
+    return obj("LevelList", comps=[ui.stretch(), ui.focus_area(LIST + "/Levels/Level0")], children=[
         obj("Shade", comps=[ui.shade_stretch(), image("#0d131c90", "Rect")]),
         label("Title", "CHOOSE A TASK", 44, ui.ACCENT, "tc", (0, -34), (700, 56), pivot=(0.5, 1)),
         obj("Balance", comps=[rect("tr", (-100, -70), (180, 80)), image(ui.PANEL, "RoundedRect")], children=[
@@ -199,7 +199,7 @@ def shop_panel():
         button("Close", "mc", (0, -90), (200, 90), text="OK", text_size=30, key="Return", color=ui.GO,
                on_click=[bind("Menu", "MainUtility", "SetFalse", ref(SHOP))]),
     ])
-    return obj("Shop", active=False, comps=[ui.stretch()], children=[
+    return obj("Shop", active=False, comps=[ui.stretch(), ui.focus_area(SHOP + "/Card/Close")], children=[
         obj("Dim", comps=[ui.shade_stretch(), image("#0a0d12a0", "Rect")]), card])
 
 
@@ -238,7 +238,8 @@ def garage_panel():
                              (ui.FINGER, ui.FINGER), color=colour, sprite="Circle",
                              on_click=[bind("Menu", "ColorPicker", "SetColor", i)]))
     refresh = bind("Menu", "UpgradeSystem", "LoadUpgrade")
-    return obj("Garage", active=False, comps=[ui.stretch()], children=[
+    # A tractor not yet owned cannot DRIVE: BUY is focused first then.
+    return obj("Garage", active=False, comps=[ui.stretch(), ui.focus_area(CARS + "/Drive", CARS + "/Buy")], children=[
         label("Title", "GARAGE", 44, ui.ACCENT, "tc", (0, -30), (600, 56), pivot=(0.5, 1)),
         obj("Balance", comps=[rect("tr", (-100, -70), (180, 80)), image(ui.PANEL, "RoundedRect")], children=[
             label("Caption", "COINS", 16, "#c8c2b0", "mc", (0, 22), (170, 20)),
@@ -248,9 +249,9 @@ def garage_panel():
                icon_sprite="ArrowLeft", icon_size=(30, 30),
                # The list reads the balance when it starts: back to it by loading the garage afresh.
                on_click=[bind("Menu", "MainUtility", "LoadLevel", SCENE)]),
-        button("Prev", "ml", (80, 40), (110, 140), icon_sprite="ArrowLeft", icon_size=(56, 56), key="Left",
+        button("Prev", "ml", (80, 40), (110, 140), icon_sprite="ArrowLeft", icon_size=(56, 56), key="Q",
                on_click=[bind("Menu", "VehicleSelect", "PrevVehicle"), refresh]),
-        button("Next", "mr", (-80, 40), (110, 140), icon_sprite="ArrowRight", icon_size=(56, 56), key="Right",
+        button("Next", "mr", (-80, 40), (110, 140), icon_sprite="ArrowRight", icon_size=(56, 56), key="E",
                on_click=[bind("Menu", "VehicleSelect", "NextVehicle"), refresh]),
         # Under the price card, which covers it while the tractor is for sale.
         obj("Owned", comps=[rect("bl", (150, 222), (250, 110)), image(ui.PANEL, "RoundedRect")], children=[

@@ -65,7 +65,8 @@ def home():
              ("MoreGames", "MORE GAMES", "AllGames"), ("Videos", "VIDEOS", "MyYTChannel")]
     link_buttons = [button(n, "bc", (-500 + 200 * i, 62), (184, ui.FINGER), text=t, text_size=20,
                            on_click=[bind("Menu", "HomeButtons", h)]) for i, (n, t, h) in enumerate(links)]
-    canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")], children=[
+    canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"),
+                                  ui.focus_area("Canvas/Levels")], children=[
         obj("TitleCard", comps=[rect("tl", (48, -40), (560, 250), (0, 1)), image(ui.PANEL, "RoundedRect")], children=[
             label("Title", "TILLVERRA", 76, ui.ACCENT, "tl", (30, -20), (520, 96), "MiddleLeft", pivot=(0, 1)),
             label("Tagline", "Tractors, trolleys and fields", 28, ui.INK, "tl", (34, -120), (520, 40), "MiddleLeft",
@@ -154,7 +155,8 @@ def level_list():
         columns.append(obj(series.capitalize(), comps=[ui.stretch()], children=[
             label("Header", series, 28, ui.INK, "mc", (x0[series] if series != "TROLLEY" else x0[series] + 10, 262),
                   (420, 40))] + buttons))
-    canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")], children=[
+    canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand"),
+                                  ui.focus_area("Canvas/Trolley/" + level_button_name("TROLLEY", "1"))], children=[
         obj("Shade", comps=[ui.shade_stretch(), image("#0d131ca0", "Rect")]),
         label("Title", "CHOOSE A LEVEL", 44, ui.ACCENT, "tc", (0, -34), (800, 56), pivot=(0.5, 1)),
         button("Back", "tl", (90, -70), (140, 88), text="BACK", text_size=24, key="Escape",

@@ -120,8 +120,9 @@ def settings_panel():
         musicVolume=ref(CARD + "/Sliders/MusicVolume", "Slider"),
         controlState=ref(CARD + "/Steering/SteeringState", "Text"),
         bloomUnavailable=ref(CARD + "/Toggles/Bloom/Unavailable"))
+    # The panel's first switch is focused first (the first pressable widget in order).
     return obj(PANEL, comps=[ui.shade_stretch(), image("#0a0d12c0", "Rect"), comp("Settings", **fields),
-                             comp("ControllSelection")],
+                             comp("ControllSelection"), ui.focus_area()],
                children=[card])
 
 

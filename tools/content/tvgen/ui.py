@@ -25,10 +25,11 @@ ANCHORS = {
 
 
 # The gamepad button that presses what a key does: A confirms (PLAY, START, NEXT), B goes back
-# (BACK, HOME, RESUME), Start pauses, X brakes, Y throws the lever, Back changes the camera, the pad's
-# left and right page the garage. The sticks and triggers drive through the axes.
+# (BACK, HOME, RESUME), Start pauses, X brakes, Y throws the lever, Back changes the camera, the
+# shoulders page the garage. The sticks and triggers drive through the axes; on the menus the D-pad,
+# the left stick and the arrow keys move the focus (focus_area), so no button is bound to them.
 PAD_BUTTONS = {"Return": "A", "Escape": "B", "P": "Start", "Space": "X", "R": "Y", "C": "Back",
-               "Left": "DPadLeft", "Right": "DPadRight"}
+               "Q": "LeftShoulder", "E": "RightShoulder"}
 
 
 def rect(anchor="mc", pos=(0, 0), size=(100, 100), pivot=None):
@@ -104,6 +105,13 @@ def button(name, anchor, pos, size, color=BUTTON, sprite="RoundedRect", text=Non
 
 def key_label(key):
     return {"Space": "SPACE", "Return": "ENTER", "Escape": "ESC"}.get(key, key)
+
+
+def focus_area(*preferred):
+    """Makes a screen's buttons reachable by arrow keys, D-pad and stick; `preferred` (paths) are
+    focused first, the first of them that can be pressed."""
+    from .core import ref
+    return comp("FocusArea", preferred=[ref(p) for p in preferred])
 
 
 def axis_button(axis, value, response=3.0, ret=4.0):
