@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <glm/geometric.hpp>
 #include <optional>
 #include <sstream>
@@ -204,6 +205,48 @@ TEST(SteadyFrames, ATaskOnTheMapAtNightAllocatesNothingWhileDriven) {
     if (allocations) bench::printAllocationTraces(stderr);
     EXPECT_EQ(allocations, 0) << "heap allocations in " << frames << " frames of driving (call stacks above, "
                               << "the last frame's among them)";
+    bench::clearAllocationTraces();
+}
+
+// Windowed, the UI's painter bakes each glyph into its atlas the first time it draws it. A label
+// that changes while driving (the clock, the speed, a distance) comes to show characters no screen
+// showed before; the load's unseen frame bakes them first, so the first drive of a process, not
+// only a later one, allocates nothing.
+TEST(SteadyFrames, TheFirstWindowedDriveOnTheMapBakesNoGlyphMidDrive) {
+    constexpr int kMap = 23, kTask = 3;
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bench::GameOptions o;
+    o.headless = false;
+    o.width = 480;
+    o.height = 270;
+    o.quality = 0;
+    bench::Game game(o);
+    if (!game.ok()) GTEST_SKIP() << "no window: " << game.error();
+    Engine& engine = game.engine();
+    GameStore(*GameStore::of(engine)).setInt(StoreKey::LevelID, kTask);
+    ASSERT_TRUE(game.load(kMap)) << game.error();
+    ScriptedRun run(engine, "wait-frames 3\nbot-drive Tasks/Task" + std::to_string(kTask) + "/Route\nwait-seconds 1000\n");
+    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_TRUE(run.settle()) << run.error();
+    const GameObject* done = engine.scene()->findPath("Canvas/MissionComplete");
+    ASSERT_TRUE(done && !done->activeInHierarchy());
+
+    // Up to half a minute of the drive (the clock has shown every digit by then), to the task's end.
+    long allocations = 0;
+    int frames = 0;
+    ScriptStatus status = ScriptStatus::Running;
+    for (; frames < 60 * 30 && status == ScriptStatus::Running; ++frames) {
+        const long a0 = bench::allocationCount();
+        bench::traceAllocations(true);
+        status = run.frame();
+        bench::traceAllocations(false);
+        if (done->activeInHierarchy()) break;
+        allocations += bench::allocationCount() - a0;
+    }
+    EXPECT_GT(frames, 60 * 10) << "ten seconds of driving at least";
+    EXPECT_EQ(status, ScriptStatus::Running) << run.error();
+    if (allocations) bench::printAllocationTraces(stderr);
+    EXPECT_EQ(allocations, 0) << "heap allocations in " << frames << " windowed frames of driving (call stacks above)";
     bench::clearAllocationTraces();
 }
 

@@ -710,6 +710,11 @@ void UiSystem::warmOverlay(Painter2D& painter) {
         GameObject& o = c->gameObject();
         warmWalk(o, frameOf(o, size), painter);
     }
+    // A label that changes (a clock, a speed, a count) comes to show characters drawn nowhere yet:
+    // every printable character is made ready now. The painter keeps glyphs whatever their size.
+    static constexpr std::string_view kPrintable =
+        " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+    painter.text(kPrintable, Vec2(0), 16.f, Color{1, 1, 1, 1});
     painter.rewind(from);
 }
 
