@@ -380,7 +380,7 @@ TEST(Comfort, AGamepadAloneStartsDrivesPausesAndLeavesALevel) {
 
 // The menus played with a gamepad alone: the D-pad moves the focus between a screen's buttons and A
 // presses the focused one, from the first-run steering page through the level list into a rotavator
-// level, and through the garage's task list and tractor stand to buying a tractor, painting it and
+// level (a tractor picked, started, the pause menu's SETTINGS), and through the garage's task list and tractor stand to buying a tractor, painting it and
 // driving it out onto the map.
 TEST(Comfort, AGamepadAloneFindsEveryMenuButtonByTheFocus) {
     auto tap = [](const char* button, int times = 1) {
@@ -403,9 +403,18 @@ TEST(Comfort, AGamepadAloneFindsEveryMenuButtonByTheFocus) {
                                        "expect-focus Canvas/Rotavator/Rotavator1\n" + tap("DPadDown") +
                                        "expect-focus Canvas/Rotavator/Rotavator2\n" + tap("A") +
                                        "wait-frames 3\nexpect-scene Rotavator2\n"
-                                       // No focus in a level: A is START's, as before.
-                                       "expect-focus none\n" + tap("A") +
-                                       "expect-active Kit/Canvas/DrivePanel true\n");
+                                       // The tractors: left from START to the ninth, A takes it,
+                                       // back to START, and A drives; no focus while driving.
+                                       "expect-focus Kit/Canvas/SelectionPanel/Start\n" + tap("DPadLeft") +
+                                       "expect-focus Kit/Canvas/SelectionPanel/Models/Model9\n" + tap("A") +
+                                       "expect-active Kit/Canvas/SelectionPanel/Models/Model9/Chosen true\n"
+                                       "expect-active Kit/Canvas/SelectionPanel/Models/Model1/Chosen false\n" +
+                                       tap("DPadRight") + "expect-focus Kit/Canvas/SelectionPanel/Start\n" + tap("A") +
+                                       "expect-active Kit/Canvas/DrivePanel true\nexpect-focus none\n" +
+                                       // Paused, the focus reaches SETTINGS, which has no pad button.
+                                       tap("Start") + "expect-focus Kit/Canvas/PausePanel/Card/Resume\n" +
+                                       tap("DPadDown", 2) + "expect-focus Kit/Canvas/PausePanel/Card/Settings\n" +
+                                       tap("A") + "expect-active Kit/Canvas/SettingsPanel true\n");
     ASSERT_EQ(levels.code, 0) << levels.out;
 
     const std::string G = "Canvas/Garage/";

@@ -185,6 +185,16 @@ TEST_F(FocusFixture, ACardWithItsOwnAreaTakesTheFocusAndTheScreenGetsItBack) {
     screen->setActive(true);
     frame();
     EXPECT_EQ(ui->focused(), ok);
+
+    // A card with no focus of its own (the key help) over the focused button hides the focus.
+    GameObject* help = rect(canvas, "Help", {0, 0}, {1280, 720});
+    frame();
+    EXPECT_FALSE(ui->focusShown());
+    EXPECT_TRUE(highlight().empty());
+    help->setActive(false);
+    frame();
+    EXPECT_TRUE(ui->focusShown());
+    EXPECT_EQ(ui->focused(), ok);
 }
 
 TEST_F(FocusFixture, AFocusedSliderMovesAlongItsTrackAndIsLeftUpOrDown) {

@@ -520,6 +520,12 @@ void UiSystem::updateFocus() {
         setFocus(next);
     }
     focusShown_ = focus_.get() != nullptr;
+    if (focusShown_) {
+        // Not over a card that has no focus of its own (the key help): hidden, kept for later.
+        GameObject* hit = raycast(centreOf(*focus_));
+        while (hit && hit != focus_.get()) hit = parentOf(hit);
+        focusShown_ = hit != nullptr;
+    }
     // The press that brings the focus up shows where it is before it moves it.
     focusRevealed_ = focusShown_ && !was;
 }

@@ -273,7 +273,8 @@ def selection_panel():
                                      comp("TouchCamRotate", cam=ref("ShowcaseCamera", "Camera"),
                                           target=ref("ShowcaseAim"))]),
     ]
-    return obj("SelectionPanel", comps=[ui.stretch(), comp("TractorChoice")], children=children)
+    # A gamepad picks a tractor by the focus; it starts on START, the button Enter presses.
+    return obj("SelectionPanel", comps=[ui.stretch(), comp("TractorChoice"), ui.focus_area()], children=children)
 
 
 def selection_external(panel_path, tractor, flow):
@@ -314,7 +315,7 @@ def end_panel(kind):
         button("Home", "mc", (205, -110), (180, 110), text="HOME", text_size=26, key=keys["Home"]),
         label("Field", "", 22, "#8fd14f", "mc", (0, -186), (640, 30)),
     ])
-    return obj(kind, active=False, comps=[ui.stretch()], children=[
+    return obj(kind, active=False, comps=[ui.stretch(), ui.focus_area()], children=[
         obj("Dim", comps=[ui.shade_stretch(), image("#0a0d1260", "Rect")]), card])
 
 
@@ -342,7 +343,9 @@ def pause_panel(flow):
                       on_click=[bind(flow, "PauseMenu", h)]) for i, (n, t, h, k, c) in enumerate(rows)]
     card = obj("Card", comps=[rect("mc", (0, 0), (480, 516)), image(ui.PANEL_SOLID, "Rect")], children=[
         label("Title", "PAUSED", 44, ui.ACCENT, "tc", (0, -22), (440, 56), pivot=(0.5, 1))] + buttons)
-    return obj(PAUSE_PANEL, active=False, comps=[ui.shade_stretch(), image("#0a0d12b0", "Rect")], children=[card])
+    # SETTINGS and HOME have no gamepad button of their own: the focus reaches them.
+    return obj(PAUSE_PANEL, active=False, comps=[ui.shade_stretch(), image("#0a0d12b0", "Rect"), ui.focus_area()],
+               children=[card])
 
 
 def confirm_home(flow):
@@ -354,7 +357,8 @@ def confirm_home(flow):
         button("No", "bc", (130, 70), (220, ui.FINGER), text="STAY", text_size=28, key="Escape", color=ui.GO,
                on_click=[bind(flow, "PauseMenu", "CancelHome")]),
     ])
-    return obj(CONFIRM_HOME, active=False, comps=[ui.shade_stretch(), image("#0a0d12b0", "Rect")], children=[card])
+    return obj(CONFIRM_HOME, active=False, comps=[ui.shade_stretch(), image("#0a0d12b0", "Rect"), ui.focus_area()],
+               children=[card])
 
 
 # ---------------------------------------------------------------------------------------------
