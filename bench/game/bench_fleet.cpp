@@ -5,7 +5,8 @@
 // median of the rounds' ratios: on a shared machine the speed drifts between two runs seconds
 // apart by more than the margin being measured.
 //
-//   bench_fleet [--frames N] [--no-godot]
+//   bench_fleet [--frames N] [--no-godot] [--rigs N] [--trace-allocations]
+//   (--rigs: only that fleet, e.g. to profile it)
 #include "CountingAllocator.h"
 #include <algorithm>
 #include <array>
@@ -26,6 +27,7 @@ using namespace tv;
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kRounds = 5;
+bool gTrace = false;  // --trace-allocations: the steady frames' allocation stacks, printed
 
 std::string fleetScene(int n) {
     std::string s = R"({"name": "Fleet", "objects": [
@@ -46,6 +48,7 @@ struct FleetResult {
     double usPerFrame = 0;
     double metres = 0;  // how far the first tractor got, so a fleet that stood still is seen
     long allocations = 0;
+    double poseSum = 0;  // every tractor's end position summed, to tell an exact rerun from a near one
 };
 
 bool runFleet(int n, int frames, FleetResult& out) {
@@ -59,17 +62,32 @@ bool runFleet(int n, int frames, FleetResult& out) {
     GameObject* first = engine.scene()->find("Tractor0");
     const Vec3 start = first ? first->transform().position() : Vec3(0);
     for (int f = 0; f < 120; ++f) engine.frame(kFrame);
-    const long allocBefore = bench::allocationCount();
+    // The timings' own room is taken before the count starts: the figure is the game's alone.
     std::vector<double> us;
     us.reserve(size_t(frames));
+    const long allocBefore = bench::allocationCount();
+    if (gTrace) bench::traceAllocations(true);
     for (int f = 0; f < frames; ++f) {
         const double t0 = bench::nowMs();
         engine.frame(kFrame);
         us.push_back((bench::nowMs() - t0) * 1000);
     }
     out.allocations = bench::allocationCount() - allocBefore;
+    if (gTrace) {
+        bench::traceAllocations(false);
+        bench::printAllocationTraces(stderr);
+        bench::clearAllocationTraces();
+    }
     out.usPerFrame = bench::median(us);
     out.metres = first ? glm::length(first->transform().position() - start) : 0;
+    for (int i = 0; i < n; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Tractor%d", i);
+        if (GameObject* t = engine.scene()->find(name)) {
+            const Vec3 p = t->transform().position();
+            out.poseSum += double(p.x) + double(p.y) * 1e3 + double(p.z) * 1e-3;
+        }
+    }
     return true;
 }
 
@@ -98,18 +116,29 @@ bool runGodot(int n, int frames, double& usPerFrame) {
 int main(int argc, char** argv) {
     int frames = 600;
     bool godot = true;
+    int only = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
         else if (a == "--no-godot") godot = false;
+        else if (a == "--trace-allocations") gTrace = true;
+        else if (a == "--rigs" && i + 1 < argc) only = std::max(1, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: bench_fleet [--frames N] [--no-godot]\n");
+            std::fprintf(stderr, "usage: bench_fleet [--frames N] [--no-godot] [--rigs N] [--trace-allocations]\n");
             return 2;
         }
     }
     double ours20 = 0;
     std::vector<double> ours20s;
     long allocations = 0;
+    if (only > 0) {
+        FleetResult r;
+        if (!runFleet(only, frames, r)) return 1;
+        std::printf("fleet.frame%d: %.1f us\nfleet.distance%d: %.1f m\nfleet.allocations: %ld per %d frames\n", only,
+                    r.usPerFrame, only, r.metres, r.allocations, frames);
+        std::printf("fleet.poses%d: %.9g\n", only, r.poseSum);
+        return 0;
+    }
     for (int n : {1, 5, 20, 50}) {
         FleetResult r;
         if (!runFleet(n, frames, r)) return 1;
