@@ -118,6 +118,19 @@ void WorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, c
     // clear of the ground). Skip the pair while the body's box is above the highest sample.
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto dropManifolds = [&] {
+        if (!pair.m_algorithm) return;
+        WorldImpl& w = *static_cast<Dispatcher&>(d).owner;
+        w.manifoldScratch.resize(0);
+        pair.m_algorithm->getAllContactManifolds(w.manifoldScratch);
+        for (int i = 0; i < w.manifoldScratch.size(); ++i) w.manifoldScratch[i]->clearManifold();
+    };
+    // Two parts of one body (its attached triggers, or a trigger and the body's own shape) move
+    // together and the contact scan drops what they report, so their narrow phase is skipped.
+    if (BodyRec* b0 = bodyOfObject(o0); b0 && b0 == bodyOfObject(o1)) {
+        dropManifolds();
+        return;
+    }
     auto terrainOf = [](btCollisionObject* o) -> ColliderRec* {
         if (o->getUserIndex() != kKindCollider) return nullptr;
         auto* r = static_cast<ColliderRec*>(o->getUserPointer());
@@ -132,11 +145,7 @@ void WorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, c
     if (terrain) {
         WorldImpl& w = *static_cast<Dispatcher&>(d).owner;
         if (float(other->m_aabbMin.y()) > w.terrainTop(*terrain, other->m_aabbMin, other->m_aabbMax)) {
-            if (pair.m_algorithm) {
-                w.manifoldScratch.resize(0);
-                pair.m_algorithm->getAllContactManifolds(w.manifoldScratch);
-                for (int i = 0; i < w.manifoldScratch.size(); ++i) w.manifoldScratch[i]->clearManifold();
-            }
+            dropManifolds();
             return;
         }
     }
