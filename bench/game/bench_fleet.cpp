@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,8 @@ struct FleetResult {
     double usPerFrame = 0;
     double metres = 0;  // how far the first tractor got, so a fleet that stood still is seen
     long allocations = 0;
-    double poseSum = 0;  // every tractor's end position summed, to tell an exact rerun from a near one
+    double poseSum = 0;     // every tractor's end position summed
+    uint64_t poseBits = 0;  // and a hash of their poses' bits, to tell an exact rerun from a near one
 };
 
 bool runFleet(int n, int frames, FleetResult& out) {
@@ -85,7 +88,13 @@ bool runFleet(int n, int frames, FleetResult& out) {
         std::snprintf(name, sizeof name, "Tractor%d", i);
         if (GameObject* t = engine.scene()->find(name)) {
             const Vec3 p = t->transform().position();
+            const Quat q = t->transform().rotation();
             out.poseSum += double(p.x) + double(p.y) * 1e3 + double(p.z) * 1e-3;
+            for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) {
+                uint32_t u;
+                std::memcpy(&u, &f, sizeof u);
+                out.poseBits = (out.poseBits ^ u) * 1099511628211ull;
+            }
         }
     }
     return true;
@@ -136,7 +145,7 @@ int main(int argc, char** argv) {
         if (!runFleet(only, frames, r)) return 1;
         std::printf("fleet.frame%d: %.1f us\nfleet.distance%d: %.1f m\nfleet.allocations: %ld per %d frames\n", only,
                     r.usPerFrame, only, r.metres, r.allocations, frames);
-        std::printf("fleet.poses%d: %.9g\n", only, r.poseSum);
+        std::printf("fleet.poses%d: %.9g (bits %016llx)\n", only, r.poseSum, (unsigned long long)r.poseBits);
         return 0;
     }
     for (int n : {1, 5, 20, 50}) {
