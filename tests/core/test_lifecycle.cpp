@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,71 @@ TEST_F(LifecycleTest, AwakeOnceWhenFirstActiveAndHooksOnlyWhileActiveAndEnabled)
     r->setEnabled(true);
     engine.frame(1.0 / 60);
     EXPECT_EQ(g_log, (std::vector<std::string>{"child.enable", "child.start", "child.fixed", "child.update", "child.late"}));
+}
+
+namespace {
+// Runs `act` from its update, to change other behaviours in the middle of a pass.
+struct Switcher : Behaviour {
+    std::function<void()> act;
+    void update() override {
+        g_log.push_back("switch.update");
+        if (act) act();
+    }
+};
+// Overrides only one hook; its other hooks are the empty ones.
+struct OnlyLate : Behaviour {
+    void lateUpdate() override { g_log.push_back("onlylate.late"); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, AHookThatShowsHidesOrEnablesOthersTakesEffectInTheSamePass) {
+    // Registration order: before, switch, after, hidden (its object hidden), late.
+    Recorder* before = make("before");
+    auto* sw = scene->createObject("switch")->addComponent<Switcher>();
+    Recorder* after = make("after");
+    Recorder* hidden = make("hidden");
+    auto* late = scene->createObject("late")->addComponent<OnlyLate>();
+    engine.frame(1.0 / 60);  // all started
+    hidden->gameObject().setActive(false);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> updates;  // the frame's update hooks, in order
+    };
+    const Case cases[] = {
+        {"nothing changes", nullptr, {"before.update", "switch.update", "after.update"}},
+        {"a later one disabled", [&] { after->setEnabled(false); }, {"before.update", "switch.update"}},
+        {"a later one enabled again", [&] { after->setEnabled(true); }, {"before.update", "switch.update", "after.update"}},
+        {"a later object shown", [&] { hidden->gameObject().setActive(true); },
+         {"before.update", "switch.update", "after.update", "hidden.update"}},
+        {"a later object hidden, an earlier one too",
+         [&] {
+             hidden->gameObject().setActive(false);
+             before->gameObject().setActive(false);
+         },
+         {"before.update", "switch.update", "after.update"}},
+        {"an earlier one shown again: its turn has passed", [&] { before->gameObject().setActive(true); },
+         {"switch.update", "after.update"}},
+        {"a new one added: it starts next frame", [&] { make("added"); }, {"before.update", "switch.update", "after.update"}},
+    };
+    for (const Case& c : cases) {
+        sw->act = c.act;
+        g_log.clear();
+        engine.frame(1.0 / 60);
+        sw->act = nullptr;
+        std::vector<std::string> updates;
+        int lates = 0;
+        for (const std::string& l : g_log) {
+            if (l.ends_with(".update")) updates.push_back(l);
+            lates += l == "onlylate.late";
+        }
+        EXPECT_EQ(updates, c.updates) << c.what;
+        EXPECT_EQ(lates, 1) << c.what << ": a behaviour with only a late update still gets it every frame";
+    }
+    g_log.clear();
+    engine.frame(1.0 / 60);
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "added.update"), g_log.end());
+    (void)late;
 }
 
 TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrame) {

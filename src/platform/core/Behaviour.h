@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -15,9 +16,11 @@ struct Time;
 class Behaviour : public Component {
 public:
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // The scene stops calling a hook that a class leaves empty: these base ones mark themselves the
+    // first time they run. An override therefore never calls them.
+    virtual void update() { markEmpty(kEmptyUpdate); }
+    virtual void fixedUpdate() { markEmpty(kEmptyFixedUpdate); }
+    virtual void lateUpdate() { markEmpty(kEmptyLateUpdate); }
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
@@ -37,7 +40,10 @@ public:
 
 private:
     friend class Scene;
+    enum : uint8_t { kEmptyUpdate = 1, kEmptyFixedUpdate = 2, kEmptyLateUpdate = 4 };
+    void markEmpty(uint8_t hook);
     bool started_ = false;
+    uint8_t emptyHooks_ = 0;
 };
 
 }  // namespace tv

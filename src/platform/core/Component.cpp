@@ -19,7 +19,15 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (owner_) owner_->scene().componentActivityChanged(*this, false);
+    if (!owner_) return;
+    if (dynamic_cast<Behaviour*>(this)) owner_->scene().behavioursChanged();
+    owner_->scene().componentActivityChanged(*this, false);
+}
+
+void Behaviour::markEmpty(uint8_t hook) {
+    if (emptyHooks_ & hook) return;
+    emptyHooks_ |= hook;
+    if (owner_) owner_->scene().behavioursChanged();
 }
 
 RoutineHandle Behaviour::startRoutine(Routine r) { return scene().startRoutine(*this, {}, std::move(r)); }

@@ -47,6 +47,7 @@ protected:
     Component() = default;
 
 private:
+    friend class Behaviour;
     friend class GameObject;
     friend class Scene;
     friend struct TypeInfo;

@@ -25,6 +25,7 @@ void GameObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyed_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    scene_.behavioursChanged();
     // Index loops: a hook may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();

@@ -59,6 +59,7 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
     if (live_ && (!parent || parent->inScene_)) {
         raw->inScene_ = true;
         raw->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+        behavioursChanged();
     }
     return raw;
 }
@@ -163,7 +164,9 @@ void Scene::flushDestroys() {
             if (!o->destroyed_) destroyNow(*o);
     }
     routines_.flush();
+    const size_t had = behaviours_.size();
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    if (behaviours_.size() != had) behavioursChanged();
 }
 
 void Scene::destroyNow(GameObject& o) {
@@ -174,6 +177,7 @@ void Scene::destroyNow(GameObject& o) {
     }
     if (o.inScene_ && o.activeInHierarchy_) {
         o.activeInHierarchy_ = false;
+        behavioursChanged();
         for (auto& c : o.components_) componentActivityChanged(*c, true);
     }
     for (auto& c : o.components_) {
@@ -193,6 +197,7 @@ void Scene::destroyNow(GameObject& o) {
 
 void Scene::unlinkComponent(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        behavioursChanged();
         stopAllRoutines(*b);
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
         std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -294,7 +299,10 @@ std::vector<Component*> Scene::allComponents() const {
 
 void Scene::registerComponent(Component& c) {
     c.id_ = nextId_++;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        behaviours_.push_back(b);
+        behavioursChanged();
+    }
 }
 
 void Scene::componentActivityChanged(Component& c, bool objectChange) {
@@ -336,36 +344,62 @@ void Scene::runStarts() {
         b->queuedStart_ = false;
         if (!b->started_ && b->isActiveAndEnabled()) {
             b->started_ = true;
+            behavioursChanged();
             b->start();
         }
     }
     pendingStart_.clear();
 }
 
+void Scene::listRunnable() {
+    listedEpoch_ = behaviourEpoch_;
+    for (std::vector<uint32_t>* list : {&runsUpdate_, &runsFixedUpdate_, &runsLateUpdate_}) {
+        list->clear();
+        list->reserve(behaviours_.capacity());  // grows only when behaviours_ did
+    }
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        const Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+        if (!(b->emptyHooks_ & Behaviour::kEmptyUpdate)) runsUpdate_.push_back(uint32_t(i));
+        if (!(b->emptyHooks_ & Behaviour::kEmptyFixedUpdate)) runsFixedUpdate_.push_back(uint32_t(i));
+        if (!(b->emptyHooks_ & Behaviour::kEmptyLateUpdate)) runsLateUpdate_.push_back(uint32_t(i));
+    }
+}
+
+// Each behaviour in the list order (registration order), as far as the list reached when the pass
+// began. Once a hook changes what may run, the rest of the pass checks every behaviour after it,
+// so a behaviour shown or enabled by an earlier one in the same pass still runs in it.
+template <void (Behaviour::*Hook)()>
+void Scene::runHook(const std::vector<uint32_t>& list) {
+    const size_t n = behaviours_.size();
+    const uint64_t epoch = behaviourEpoch_;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const uint32_t i = list[k];
+        (behaviours_[i]->*Hook)();
+        if (behaviourEpoch_ == epoch) continue;
+        for (size_t j = size_t(i) + 1; j < n && j < behaviours_.size(); ++j) {
+            Behaviour* b = behaviours_[j];
+            if (b && b->started_ && b->isActiveAndEnabled()) (b->*Hook)();
+        }
+        return;
+    }
+}
+
 void Scene::runFixedUpdate() {
     runStarts();
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
-    }
+    if (listedEpoch_ != behaviourEpoch_) listRunnable();
+    runHook<&Behaviour::fixedUpdate>(runsFixedUpdate_);
 }
 
 void Scene::runUpdate() {
     runStarts();
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->update();
-    }
+    if (listedEpoch_ != behaviourEpoch_) listRunnable();
+    runHook<&Behaviour::update>(runsUpdate_);
 }
 
 void Scene::runLateUpdate() {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
-    }
+    if (listedEpoch_ != behaviourEpoch_) listRunnable();
+    runHook<&Behaviour::lateUpdate>(runsLateUpdate_);
 }
 
 void Scene::runSystemsBeforeFixed() {

@@ -113,6 +113,9 @@ public:
     void registerComponent(Component& c);
     void componentActivityChanged(Component& c, bool objectChange);
     void reparented(GameObject& o);
+    // Something that decides which behaviours' hooks run changed (an object shown or hidden, a
+    // behaviour enabled, started, added or removed, an empty hook found).
+    void behavioursChanged() { ++behaviourEpoch_; }
 
 private:
     friend class GameObject;
@@ -122,6 +125,9 @@ private:
     Component* firstActiveComponent(bool (*match)(const Component&)) const;
     void destroyNow(GameObject& o);
     void unlinkComponent(Component& c);
+    void listRunnable();
+    template <void (Behaviour::*Hook)()>
+    void runHook(const std::vector<uint32_t>& list);
 
     Engine& engine_;
     std::string name_;
@@ -132,6 +138,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> behaviours_;
+    // Indices into behaviours_ of those started, active and enabled whose hook is not empty, as
+    // they were at behaviourEpoch_ == listedEpoch_: a frame visits only what has work.
+    std::vector<uint32_t> runsUpdate_, runsFixedUpdate_, runsLateUpdate_;
+    uint64_t behaviourEpoch_ = 1, listedEpoch_ = 0;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     RoutineScheduler routines_;
