@@ -134,6 +134,9 @@ struct WheelRec {
     float omega0 = 0;    // spin after the motor torque, before brake and ground
     float Kf = 0, Ks = 0, inertia = 1, loadImpulse = 0, holdImpulse = 0, lf = 0, ls = 0;
     float slipF = 0, slipS = 0;
+    RayHit ray;          // this step's ray, cast before the solve
+    bool rayHit = false;
+    float rayLen = 0;
 };
 
 struct JointRec {
@@ -286,6 +289,10 @@ struct WorldImpl {
     std::vector<ContactEvent> events;
     btManifoldArray manifoldScratch;
     std::vector<SolverBody> solverScratch;
+    // Vehicles solved side by side (stepAllWheels), each with its own solver copy.
+    static constexpr size_t kWheelLanes = 4;
+    std::array<BodyRec*, kWheelLanes> laneBodies{};
+    std::array<std::vector<SolverBody>, kWheelLanes> laneScratch;
 
     // Sync of components into Bullet, before the step.
     void sync();
@@ -315,7 +322,13 @@ struct WorldImpl {
     void step(double dt);
     static void preTick(btDynamicsWorld* w, btScalar timeStep);
     void preTickImpl(btScalar timeStep);
-    void stepWheels(BodyRec& b, btScalar timeStep);
+    void stepWheels(BodyRec& b, btScalar timeStep);  // one vehicle alone
+    void stepAllWheels(btScalar timeStep);
+    bool wheelsAwake(BodyRec& b);
+    bool castWheelRays(BodyRec& b);
+    void prepareWheels(BodyRec& b, std::vector<SolverBody>& sb, btScalar timeStep);
+    void solveFriction(BodyRec& b, std::vector<SolverBody>& sb);
+    void finishWheels(BodyRec& b, std::vector<SolverBody>& sb, btScalar timeStep);
     void afterStep();
     void writePoses(bool interpolated, double alpha);
     void scanContacts();

@@ -38,6 +38,7 @@ WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
     world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     world.setForceUpdateAllAabbs(false);
     solverScratch.reserve(16);
+    for (std::vector<SolverBody>& l : laneScratch) l.reserve(1);
     events.reserve(256);
 }
 
@@ -187,8 +188,7 @@ void WorldImpl::preTickImpl(btScalar timeStep) {
             t->object->setInterpolationWorldTransform(wt);
         }
     }
-    for (auto& bp : bodies)
-        if (bp->inWorld && !bp->kinematic && !bp->wheels.empty()) stepWheels(*bp, timeStep);
+    stepAllWheels(timeStep);
 }
 
 void WorldImpl::step(double stepDt) {

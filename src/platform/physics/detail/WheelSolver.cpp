@@ -37,9 +37,50 @@ float freeSpin(float omega0, float groundImpulse, float inertia, float hold) {
     return (a - sign(a) * hold) / inertia;
 }
 
+// 5. Friction, one wheel's visit of a Gauss-Seidel pass: it solves its own wheel exactly against
+// the body as the other wheels left it: held by the brake, rolling with the brake slipping, or
+// skidding on the friction circle.
+void frictionVisit(std::vector<SolverBody>& sb, WheelRec& w) {
+    if (!w.grounded || w.loadImpulse <= 0) return;
+    const WheelCollider& wc = *w.w;
+    const float r = std::max(wc.radius, 0.01f);
+    const float I = w.inertia;
+    const btVector3 ground = w.ground >= 0 ? sb[size_t(w.ground)].velocityAt(w.p) : w.groundVel;
+    const btVector3 rel = sb[0].velocityAt(w.p) - ground;
+    const float uEx = float(rel.dot(w.f)) - w.Kf * w.lf;  // without this wheel's own push
+    const float vs = float(rel.dot(w.s));
+    float ls = w.ls - vs / w.Ks;
+    float lf, spin;
+    const float held = -uEx / w.Kf;
+    const float brakeNeeded = I * w.omega0 - r * held;
+    if (std::abs(brakeNeeded) <= w.holdImpulse) {
+        lf = held;
+        spin = 0;
+    } else {
+        const float brake = sign(brakeNeeded) * w.holdImpulse;
+        lf = (r * w.omega0 - r * brake / I - uEx) / (w.Kf + r * r / I);
+        spin = w.omega0 - (r * lf + brake) / I;
+    }
+    const float limit = std::max(wc.friction, 0.f) * w.loadImpulse;
+    const float mag = std::sqrt(lf * lf + ls * ls);
+    if (mag > limit) {
+        const float k = mag > 0 ? limit / mag : 0;
+        lf *= k;
+        ls *= k;
+        spin = freeSpin(w.omega0, r * lf, I, w.holdImpulse);  // skidding
+    }
+    const float dlf = lf - w.lf, dls = ls - w.ls;
+    const btVector3 j = w.f * dlf + w.s * dls;
+    sb[0].applyImpulse(j, w.p);
+    if (w.ground >= 0) sb[size_t(w.ground)].applyImpulse(-j, w.p);
+    w.omega = spin;
+    w.lf = lf;
+    w.ls = ls;
+}
+
 }  // namespace
 
-void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
+bool WorldImpl::wheelsAwake(BodyRec& b) {
     btRigidBody* rb = b.body;
     if (!rb->isActive()) {
         // A sleeping vehicle wakes when someone asks something new of its wheels.
@@ -48,23 +89,57 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
             const WheelCollider& wc = *w->w;
             if (wc.motorTorque != 0 || wc.brakeTorque != w->lastBrake || wc.steerAngle != w->lastSteer) wake = true;
         }
-        if (!wake) return;
+        if (!wake) return false;
         rb->activate(true);
     }
+    return true;
+}
 
-    std::vector<SolverBody>& sb = solverScratch;
+// The rays read only poses, which the wheel solve leaves alone (it changes velocities), so they
+// may be cast before the bodies ahead have been solved. True when every wheel is on the ground
+// that takes no impulse (static, kinematic, or nothing).
+bool WorldImpl::castWheelRays(BodyRec& b) {
+    const btTransform T = b.originTransform();
+    const btVector3 up = T.getBasis().getColumn(1);
+    bool alone = true;
+    for (WheelRec* wp : b.wheels) {
+        WheelRec& w = *wp;
+        const WheelCollider& wc = *w.w;
+        const float r = std::max(wc.radius, 0.01f);
+        const float rest = std::max(wc.suspensionDistance, 0.f);
+        const float travel = std::max(wc.suspensionTravel, 0.f);
+        const btVector3 hard = T * toBt(w.centerLocal) + up * rest;
+        const float rayLen = rest + travel + 2 * r;
+        const btVector3 from = hard + up * r;
+        const btVector3 to = from - up * rayLen;
+        RayQuery q;
+        q.self = &b;
+        q.fromInside = true;
+        w.rayLen = rayLen;
+        w.ray = RayHit{};
+        w.rayHit = castRay(from, to, q, w.ray);
+        if (w.rayHit) {
+            const btRigidBody* gb = btRigidBody::upcast(w.ray.object);
+            if (gb && gb->getInvMass() > 0) alone = false;
+        }
+    }
+    return alone;
+}
+
+void WorldImpl::prepareWheels(BodyRec& b, std::vector<SolverBody>& sb, btScalar dt) {
+    btRigidBody* rb = b.body;
     sb.clear();
     sb.emplace_back();
     initSolverBody(sb[0], rb, b.jointForce, b.jointTorque, dt);
 
     const btTransform T = b.originTransform();
     const btMatrix3x3& R = T.getBasis();
-    const btVector3 up = R.getColumn(1), right = R.getColumn(0), forward = R.getColumn(2);
+    const btVector3 right = R.getColumn(0), forward = R.getColumn(2);
     const float g = std::max(glm::length(gravity), 0.1f);
     const float wheelCount = float(b.wheels.size());
     const float cornerMass = b.mass / wheelCount;
 
-    // 1-3: rays, suspension and spin.
+    // 2-3: suspension and spin on what the rays found.
     for (WheelRec* wp : b.wheels) {
         WheelRec& w = *wp;
         const WheelCollider& wc = *w.w;
@@ -76,15 +151,9 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
         w.c = wc.damper > 0 ? wc.damper : 2 * 0.6f * std::sqrt(w.k * cornerMass);
         w.cr = wc.reboundDamper > 0 ? wc.reboundDamper : w.c;
 
-        const btVector3 hard = T * toBt(w.centerLocal) + up * rest;
-        const float rayLen = rest + travel + 2 * r;
-        const btVector3 from = hard + up * r;
-        const btVector3 to = from - up * rayLen;
-        RayQuery q;
-        q.self = &b;
-        q.fromInside = true;
-        RayHit ray;
-        const bool hit = castRay(from, to, q, ray);
+        const float rayLen = w.rayLen;
+        const RayHit& ray = w.ray;
+        const bool hit = w.rayHit;
 
         w.ground = -1;
         w.groundVel = btVector3(0, 0, 0);
@@ -175,50 +244,14 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
         w.omega = freeSpin(w.omega0, 0, w.inertia, w.holdImpulse);
     }
 
-    // 5. Friction: Gauss-Seidel over the wheels. Each visit solves its own wheel exactly against
-    // the body as the other wheels left it: held by the brake, rolling with the brake slipping,
-    // or skidding on the friction circle.
-    for (int pass = 0; pass < kFrictionPasses; ++pass) {
-        for (WheelRec* wp : b.wheels) {
-            WheelRec& w = *wp;
-            if (!w.grounded || w.loadImpulse <= 0) continue;
-            const WheelCollider& wc = *w.w;
-            const float r = std::max(wc.radius, 0.01f);
-            const float I = w.inertia;
-            const btVector3 ground = w.ground >= 0 ? sb[size_t(w.ground)].velocityAt(w.p) : w.groundVel;
-            const btVector3 rel = sb[0].velocityAt(w.p) - ground;
-            const float uEx = float(rel.dot(w.f)) - w.Kf * w.lf;  // without this wheel's own push
-            const float vs = float(rel.dot(w.s));
-            float ls = w.ls - vs / w.Ks;
-            float lf, spin;
-            const float held = -uEx / w.Kf;
-            const float brakeNeeded = I * w.omega0 - r * held;
-            if (std::abs(brakeNeeded) <= w.holdImpulse) {
-                lf = held;
-                spin = 0;
-            } else {
-                const float brake = sign(brakeNeeded) * w.holdImpulse;
-                lf = (r * w.omega0 - r * brake / I - uEx) / (w.Kf + r * r / I);
-                spin = w.omega0 - (r * lf + brake) / I;
-            }
-            const float limit = std::max(wc.friction, 0.f) * w.loadImpulse;
-            const float mag = std::sqrt(lf * lf + ls * ls);
-            if (mag > limit) {
-                const float k = mag > 0 ? limit / mag : 0;
-                lf *= k;
-                ls *= k;
-                spin = freeSpin(w.omega0, r * lf, I, w.holdImpulse);  // skidding
-            }
-            const float dlf = lf - w.lf, dls = ls - w.ls;
-            const btVector3 j = w.f * dlf + w.s * dls;
-            sb[0].applyImpulse(j, w.p);
-            if (w.ground >= 0) sb[size_t(w.ground)].applyImpulse(-j, w.p);
-            w.omega = spin;
-            w.lf = lf;
-            w.ls = ls;
-        }
-    }
+}
 
+void WorldImpl::solveFriction(BodyRec& b, std::vector<SolverBody>& sb) {
+    for (int pass = 0; pass < kFrictionPasses; ++pass)
+        for (WheelRec* wp : b.wheels) frictionVisit(sb, *wp);
+}
+
+void WorldImpl::finishWheels(BodyRec& b, std::vector<SolverBody>& sb, btScalar dt) {
     // 6. Outputs.
     for (WheelRec* wp : b.wheels) {
         WheelRec& w = *wp;
@@ -245,6 +278,50 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
         s.rb->setLinearVelocity(s.rb->getLinearVelocity() + s.dv);
         s.rb->setAngularVelocity(s.rb->getAngularVelocity() + s.dw);
     }
+}
+
+void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
+    if (!wheelsAwake(b)) return;
+    castWheelRays(b);
+    prepareWheels(b, solverScratch, dt);
+    solveFriction(b, solverScratch);
+    finishWheels(b, solverScratch, dt);
+}
+
+// Vehicles whose wheels push only on themselves do not meet in the solve, so a few of them are
+// solved side by side: each body's passes and wheels go in the same order as alone (the same
+// figures to the bit), and the processor works on one body's chain while another's waits.
+void WorldImpl::stepAllWheels(btScalar dt) {
+    size_t lanes = 0;
+    auto flush = [&] {
+        if (lanes == 0) return;
+        size_t most = 0;
+        for (size_t l = 0; l < lanes; ++l) {
+            prepareWheels(*laneBodies[l], laneScratch[l], dt);
+            most = std::max(most, laneBodies[l]->wheels.size());
+        }
+        for (int pass = 0; pass < kFrictionPasses; ++pass)
+            for (size_t k = 0; k < most; ++k)
+                for (size_t l = 0; l < lanes; ++l)
+                    if (k < laneBodies[l]->wheels.size()) frictionVisit(laneScratch[l], *laneBodies[l]->wheels[k]);
+        for (size_t l = 0; l < lanes; ++l) finishWheels(*laneBodies[l], laneScratch[l], dt);
+        lanes = 0;
+    };
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        if (!b.inWorld || b.kinematic || b.wheels.empty() || !wheelsAwake(b)) continue;
+        if (castWheelRays(b)) {
+            laneBodies[lanes++] = &b;
+            if (lanes == kWheelLanes) flush();
+            continue;
+        }
+        // It pushes on another body, which may be one waiting here: those go first, as alone.
+        flush();
+        prepareWheels(b, solverScratch, dt);
+        solveFriction(b, solverScratch);
+        finishWheels(b, solverScratch, dt);
+    }
+    flush();
 }
 
 }  // namespace tv::detail
