@@ -296,3 +296,59 @@ TEST_F(WheelTest, OffTheGroundTheHitRecordIsLeftAsItWas) {
     EXPECT_FALSE(v.rl()->getGroundHit(h));
     EXPECT_EQ(h.point, contact);
 }
+
+TEST_F(WheelTest, VehiclesSolvedTogetherMoveExactlyAsEachDoesAlone) {
+    // Seven vehicles side by side, each doing something else; the third stands on a loose plate,
+    // which its wheels push, so the ones before and after it are solved apart from it.
+    struct Drive {
+        float front, rear, steer, brake;
+        bool onPlate;
+    };
+    const Drive drives[] = {
+        {0, 800, 0, 0, false},    {300, 300, 10, 0, false}, {0, 600, 0, 0, true},   {0, 0, 0, 500, false},
+        {0, 1500, -15, 0, false}, {0, 800, 25, 0, false},   {0, 0, 0, 0, false},
+    };
+    constexpr int kCount = int(std::size(drives));
+    struct End {
+        Vec3 pos, vel, spin;
+        Quat rot;
+        float rpm;
+    };
+    auto place = [&](int i) {
+        const Vec3 at(float(i) * 10 - 30, 0.05f, 0);
+        if (drives[i].onPlate) {
+            GameObject* plate = box("Plate", Vec3(at.x, 0.25f, 0), Vec3(6, 0.5f, 8), 2000);
+            plate->getComponent<Rigidbody>()->sleepThreshold = 0;
+        }
+        Vehicle v = vehicle(at + Vec3(0, drives[i].onPlate ? 0.5f : 0, 0));
+        v.setMotor(drives[i].front, drives[i].rear);
+        v.setSteer(drives[i].steer);
+        v.setBrake(drives[i].brake);
+        return v;
+    };
+    auto end = [](const Vehicle& v) {
+        return End{v.body->position(), v.body->velocity(), v.body->angularVelocity(), v.body->rotation(), v.rl()->rpm()};
+    };
+
+    ground(0.5f);
+    std::vector<Vehicle> all;
+    for (int i = 0; i < kCount; ++i) all.push_back(place(i));
+    seconds(1.5);
+    std::vector<End> together;
+    for (const Vehicle& v : all) together.push_back(end(v));
+    EXPECT_GT(together[0].vel.z, 1.f) << "the first one drives off";
+    EXPECT_GT(together[2].vel.z, 0.2f) << "the one on the plate drives too";
+
+    for (int i = 0; i < kCount; ++i) {
+        start();
+        ground(0.5f);
+        const Vehicle v = place(i);
+        seconds(1.5);
+        const End alone = end(v);
+        EXPECT_EQ(alone.pos, together[size_t(i)].pos) << i;
+        EXPECT_EQ(alone.rot, together[size_t(i)].rot) << i;
+        EXPECT_EQ(alone.vel, together[size_t(i)].vel) << i;
+        EXPECT_EQ(alone.spin, together[size_t(i)].spin) << i;
+        EXPECT_EQ(alone.rpm, together[size_t(i)].rpm) << i;
+    }
+}

@@ -295,6 +295,14 @@ void WorldImpl::stepAllWheels(btScalar dt) {
     size_t lanes = 0;
     auto flush = [&] {
         if (lanes == 0) return;
+        if (lanes == 1) {  // alone, as a vehicle on something that moves
+            BodyRec& only = *laneBodies[0];
+            prepareWheels(only, laneScratch[0], dt);
+            solveFriction(only, laneScratch[0]);
+            finishWheels(only, laneScratch[0], dt);
+            lanes = 0;
+            return;
+        }
         size_t most = 0;
         for (size_t l = 0; l < lanes; ++l) {
             prepareWheels(*laneBodies[l], laneScratch[l], dt);
