@@ -135,6 +135,7 @@ struct WheelRec {
     float Kf = 0, Ks = 0, inertia = 1, loadImpulse = 0, holdImpulse = 0, lf = 0, ls = 0;
     float slipF = 0, slipS = 0;
     RayHit ray;          // this step's ray, cast before the solve
+    btVector3 rayFrom, rayTo;
     bool rayHit = false;
     float rayLen = 0;
 };
@@ -336,6 +337,10 @@ struct WorldImpl {
 
     // Queries.
     bool castRay(const btVector3& from, const btVector3& to, const RayQuery& q, RayHit& out);
+    // Rays inside one box: gather the broadphase leaves once, then cast each among them.
+    void gatherRayLeaves(btVector3 lo, btVector3 hi);
+    bool castRayAmongLeaves(const btVector3& from, const btVector3& to, const RayQuery& q, RayHit& out);
+    std::vector<const btDbvtNode*> rayLeaves, rayStack;
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     void terrainEdited(ColliderRec& cr, const TerrainRect& rect);
     // Highest terrain surface (world y) under a world x-z box.

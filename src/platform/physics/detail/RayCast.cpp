@@ -151,10 +151,8 @@ struct BroadRay : btBroadphaseRayCallback {
 
 }  // namespace
 
-bool WorldImpl::castRay(const btVector3& from, const btVector3& to, const RayQuery& q, RayHit& out) {
-    Collect cb(from, to);
-    BroadRay br(q, cb);
-    broadphase.rayTest(from, to, br);
+namespace {
+bool report(const Collect& cb, RayHit& out) {
     if (!cb.hasHit()) return false;
     out.object = cb.m_collisionObject;
     out.child = cb.child;
@@ -162,6 +160,56 @@ bool WorldImpl::castRay(const btVector3& from, const btVector3& to, const RayQue
     out.point = cb.m_hitPointWorld;
     out.normal = cb.m_hitNormalWorld.length2() > 1e-12 ? cb.m_hitNormalWorld.normalized() : btVector3(0, 1, 0);
     return true;
+}
+}  // namespace
+
+bool WorldImpl::castRay(const btVector3& from, const btVector3& to, const RayQuery& q, RayHit& out) {
+    Collect cb(from, to);
+    BroadRay br(q, cb);
+    broadphase.rayTest(from, to, br);
+    return report(cb, out);
+}
+
+// Rays close together (one vehicle's wheels) share one walk of the broadphase: the leaves whose
+// boxes meet the rays' common box, in the order a walk finds them (the trees' first set, then the
+// second; the second child before the first). Each ray then puts those leaves to the same box test
+// as Bullet's ray walk does, in that order: every leaf the ray's walk reaches meets the common box
+// (a parent's box holds its children's, so a walk reaches just the leaves that pass the test), and
+// the ray finds what it would find alone. The common box is grown past any rounding of that test.
+void WorldImpl::gatherRayLeaves(btVector3 lo, btVector3 hi) {
+    const btVector3 grow(0.05f, 0.05f, 0.05f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
+    rayLeaves.clear();
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        rayStack.clear();
+        rayStack.push_back(set.m_root);
+        while (!rayStack.empty()) {
+            const btDbvtNode* n = rayStack.back();
+            rayStack.pop_back();
+            if (!Intersect(n->volume, box)) continue;
+            if (n->isinternal()) {
+                rayStack.push_back(n->childs[0]);
+                rayStack.push_back(n->childs[1]);
+            } else {
+                rayLeaves.push_back(n);
+            }
+        }
+    }
+}
+
+bool WorldImpl::castRayAmongLeaves(const btVector3& from, const btVector3& to, const RayQuery& q, RayHit& out) {
+    Collect cb(from, to);
+    BroadRay br(q, cb);
+    btVector3 bounds[2];
+    for (const btDbvtNode* leaf : rayLeaves) {
+        bounds[0] = leaf->volume.Mins();
+        bounds[1] = leaf->volume.Maxs();
+        btScalar tmin = 1;
+        if (btRayAabb2(from, br.m_rayDirectionInverse, br.m_signs, bounds, tmin, 0, br.m_lambda_max))
+            br.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+    return report(cb, out);
 }
 
 }  // namespace tv::detail

@@ -39,6 +39,8 @@ WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
     world.setForceUpdateAllAabbs(false);
     solverScratch.reserve(16);
     for (std::vector<SolverBody>& l : laneScratch) l.reserve(1);
+    rayLeaves.reserve(64);
+    rayStack.reserve(128);
     events.reserve(256);
 }
 

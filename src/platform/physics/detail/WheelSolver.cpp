@@ -101,7 +101,7 @@ bool WorldImpl::wheelsAwake(BodyRec& b) {
 bool WorldImpl::castWheelRays(BodyRec& b) {
     const btTransform T = b.originTransform();
     const btVector3 up = T.getBasis().getColumn(1);
-    bool alone = true;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (WheelRec* wp : b.wheels) {
         WheelRec& w = *wp;
         const WheelCollider& wc = *w.w;
@@ -109,15 +109,23 @@ bool WorldImpl::castWheelRays(BodyRec& b) {
         const float rest = std::max(wc.suspensionDistance, 0.f);
         const float travel = std::max(wc.suspensionTravel, 0.f);
         const btVector3 hard = T * toBt(w.centerLocal) + up * rest;
-        const float rayLen = rest + travel + 2 * r;
-        const btVector3 from = hard + up * r;
-        const btVector3 to = from - up * rayLen;
-        RayQuery q;
-        q.self = &b;
-        q.fromInside = true;
-        w.rayLen = rayLen;
+        w.rayLen = rest + travel + 2 * r;
+        w.rayFrom = hard + up * r;
+        w.rayTo = w.rayFrom - up * w.rayLen;
+        lo.setMin(w.rayFrom);
+        lo.setMin(w.rayTo);
+        hi.setMax(w.rayFrom);
+        hi.setMax(w.rayTo);
+    }
+    gatherRayLeaves(lo, hi);
+    RayQuery q;
+    q.self = &b;
+    q.fromInside = true;
+    bool alone = true;
+    for (WheelRec* wp : b.wheels) {
+        WheelRec& w = *wp;
         w.ray = RayHit{};
-        w.rayHit = castRay(from, to, q, w.ray);
+        w.rayHit = castRayAmongLeaves(w.rayFrom, w.rayTo, q, w.ray);
         if (w.rayHit) {
             const btRigidBody* gb = btRigidBody::upcast(w.ray.object);
             if (gb && gb->getInvMass() > 0) alone = false;
