@@ -1,6 +1,8 @@
 // Raycast wheels on a 3 t body: suspension, holding, braking, drive, lock, steering, pose, ground.
 #include "PhysicsFixture.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/physics/detail/Internal.h"
 
 #include <algorithm>
 
@@ -351,4 +353,67 @@ TEST_F(WheelTest, VehiclesSolvedTogetherMoveExactlyAsEachDoesAlone) {
         EXPECT_EQ(alone.spin, together[size_t(i)].spin) << i;
         EXPECT_EQ(alone.rpm, together[size_t(i)].rpm) << i;
     }
+}
+
+TEST_F(WheelTest, RaysCastAmongGatheredLeavesFindExactlyWhatEachFindsAlone) {
+    // Slabs whose tops meet and overlap at one height (a ray there finds two hits at once: the
+    // same one must win), a step, a sphere, a capsule (Bullet's own test), a trigger, a loose box.
+    ground();
+    for (int i = 0; i < 6; ++i) box("Slab", Vec3(float(i) * 2.5f - 6, 0.1f, 0), Vec3(3, 0.2f, 3), 0);
+    box("Step", Vec3(0, 0.3f, 3), Vec3(4, 0.6f, 2), 0);
+    box("Loose", Vec3(3, 0.5f, -3), Vec3(1, 1, 1), 200);
+    box("Zone", Vec3(-3, 0.5f, 3), Vec3(2, 1, 2), 0, true);
+    scene->createObject("Ball")->addComponent<SphereCollider>()->radius = 0.6f;
+    scene->find("Ball")->transform().setPosition(Vec3(-4, 0.3f, -3));
+    GameObject* pipe = scene->createObject("Pipe");
+    pipe->transform().setPosition(Vec3(5, 0.3f, 3));
+    pipe->addComponent<CapsuleCollider>()->direction = 0;
+    Vehicle v = vehicle(Vec3(0, 0.05f, -6));
+    steps(2);
+    detail::WorldImpl& w = world().impl();
+    ASSERT_TRUE(w.bodyByObject.count(v.object));
+    const detail::BodyRec* self = w.bodyByObject.at(v.object);
+
+    // Bundles of four rays, as a vehicle's wheels cast them, placed and tilted over the scene.
+    uint32_t seed = 12345;
+    auto rnd = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1 << 24);
+    };
+    int hits = 0, onEdges = 0;
+    for (int bundle = 0; bundle < 300; ++bundle) {
+        const Vec3 centre(rnd(-8, 8), rnd(0.3f, 1.5f), rnd(-7, 5));
+        const Quat tilt = angleAxis(rnd(0, 360), kUp) * angleAxis(rnd(-20, 20), kRight);
+        // Every tenth bundle lines up with the slabs' meeting edges.
+        const bool edge = bundle % 10 == 0;
+        btVector3 from[4], to[4], lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 at = edge ? Vec3(-4.75f + 2.5f * float(k), centre.y, rnd(-1, 1))
+                                 : centre + tilt * Vec3(k % 2 ? 0.95f : -0.95f, 0, k < 2 ? 1.3f : -1.3f);
+            from[k] = detail::toBt(at);
+            to[k] = from[k] - detail::toBt(edge ? Vec3(0, 1.8f, 0) : tilt * Vec3(0, 1.8f, 0));
+            lo.setMin(from[k]), lo.setMin(to[k]), hi.setMax(from[k]), hi.setMax(to[k]);
+        }
+        detail::RayQuery q;
+        q.self = bundle % 2 ? self : nullptr;
+        q.fromInside = bundle % 3 != 0;
+        q.hitTriggers = bundle % 5 == 0;
+        w.gatherRayLeaves(lo, hi);
+        for (int k = 0; k < 4; ++k) {
+            detail::RayHit alone, together;
+            const bool a = w.castRay(from[k], to[k], q, alone);
+            const bool t = w.castRayAmongLeaves(from[k], to[k], q, together);
+            ASSERT_EQ(a, t) << "bundle " << bundle << " ray " << k;
+            if (!a) continue;
+            ++hits;
+            onEdges += edge;
+            EXPECT_EQ(alone.object, together.object) << "bundle " << bundle << " ray " << k;
+            EXPECT_EQ(alone.child, together.child);
+            EXPECT_EQ(alone.fraction, together.fraction);
+            EXPECT_EQ(alone.point, together.point);
+            EXPECT_EQ(alone.normal, together.normal);
+        }
+    }
+    EXPECT_GT(hits, 600) << "most rays land on something";
+    EXPECT_GT(onEdges, 100) << "the rays on the slabs' meeting edges land";
 }
