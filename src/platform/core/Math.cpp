@@ -5,6 +5,8 @@
 namespace tv {
 
 Quat angleAxis(float degrees, Vec3 axis) {
+    // A unit axis (the usual constant ones) would be divided by exactly 1.
+    if (glm::dot(axis, axis) == 1.f) return glm::angleAxis(degrees * kDeg2Rad, axis);
     float len = glm::length(axis);
     if (len < 1e-12f) return identityQuat();
     return glm::angleAxis(degrees * kDeg2Rad, axis / len);

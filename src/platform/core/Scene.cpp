@@ -164,9 +164,11 @@ void Scene::flushDestroys() {
             if (!o->destroyed_) destroyNow(*o);
     }
     routines_.flush();
-    const size_t had = behaviours_.size();
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    if (behaviours_.size() != had) behavioursChanged();
+    if (behaviourHoles_) {
+        behaviourHoles_ = false;
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+        behavioursChanged();
+    }
 }
 
 void Scene::destroyNow(GameObject& o) {
@@ -198,6 +200,7 @@ void Scene::destroyNow(GameObject& o) {
 void Scene::unlinkComponent(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         behavioursChanged();
+        behaviourHoles_ = true;
         stopAllRoutines(*b);
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
         std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));

@@ -142,6 +142,7 @@ private:
     // they were at behaviourEpoch_ == listedEpoch_: a frame visits only what has work.
     std::vector<uint32_t> runsUpdate_, runsFixedUpdate_, runsLateUpdate_;
     uint64_t behaviourEpoch_ = 1, listedEpoch_ = 0;
+    bool behaviourHoles_ = false;  // a removed behaviour left a null in behaviours_
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     RoutineScheduler routines_;
