@@ -1,9 +1,10 @@
 // Headless frame cost of N tractor rigs on flat ground with the throttle held (N = 1, 5, 20, 50),
 // beside the same scene in Godot 3's VehicleBody (20 bodies with four VehicleWheels each), run
 // from the small project in bench/game/godot_fleet when godot3-server is installed. Printed as
-// `name: value unit`. The 20-body pair is run in alternating rounds and fleet.ratio20 is the
-// median of the rounds' ratios: on a shared machine the speed drifts between two runs seconds
-// apart by more than the margin being measured.
+// `name: value unit`. The 20-body pair is run in rounds and fleet.ratio20 is the median of the
+// rounds' ratios: on a shared machine the speed drifts between two runs seconds apart by more than
+// the margin being measured. Each round runs the two back to back, ours first in one round and
+// Godot first in the next, so a drift within a round favours neither.
 //
 //   bench_fleet [--frames N] [--no-godot] [--rigs N] [--trace-allocations]
 //   (--rigs: only that fleet, e.g. to profile it)
@@ -28,7 +29,7 @@ namespace {
 using namespace tv;
 
 constexpr double kFrame = 1.0 / 60;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 bool gTrace = false;  // --trace-allocations: the steady frames' allocation stacks, printed
 
 std::string fleetScene(int n) {
@@ -137,7 +138,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    double ours20 = 0;
     std::vector<double> ours20s;
     long allocations = 0;
     if (only > 0) {
@@ -153,7 +153,6 @@ int main(int argc, char** argv) {
         if (!runFleet(n, frames, r)) return 1;
         std::printf("fleet.frame%d: %.1f us\n", n, r.usPerFrame);
         std::printf("fleet.distance%d: %.1f m\n", n, r.metres);
-        if (n == 20) ours20s.push_back(ours20 = r.usPerFrame);
         allocations += r.allocations;
     }
     std::printf("fleet.allocations: %ld per %d frames\n", allocations, frames * 4);
@@ -164,22 +163,25 @@ int main(int argc, char** argv) {
     }
     for (int n : {1, 5, 20, 50}) {
         double g = 0;
-        if (!runGodot(n, frames, g)) {
-            std::printf("fleet.godot%d: failed\n", n);
-            continue;
-        }
         if (n != 20) {
-            std::printf("fleet.godot%d: %.1f us\n", n, g);
+            if (runGodot(n, frames, g)) std::printf("fleet.godot%d: %.1f us\n", n, g);
+            else std::printf("fleet.godot%d: failed\n", n);
             continue;
         }
-        std::vector<double> godot20{g}, ratios;
-        if (g > 0) ratios.push_back(ours20 / g);
-        for (int round = 1; round < kRounds; ++round) {
+        std::vector<double> godot20, ratios;
+        for (int round = 0; round < kRounds; ++round) {
             FleetResult r;
-            if (!runFleet(20, frames, r) || !runGodot(20, frames, g) || g <= 0) break;
+            const bool oursFirst = round % 2 == 0;
+            if (oursFirst && !runFleet(20, frames, r)) break;
+            if (!runGodot(20, frames, g) || g <= 0) break;
+            if (!oursFirst && !runFleet(20, frames, r)) break;
             ours20s.push_back(r.usPerFrame);
             godot20.push_back(g);
             ratios.push_back(r.usPerFrame / g);
+        }
+        if (godot20.empty()) {
+            std::printf("fleet.godot20: failed\n");
+            continue;
         }
         std::printf("fleet.godot20: %.1f us\n", bench::median(godot20));
         std::printf("fleet.ours20_rounds: %.1f us\n", bench::median(ours20s));
