@@ -300,32 +300,32 @@ TEST_F(WheelTest, OffTheGroundTheHitRecordIsLeftAsItWas) {
 }
 
 TEST_F(WheelTest, VehiclesSolvedTogetherMoveExactlyAsEachDoesAlone) {
-    // Seven vehicles side by side, each doing something else; the third stands on a loose plate,
-    // which its wheels push, so the ones before and after it are solved apart from it.
+    // Twelve vehicles side by side, each doing something else; the third stands on a loose plate,
+    // which its wheels push, so the two before it are solved apart from the nine after it (eight
+    // together, then one alone).
     struct Drive {
         float front, rear, steer, brake;
-        bool onPlate;
     };
     const Drive drives[] = {
-        {0, 800, 0, 0, false},    {300, 300, 10, 0, false}, {0, 600, 0, 0, true},   {0, 0, 0, 500, false},
-        {0, 1500, -15, 0, false}, {0, 800, 25, 0, false},   {0, 0, 0, 0, false},
+        {0, 800, 0, 0}, {300, 300, 10, 0}, {0, 600, 0, 0}, {0, 0, 0, 500}, {0, 1500, -15, 0}, {0, 800, 25, 0}, {0, 0, 0, 0},
     };
-    constexpr int kCount = int(std::size(drives));
+    constexpr int kCount = 12, kOnPlate = 2;
     struct End {
         Vec3 pos, vel, spin;
         Quat rot;
         float rpm;
     };
     auto place = [&](int i) {
-        const Vec3 at(float(i) * 10 - 30, 0.05f, 0);
-        if (drives[i].onPlate) {
+        const Vec3 at(float(i) * 10 - 60, 0.05f, 0);
+        if (i == kOnPlate) {
             GameObject* plate = box("Plate", Vec3(at.x, 0.25f, 0), Vec3(6, 0.5f, 8), 2000);
             plate->getComponent<Rigidbody>()->sleepThreshold = 0;
         }
-        Vehicle v = vehicle(at + Vec3(0, drives[i].onPlate ? 0.5f : 0, 0));
-        v.setMotor(drives[i].front, drives[i].rear);
-        v.setSteer(drives[i].steer);
-        v.setBrake(drives[i].brake);
+        const Drive& d = drives[size_t(i) % std::size(drives)];
+        Vehicle v = vehicle(at + Vec3(0, i == kOnPlate ? 0.5f : 0, 0), i < 7 ? 3000.f : 1800.f);
+        v.setMotor(d.front, d.rear);
+        v.setSteer(i < 7 ? d.steer : -d.steer);
+        v.setBrake(d.brake);
         return v;
     };
     auto end = [](const Vehicle& v) {
@@ -339,7 +339,7 @@ TEST_F(WheelTest, VehiclesSolvedTogetherMoveExactlyAsEachDoesAlone) {
     std::vector<End> together;
     for (const Vehicle& v : all) together.push_back(end(v));
     EXPECT_GT(together[0].vel.z, 1.f) << "the first one drives off";
-    EXPECT_GT(together[2].vel.z, 0.2f) << "the one on the plate drives too";
+    EXPECT_GT(together[kOnPlate].vel.z, 0.2f) << "the one on the plate drives too";
 
     for (int i = 0; i < kCount; ++i) {
         start();

@@ -291,7 +291,7 @@ struct WorldImpl {
     btManifoldArray manifoldScratch;
     std::vector<SolverBody> solverScratch;
     // Vehicles solved side by side (stepAllWheels), each with its own solver copy.
-    static constexpr size_t kWheelLanes = 4;
+    static constexpr size_t kWheelLanes = 8;
     std::array<BodyRec*, kWheelLanes> laneBodies{};
     std::array<std::vector<SolverBody>, kWheelLanes> laneScratch;
 

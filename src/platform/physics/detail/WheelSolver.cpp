@@ -2,6 +2,10 @@
 // predicted velocity, run in the world's pre-tick so the step integrates what the wheels did.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/Internal.h"
@@ -11,6 +15,7 @@ namespace tv::detail {
 namespace {
 
 constexpr int kFrictionPasses = 8;
+constexpr size_t kLaneWheels = 8;  // a vehicle with more wheels is solved alone
 constexpr float kMaxSpin = 400;  // rad/s; an unloaded wheel under torque stops speeding up here
 
 // v* = v + (forces incl. gravity + last step's joint forces) / m * dt, and the same for spin.
@@ -76,6 +81,138 @@ void frictionVisit(std::vector<SolverBody>& sb, WheelRec& w) {
     w.omega = spin;
     w.lf = lf;
     w.ls = ls;
+}
+
+
+// ---- four vehicles' friction at once --------------------------------------------------------
+// The same sums as frictionVisit, one vehicle in each of four lanes: every lane adds, multiplies,
+// divides and takes roots of the same figures in the same order, so each ends where it would
+// alone, to the bit. Both sides of each choice are worked out and the lane's own is kept.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+F4 splat(float x) { return F4{x, x, x, x}; }
+F4 pick(I4 m, F4 a, F4 b) { return (F4)(((I4)a & m) | ((I4)b & ~m)); }
+F4 absF(F4 x) { return (F4)((I4)x & I4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff}); }
+F4 signF(F4 x) { return pick(x > splat(0), splat(1), pick(x < splat(0), splat(-1), splat(0))); }
+F4 sqrtF(F4 x) {
+#if defined(__SSE__)
+    return (F4)_mm_sqrt_ps((__m128)x);
+#else
+    return F4{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
+#endif
+}
+F4 freeSpinF(F4 omega0, F4 groundImpulse, F4 inertia, F4 hold) {
+    const F4 a = inertia * omega0 - groundImpulse;
+    return pick(absF(a) <= hold, splat(0), (a - signF(a) * hold) / inertia);
+}
+
+struct LaneWheel {
+    F4 px, py, pz;  // contact less the body's centre of mass
+    F4 fx, fy, fz, sx, sy, sz, gx, gy, gz;
+    F4 Kf, Ks, I, r, omega0, hold, limit;
+    F4 lf, ls, omega;
+    I4 on;
+};
+struct LaneBodies {
+    F4 vx, vy, vz, wx, wy, wz, dvx, dvy, dvz, dwx, dwy, dwz;
+    F4 invMass, lx, ly, lz, ax, ay, az;
+    F4 m[3][3];
+    LaneWheel wheel[kLaneWheels];
+};
+
+void loadLanes(LaneBodies& L, BodyRec* const* bodies, std::vector<SolverBody>* const* sbs, size_t lanes, size_t most) {
+    L = LaneBodies{};
+    for (size_t l = 0; l < lanes; ++l) {
+        const SolverBody& s = (*sbs[l])[0];
+        L.vx[l] = s.v.x(), L.vy[l] = s.v.y(), L.vz[l] = s.v.z();
+        L.wx[l] = s.w.x(), L.wy[l] = s.w.y(), L.wz[l] = s.w.z();
+        L.dvx[l] = s.dv.x(), L.dvy[l] = s.dv.y(), L.dvz[l] = s.dv.z();
+        L.dwx[l] = s.dw.x(), L.dwy[l] = s.dw.y(), L.dwz[l] = s.dw.z();
+        L.invMass[l] = s.invMass;
+        L.lx[l] = s.linFactor.x(), L.ly[l] = s.linFactor.y(), L.lz[l] = s.linFactor.z();
+        L.ax[l] = s.angFactor.x(), L.ay[l] = s.angFactor.y(), L.az[l] = s.angFactor.z();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) L.m[i][j][l] = s.invI[i][j];
+        const std::vector<WheelRec*>& wheels = bodies[l]->wheels;
+        for (size_t k = 0; k < most; ++k) {
+            LaneWheel& d = L.wheel[k];
+            // Lanes without this wheel, or whose wheel has no load, keep harmless figures.
+            d.Kf[l] = d.Ks[l] = d.I[l] = 1;
+            if (k >= wheels.size()) continue;
+            const WheelRec& w = *wheels[k];
+            d.lf[l] = w.lf, d.ls[l] = w.ls, d.omega[l] = w.omega;
+            if (!w.grounded || w.loadImpulse <= 0) continue;
+            const btVector3 rp = w.p - s.com;
+            d.px[l] = rp.x(), d.py[l] = rp.y(), d.pz[l] = rp.z();
+            d.fx[l] = w.f.x(), d.fy[l] = w.f.y(), d.fz[l] = w.f.z();
+            d.sx[l] = w.s.x(), d.sy[l] = w.s.y(), d.sz[l] = w.s.z();
+            d.gx[l] = w.groundVel.x(), d.gy[l] = w.groundVel.y(), d.gz[l] = w.groundVel.z();
+            d.Kf[l] = w.Kf, d.Ks[l] = w.Ks, d.I[l] = w.inertia;
+            d.r[l] = std::max(w.w->radius, 0.01f);
+            d.omega0[l] = w.omega0, d.hold[l] = w.holdImpulse;
+            d.limit[l] = std::max(w.w->friction, 0.f) * w.loadImpulse;
+            d.on[l] = -1;
+        }
+    }
+}
+
+void storeLanes(const LaneBodies& L, BodyRec* const* bodies, std::vector<SolverBody>* const* sbs, size_t lanes, size_t most) {
+    for (size_t l = 0; l < lanes; ++l) {
+        SolverBody& s = (*sbs[l])[0];
+        s.v = btVector3(L.vx[l], L.vy[l], L.vz[l]);
+        s.w = btVector3(L.wx[l], L.wy[l], L.wz[l]);
+        s.dv = btVector3(L.dvx[l], L.dvy[l], L.dvz[l]);
+        s.dw = btVector3(L.dwx[l], L.dwy[l], L.dwz[l]);
+        const std::vector<WheelRec*>& wheels = bodies[l]->wheels;
+        for (size_t k = 0; k < most && k < wheels.size(); ++k) {
+            WheelRec& w = *wheels[k];
+            w.lf = L.wheel[k].lf[l], w.ls = L.wheel[k].ls[l], w.omega = L.wheel[k].omega[l];
+        }
+    }
+}
+
+// frictionVisit for a wheel slot of all lanes; the comments there hold.
+void frictionVisitLanes(LaneBodies& L, LaneWheel& d) {
+    const I4 on = d.on;
+    // rel = v + w x rp - ground
+    const F4 rx = (L.vx + (L.wy * d.pz - L.wz * d.py)) - d.gx;
+    const F4 ry = (L.vy + (L.wz * d.px - L.wx * d.pz)) - d.gy;
+    const F4 rz = (L.vz + (L.wx * d.py - L.wy * d.px)) - d.gz;
+    const F4 uEx = (rx * d.fx + ry * d.fy + rz * d.fz) - d.Kf * d.lf;
+    const F4 vs = rx * d.sx + ry * d.sy + rz * d.sz;
+    F4 ls = d.ls - vs / d.Ks;
+    const F4 held = -uEx / d.Kf;
+    const F4 brakeNeeded = d.I * d.omega0 - d.r * held;
+    const I4 isHeld = absF(brakeNeeded) <= d.hold;
+    const F4 brake = signF(brakeNeeded) * d.hold;
+    const F4 lfRoll = (d.r * d.omega0 - d.r * brake / d.I - uEx) / (d.Kf + d.r * d.r / d.I);
+    const F4 spinRoll = d.omega0 - (d.r * lfRoll + brake) / d.I;
+    F4 lf = pick(isHeld, held, lfRoll);
+    F4 spin = pick(isHeld, splat(0), spinRoll);
+    const F4 mag = sqrtF(lf * lf + ls * ls);
+    const I4 skid = mag > d.limit;
+    const F4 k = pick(mag > splat(0), d.limit / mag, splat(0));
+    const F4 lfSkid = lf * k, lsSkid = ls * k;
+    const F4 spinSkid = freeSpinF(d.omega0, d.r * lfSkid, d.I, d.hold);
+    lf = pick(skid, lfSkid, lf);
+    ls = pick(skid, lsSkid, ls);
+    spin = pick(skid, spinSkid, spin);
+    const F4 dlf = lf - d.lf, dls = ls - d.ls;
+    const F4 jx = d.fx * dlf + d.sx * dls, jy = d.fy * dlf + d.sy * dls, jz = d.fz * dlf + d.sz * dls;
+    // applyImpulse(j, p)
+    const F4 linx = jx * L.invMass * L.lx, liny = jy * L.invMass * L.ly, linz = jz * L.invMass * L.lz;
+    const F4 cx = d.py * jz - d.pz * jy, cy = d.pz * jx - d.px * jz, cz = d.px * jy - d.py * jx;
+    const F4 angx = (L.m[0][0] * cx + L.m[0][1] * cy + L.m[0][2] * cz) * L.ax;
+    const F4 angy = (L.m[1][0] * cx + L.m[1][1] * cy + L.m[1][2] * cz) * L.ay;
+    const F4 angz = (L.m[2][0] * cx + L.m[2][1] * cy + L.m[2][2] * cz) * L.az;
+    L.dvx = pick(on, L.dvx + linx, L.dvx), L.dvy = pick(on, L.dvy + liny, L.dvy), L.dvz = pick(on, L.dvz + linz, L.dvz);
+    L.dwx = pick(on, L.dwx + angx, L.dwx), L.dwy = pick(on, L.dwy + angy, L.dwy), L.dwz = pick(on, L.dwz + angz, L.dwz);
+    L.vx = pick(on, L.vx + linx, L.vx), L.vy = pick(on, L.vy + liny, L.vy), L.vz = pick(on, L.vz + linz, L.vz);
+    L.wx = pick(on, L.wx + angx, L.wx), L.wy = pick(on, L.wy + angy, L.wy), L.wz = pick(on, L.wz + angz, L.wz);
+    d.omega = pick(on, spin, d.omega);
+    d.lf = pick(on, lf, d.lf);
+    d.ls = pick(on, ls, d.ls);
 }
 
 }  // namespace
@@ -296,9 +433,9 @@ void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
     finishWheels(b, solverScratch, dt);
 }
 
-// Vehicles whose wheels push only on themselves do not meet in the solve, so a few of them are
-// solved side by side: each body's passes and wheels go in the same order as alone (the same
-// figures to the bit), and the processor works on one body's chain while another's waits.
+// Vehicles whose wheels push only on themselves do not meet in the solve, so up to eight of them
+// are solved side by side, one in each lane (frictionVisitLanes): each body's passes and wheels go
+// in the same order as alone, with the same figures to the bit.
 void WorldImpl::stepAllWheels(btScalar dt) {
     size_t lanes = 0;
     auto flush = [&] {
@@ -312,21 +449,31 @@ void WorldImpl::stepAllWheels(btScalar dt) {
             return;
         }
         size_t most = 0;
+        std::array<std::vector<SolverBody>*, kWheelLanes> sbs{};
         for (size_t l = 0; l < lanes; ++l) {
             prepareWheels(*laneBodies[l], laneScratch[l], dt);
             most = std::max(most, laneBodies[l]->wheels.size());
+            sbs[l] = &laneScratch[l];
         }
+        // Two blocks of four: while one block's chain of sums waits on a division, the other's runs.
+        LaneBodies L[2];
+        const size_t first = std::min<size_t>(lanes, 4), second = lanes - first;
+        loadLanes(L[0], laneBodies.data(), sbs.data(), first, most);
+        if (second > 0) loadLanes(L[1], laneBodies.data() + 4, sbs.data() + 4, second, most);
         for (int pass = 0; pass < kFrictionPasses; ++pass)
-            for (size_t k = 0; k < most; ++k)
-                for (size_t l = 0; l < lanes; ++l)
-                    if (k < laneBodies[l]->wheels.size()) frictionVisit(laneScratch[l], *laneBodies[l]->wheels[k]);
+            for (size_t k = 0; k < most; ++k) {
+                frictionVisitLanes(L[0], L[0].wheel[k]);
+                if (second > 0) frictionVisitLanes(L[1], L[1].wheel[k]);
+            }
+        storeLanes(L[0], laneBodies.data(), sbs.data(), first, most);
+        if (second > 0) storeLanes(L[1], laneBodies.data() + 4, sbs.data() + 4, second, most);
         for (size_t l = 0; l < lanes; ++l) finishWheels(*laneBodies[l], laneScratch[l], dt);
         lanes = 0;
     };
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (!b.inWorld || b.kinematic || b.wheels.empty() || !wheelsAwake(b)) continue;
-        if (castWheelRays(b)) {
+        if (castWheelRays(b) && b.wheels.size() <= kLaneWheels) {
             laneBodies[lanes++] = &b;
             if (lanes == kWheelLanes) flush();
             continue;
