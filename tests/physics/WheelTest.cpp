@@ -398,7 +398,7 @@ TEST_F(WheelTest, RaysCastAmongGatheredLeavesFindExactlyWhatEachFindsAlone) {
         q.self = bundle % 2 ? self : nullptr;
         q.fromInside = bundle % 3 != 0;
         q.hitTriggers = bundle % 5 == 0;
-        w.gatherRayLeaves(lo, hi);
+        w.gatherRayLeaves(lo, hi, q);
         for (int k = 0; k < 4; ++k) {
             detail::RayHit alone, together;
             const bool a = w.castRay(from[k], to[k], q, alone);

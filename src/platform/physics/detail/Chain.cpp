@@ -1,9 +1,12 @@
+#include <cstring>
+
 #include "platform/physics/detail/Internal.h"
 
 namespace tv::detail {
 
 Pose walkChain(const Transform& t, const Transform* stop, Chain& chain) {
     chain.count = 0;
+    chain.composed = false;
     chain.overflow = false;
     chain.endsAtRoot = false;
     Pose out;
@@ -17,7 +20,7 @@ Pose walkChain(const Transform& t, const Transform* stop, Chain& chain) {
     return out;
 }
 
-bool followChain(const Transform& t, const Transform* stop, const Chain& chain, Pose& out) {
+bool followChain(const Transform& t, const Transform* stop, Chain& chain, Pose& out) {
     if (chain.overflow) {
         // Deep hierarchies are walked in full; rare enough not to matter.
         Chain scratch;
@@ -29,14 +32,24 @@ bool followChain(const Transform& t, const Transform* stop, const Chain& chain, 
         return &t == stop;
     }
     if (chain.links[0] != &t) return false;
-    out = Pose{};
+    // Local poses that are the same to the bit as last time compose to the same pose.
+    bool same = chain.composed;
     for (int i = 0; i < chain.count; ++i) {
         const Transform* cur = chain.links[size_t(i)];
         const Transform* expectedParent = i + 1 < chain.count ? chain.links[size_t(i + 1)]
                                                               : (chain.endsAtRoot ? nullptr : stop);
         if (cur->parent() != expectedParent) return false;
-        out = compose(localPose(*cur), out);
+        const Pose local = localPose(*cur);
+        if (same && std::memcmp(&local, &chain.seen[size_t(i)], sizeof local) != 0) same = false;
+        chain.seen[size_t(i)] = local;
     }
+    if (!same) {
+        Pose p;
+        for (int i = 0; i < chain.count; ++i) p = compose(chain.seen[size_t(i)], p);
+        chain.made = p;
+        chain.composed = true;
+    }
+    out = chain.made;
     return true;
 }
 

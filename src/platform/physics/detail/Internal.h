@@ -59,6 +59,10 @@ struct Chain {
     int count = 0;
     bool endsAtRoot = false;
     bool overflow = false;
+    // The links' local poses last followed and what they composed to.
+    std::array<Pose, 12> seen{};
+    Pose made;
+    bool composed = false;
 };
 
 // Walks from `t` up to `stop` (exclusive; null walks to the root inclusive), composing the local
@@ -68,7 +72,7 @@ Pose walkChain(const Transform& t, const Transform* stop, Chain& chain);
 // The nearest enabled Rigidbody on an object or its ancestors.
 Rigidbody* nearestBodyOf(const GameObject& o);
 // Recomposes along a recorded chain; false when a link was re-parented since.
-bool followChain(const Transform& t, const Transform* stop, const Chain& chain, Pose& out);
+bool followChain(const Transform& t, const Transform* stop, Chain& chain, Pose& out);
 
 struct BodyRec;
 struct WorldImpl;
@@ -338,7 +342,7 @@ struct WorldImpl {
     // Queries.
     bool castRay(const btVector3& from, const btVector3& to, const RayQuery& q, RayHit& out);
     // Rays inside one box: gather the broadphase leaves once, then cast each among them.
-    void gatherRayLeaves(btVector3 lo, btVector3 hi);
+    void gatherRayLeaves(btVector3 lo, btVector3 hi, const RayQuery& q);
     bool castRayAmongLeaves(const btVector3& from, const btVector3& to, const RayQuery& q, RayHit& out);
     std::vector<const btDbvtNode*> rayLeaves, rayStack;
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;

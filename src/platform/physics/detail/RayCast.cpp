@@ -64,6 +64,20 @@ bool raySphere(const btVector3& o, const btVector3& d, btScalar r, bool fromInsi
     return true;
 }
 
+// Whether a query's rays may stop at an object at all (by its flags and bodies, not its shape).
+bool rayMayHit(const RayQuery& q, const btCollisionObject* o) {
+    if (o->getBroadphaseHandle() && o->getBroadphaseHandle()->m_collisionFilterGroup == 0) return false;
+    if (!q.hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    if (q.self) {
+        if (o == q.self->body) return false;
+        for (const JointRec* j : q.self->joints) {
+            if (j->a && j->a->body == o) return false;
+            if (j->b && j->b->body == o) return false;
+        }
+    }
+    return true;
+}
+
 struct Collect : btCollisionWorld::ClosestRayResultCallback {
     int child = -1, currentChild = -1;
     Collect(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
@@ -90,18 +104,7 @@ struct BroadRay : btBroadphaseRayCallback {
         m_lambda_max = dir.dot(c.m_rayToWorld - c.m_rayFromWorld);
     }
 
-    bool accepts(const btCollisionObject* o) const {
-        if (o->getBroadphaseHandle() && o->getBroadphaseHandle()->m_collisionFilterGroup == 0) return false;
-        if (!q.hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-        if (q.self) {
-            if (o == q.self->body) return false;
-            for (const JointRec* j : q.self->joints) {
-                if (j->a && j->a->body == o) return false;
-                if (j->b && j->b->body == o) return false;
-            }
-        }
-        return true;
-    }
+    bool accepts(const btCollisionObject* o) const { return rayMayHit(q, o); }
 
     // Exact shapes report here; false hands the shape to Bullet.
     bool exact(const btCollisionObject* obj, const btCollisionShape* shape, const btTransform& t, int child) {
@@ -171,12 +174,13 @@ bool WorldImpl::castRay(const btVector3& from, const btVector3& to, const RayQue
 }
 
 // Rays close together (one vehicle's wheels) share one walk of the broadphase: the leaves whose
-// boxes meet the rays' common box, in the order a walk finds them (the trees' first set, then the
-// second; the second child before the first). Each ray then puts those leaves to the same box test
-// as Bullet's ray walk does, in that order: every leaf the ray's walk reaches meets the common box
-// (a parent's box holds its children's, so a walk reaches just the leaves that pass the test), and
-// the ray finds what it would find alone. The common box is grown past any rounding of that test.
-void WorldImpl::gatherRayLeaves(btVector3 lo, btVector3 hi) {
+// boxes meet the rays' common box and whose objects the query may hit, in the order a walk finds
+// them (the trees' first set, then the second; the second child before the first). Each ray then
+// puts those leaves to the same box test as Bullet's ray walk does, in that order: every leaf the
+// ray's walk reaches meets the common box (a parent's box holds its children's, so a walk reaches
+// just the leaves that pass the test), and the ray finds what it would find alone. The common box
+// is grown past any rounding of that test.
+void WorldImpl::gatherRayLeaves(btVector3 lo, btVector3 hi, const RayQuery& q) {
     const btVector3 grow(0.05f, 0.05f, 0.05f);
     const btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
     rayLeaves.clear();
@@ -191,8 +195,9 @@ void WorldImpl::gatherRayLeaves(btVector3 lo, btVector3 hi) {
             if (n->isinternal()) {
                 rayStack.push_back(n->childs[0]);
                 rayStack.push_back(n->childs[1]);
-            } else {
-                rayLeaves.push_back(n);
+            } else if (rayMayHit(q, static_cast<const btCollisionObject*>(
+                           static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject))) {
+                rayLeaves.push_back(n);  // (the vehicle's own body and triggers never are)
             }
         }
     }

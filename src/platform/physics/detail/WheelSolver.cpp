@@ -254,10 +254,10 @@ bool WorldImpl::castWheelRays(BodyRec& b) {
         hi.setMax(w.rayFrom);
         hi.setMax(w.rayTo);
     }
-    gatherRayLeaves(lo, hi);
     RayQuery q;
     q.self = &b;
     q.fromInside = true;
+    gatherRayLeaves(lo, hi, q);
     bool alone = true;
     for (WheelRec* wp : b.wheels) {
         WheelRec& w = *wp;
