@@ -327,8 +327,8 @@ struct WorldImpl {
     void step(double dt);
     static void preTick(btDynamicsWorld* w, btScalar timeStep);
     void preTickImpl(btScalar timeStep);
-    void stepWheels(BodyRec& b, btScalar timeStep);  // one vehicle alone
     void stepAllWheels(btScalar timeStep);
+    void solveAlone(BodyRec& b, std::vector<SolverBody>& sb, btScalar timeStep);  // its rays cast
     bool wheelsAwake(BodyRec& b);
     bool castWheelRays(BodyRec& b);
     void prepareWheels(BodyRec& b, std::vector<SolverBody>& sb, btScalar timeStep);

@@ -425,12 +425,10 @@ void WorldImpl::finishWheels(BodyRec& b, std::vector<SolverBody>& sb, btScalar d
     }
 }
 
-void WorldImpl::stepWheels(BodyRec& b, btScalar dt) {
-    if (!wheelsAwake(b)) return;
-    castWheelRays(b);
-    prepareWheels(b, solverScratch, dt);
-    solveFriction(b, solverScratch);
-    finishWheels(b, solverScratch, dt);
+void WorldImpl::solveAlone(BodyRec& b, std::vector<SolverBody>& sb, btScalar dt) {
+    prepareWheels(b, sb, dt);
+    solveFriction(b, sb);
+    finishWheels(b, sb, dt);
 }
 
 // Vehicles whose wheels push only on themselves do not meet in the solve, so up to eight of them
@@ -441,10 +439,7 @@ void WorldImpl::stepAllWheels(btScalar dt) {
     auto flush = [&] {
         if (lanes == 0) return;
         if (lanes == 1) {  // alone, as a vehicle on something that moves
-            BodyRec& only = *laneBodies[0];
-            prepareWheels(only, laneScratch[0], dt);
-            solveFriction(only, laneScratch[0]);
-            finishWheels(only, laneScratch[0], dt);
+            solveAlone(*laneBodies[0], laneScratch[0], dt);
             lanes = 0;
             return;
         }
@@ -480,9 +475,7 @@ void WorldImpl::stepAllWheels(btScalar dt) {
         }
         // It pushes on another body, which may be one waiting here: those go first, as alone.
         flush();
-        prepareWheels(b, solverScratch, dt);
-        solveFriction(b, solverScratch);
-        finishWheels(b, solverScratch, dt);
+        solveAlone(b, solverScratch, dt);
     }
     flush();
 }
