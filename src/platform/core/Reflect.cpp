@@ -533,12 +533,12 @@ void TypeInfo::index() {
 }
 
 const FieldInfo* TypeInfo::findField(std::string_view n) const {
-    auto it = fieldIndex_.find(std::string(n));
+    auto it = fieldIndex_.find(n);
     return it == fieldIndex_.end() ? nullptr : &fields[it->second];
 }
 
 const HandlerInfo* TypeInfo::findHandler(std::string_view n) const {
-    auto it = handlerIndex_.find(std::string(n));
+    auto it = handlerIndex_.find(n);
     return it == handlerIndex_.end() ? nullptr : &handlers[it->second];
 }
 
@@ -565,7 +565,7 @@ TypeInfo& TypeRegistry::begin(std::string name, std::type_index type, bool isBeh
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -181,6 +182,12 @@ struct FieldInfo {
     bool emptyReference(const Component& c) const;
 };
 
+// Names looked up without making a string of them: a scene's load looks up thousands.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
@@ -195,7 +202,7 @@ struct TypeInfo {
     void index();  // builds the name maps once registration is done
 
 private:
-    std::unordered_map<std::string, size_t> fieldIndex_, handlerIndex_;
+    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> fieldIndex_, handlerIndex_;
 };
 
 // ---- value glue: what differs per C++ type of a field ------------------------------------------

@@ -49,7 +49,7 @@ private:
     TypeInfo& begin(std::string name, std::type_index type, bool isBehaviour, std::unique_ptr<Component> (*make)(),
                     bool& fresh);
     std::vector<std::unique_ptr<TypeInfo>> types_;
-    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
     std::vector<std::string> duplicates_;
 };

@@ -5,17 +5,16 @@
 namespace tv {
 
 using namespace loader;
+using namespace std::string_view_literals;
 
 GameObject* SceneFileLoader::Build::instantiate(const Json& j, GameObject* parent, const Ctx& outer, int depth,
                                                 bool selfRooted, const std::string* outerRename) {
     const Json& pj = j["prefab"];
-    std::string here = childPath(parent, "?");
     if (!pj.is_string()) {
-        fault(LoadCode::WrongValueType, outer, here, "prefab", "needs a prefab name, got " + got(pj));
+        fault(LoadCode::WrongValueType, outer, childPath(parent, "?"), "prefab", "needs a prefab name, got " + got(pj));
         return nullptr;
     }
     const std::string& prefab = pj.get_ref<const std::string&>();
-    here = childPath(parent, prefab);
 
     std::string rename;
     bool renamed = false;
@@ -26,21 +25,23 @@ GameObject* SceneFileLoader::Build::instantiate(const Json& j, GameObject* paren
         if (n->is_string() && goodName(n->get_ref<const std::string&>())) {
             rename = n->get<std::string>();
             renamed = true;
-            here = childPath(parent, rename);
         } else {
-            fault(LoadCode::WrongValueType, outer, here, "name", "needs a non-empty name without '/', got " + got(*n));
+            fault(LoadCode::WrongValueType, outer, childPath(parent, prefab), "name",
+                  "needs a non-empty name without '/', got " + got(*n));
         }
     }
+    // Where the instance goes, for a fault only: the path is built from the parents up.
+    auto here = [&] { return childPath(parent, renamed && !outerRename ? rename : prefab); };
 
     for (size_t i = 0; i < prefabStack.size(); ++i)
         if (prefabStack[i] == prefab) {
             std::string chain;
             for (size_t k = i; k < prefabStack.size(); ++k) chain += prefabStack[k] + " -> ";
-            fault(LoadCode::PrefabCycle, outer, here, "prefab", "prefab cycle " + chain + prefab);
+            fault(LoadCode::PrefabCycle, outer, here(), "prefab", "prefab cycle " + chain + prefab);
             return nullptr;
         }
     if (int(prefabStack.size()) >= kMaxPrefabDepth) {
-        fault(LoadCode::PrefabCycle, outer, here, "prefab",
+        fault(LoadCode::PrefabCycle, outer, here(), "prefab",
               "prefabs nested deeper than " + std::to_string(kMaxPrefabDepth) + " levels");
         return nullptr;
     }
@@ -49,7 +50,7 @@ GameObject* SceneFileLoader::Build::instantiate(const Json& j, GameObject* paren
         LoadError e = file.error;
         if (e.code == LoadCode::MissingFile) {
             e.file = outer.file ? *outer.file : std::string();
-            e.object = here;
+            e.object = here();
             e.field = "prefab";
         }
         errors.push_back(std::move(e));
@@ -68,12 +69,12 @@ GameObject* SceneFileLoader::Build::instantiate(const Json& j, GameObject* paren
     const Json* overrides = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
-        if (k == "prefab" || k == "name" || isComment(k) || readCommonKey(k, *it, *root, ctx)) continue;
-        if (k == "overrides")
+        if (k == "prefab"sv || k == "name"sv || isComment(k) || readCommonKey(k, *it, *root, ctx)) continue;
+        if (k == "overrides"sv)
             overrides = &*it;
-        else if (k == "components")
+        else if (k == "components"sv)
             readComponents(*it, *root, ctx, "components");
-        else if (k == "children")
+        else if (k == "children"sv)
             readChildren(*it, root, ctx, depth + 1, "children");
         else
             fault(LoadCode::UnknownField, ctx, root->path(), k, "unknown key '" + k + "' on a prefab instance");
@@ -109,13 +110,13 @@ void SceneFileLoader::Build::applyOverrides(const Json& ov, GameObject& instance
         for (auto s = change.begin(); s != change.end(); ++s) {
             const std::string& k = s.key();
             if (isComment(k) || readCommonKey(k, *s, *target, ctx)) continue;
-            if (k == "components")
+            if (k == "components"sv)
                 overrideFields(*s, *target, ctx);
-            else if (k == "enabled")
+            else if (k == "enabled"sv)
                 overrideEnabled(*s, *target, ctx);
-            else if (k == "addComponents")
+            else if (k == "addComponents"sv)
                 readComponents(*s, *target, ctx, "addComponents");
-            else if (k == "addChildren")
+            else if (k == "addChildren"sv)
                 readChildren(*s, target, ctx, depth + 1, "addChildren");
             else
                 fault(LoadCode::UnknownField, ctx, target->path(), field, "unknown key '" + k + "' in an override");

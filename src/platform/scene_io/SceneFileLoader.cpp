@@ -3,6 +3,7 @@
 namespace tv {
 
 using namespace loader;
+using namespace std::string_view_literals;
 
 // ---- one load: the object tree, its components and their fields ----
 
@@ -45,7 +46,7 @@ void SceneFileLoader::Build::readTransformKey(const std::string& key, const Json
     Vec3 x;
     // A pose far out or a scale near nothing makes bodies and views meaningless (and NaN).
     auto bounded = [&](Vec3 p) {
-        const bool scale = key == "scale";
+        const bool scale = key == "scale"sv;
         for (int i = 0; i < 3; ++i) {
             const float a = std::fabs(p[i]);
             if (a > float(scale ? kMaxScale : kFieldMagnitude) || (scale && a < float(kMinScale))) {
@@ -57,7 +58,7 @@ void SceneFileLoader::Build::readTransformKey(const std::string& key, const Json
         }
         return true;
     };
-    if (key == "scale" && v.is_number()) {
+    if (key == "scale"sv && v.is_number()) {
         float s;
         if (readFloat(v, s)) {
             if (bounded(Vec3(s))) o.transform().setLocalScale(Vec3(s));
@@ -65,16 +66,16 @@ void SceneFileLoader::Build::readTransformKey(const std::string& key, const Json
         }
     } else if (readVec3(v, x)) {
         if (!bounded(x)) return;
-        if (key == "position")
+        if (key == "position"sv)
             o.transform().setLocalPosition(x);
-        else if (key == "rotation")
+        else if (key == "rotation"sv)
             o.transform().setLocalEulerAngles(x);
         else
             o.transform().setLocalScale(x);
         return;
     }
-    const char* want = key == "rotation" ? "[pitch, heading, roll] in degrees"
-                       : key == "scale"  ? "[x, y, z] or one number"
+    const char* want = key == "rotation"sv ? "[pitch, heading, roll] in degrees"
+                       : key == "scale"sv  ? "[x, y, z] or one number"
                                          : "[x, y, z]";
     fault(LoadCode::WrongValueType, ctx, o.path(), key,
           std::string("needs ") + want + " (finite numbers), got " + got(v));
@@ -82,17 +83,17 @@ void SceneFileLoader::Build::readTransformKey(const std::string& key, const Json
 
 // Keys an object and a prefab instance share. False when `key` is none of them.
 bool SceneFileLoader::Build::readCommonKey(const std::string& key, const Json& v, GameObject& o, const Ctx& ctx) {
-    if (key == "tag") {
+    if (key == "tag"sv) {
         if (v.is_string())
             o.setTag(v.get<std::string>());
         else
             fault(LoadCode::WrongValueType, ctx, o.path(), key, "needs a string, got " + got(v));
-    } else if (key == "active") {
+    } else if (key == "active"sv) {
         if (v.is_boolean())
             o.setActive(v.get<bool>());
         else
             fault(LoadCode::WrongValueType, ctx, o.path(), key, "needs true or false, got " + got(v));
-    } else if (key == "position" || key == "rotation" || key == "scale") {
+    } else if (key == "position"sv || key == "rotation"sv || key == "scale"sv) {
         readTransformKey(key, v, o, ctx);
     } else {
         return false;
@@ -107,20 +108,21 @@ void SceneFileLoader::Build::readComponents(const Json& list, GameObject& o, con
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& cj = list[i];
-        std::string where = std::string(key) + "[" + std::to_string(i) + "]";
+        // Only a fault names the entry: a level has thousands of components.
+        auto where = [&] { return std::string(key) + "[" + std::to_string(i) + "]"; };
         if (!cj.is_object()) {
-            fault(LoadCode::WrongValueType, ctx, o.path(), where, "needs a component object, got " + got(cj));
+            fault(LoadCode::WrongValueType, ctx, o.path(), where(), "needs a component object, got " + got(cj));
             continue;
         }
         auto t = cj.find("type");
         if (t == cj.end() || !t->is_string()) {
-            fault(LoadCode::WrongValueType, ctx, o.path(), where, "a component needs \"type\": \"TypeName\"");
+            fault(LoadCode::WrongValueType, ctx, o.path(), where(), "a component needs \"type\": \"TypeName\"");
             continue;
         }
         const std::string& typeName = t->get_ref<const std::string&>();
         const TypeInfo* type = engine.types().find(typeName);
         if (!type) {
-            fault(LoadCode::UnknownType, ctx, o.path(), where, "no component type named '" + typeName + "'");
+            fault(LoadCode::UnknownType, ctx, o.path(), where(), "no component type named '" + typeName + "'");
             continue;
         }
         if (!spend(ctx, &o, {})) return;
@@ -128,14 +130,14 @@ void SceneFileLoader::Build::readComponents(const Json& list, GameObject& o, con
         made.emplace_back(c, ctx);
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             const std::string& k = it.key();
-            if (k == "type" || isComment(k)) continue;
-            if (k == "enabled") {
+            if (k == "type"sv || isComment(k)) continue;
+            if (k == "enabled"sv) {
                 if (it->is_boolean())
                     c->setEnabled(it->get<bool>());
                 else
                     fault(LoadCode::WrongValueType, ctx, o.path(), typeName + ".enabled",
                           "needs true or false, got " + got(*it));
-            } else if (k == "fields") {
+            } else if (k == "fields"sv) {
                 if (it->is_object())
                     pending.push_back({c, &*it, ctx});
                 else
@@ -151,14 +153,14 @@ void SceneFileLoader::Build::readComponents(const Json& list, GameObject& o, con
 
 void SceneFileLoader::Build::readChildren(const Json& list, GameObject* parent, const Ctx& ctx, int depth,
                                           const char* key) {
-    std::string parentPath = parent ? parent->path() : std::string();
+    auto parentPath = [parent] { return parent ? parent->path() : std::string(); };
     if (!list.is_array()) {
-        fault(LoadCode::WrongValueType, ctx, parentPath, key, "needs a list of objects, got " + got(list));
+        fault(LoadCode::WrongValueType, ctx, parentPath(), key, "needs a list of objects, got " + got(list));
         return;
     }
     for (size_t i = 0; i < list.size() && !overBudget; ++i) {
         if (!list[i].is_object()) {
-            fault(LoadCode::WrongValueType, ctx, parentPath, std::string(key) + "[" + std::to_string(i) + "]",
+            fault(LoadCode::WrongValueType, ctx, parentPath(), std::string(key) + "[" + std::to_string(i) + "]",
                   "needs an object, got " + got(list[i]));
             continue;
         }
@@ -188,14 +190,14 @@ GameObject* SceneFileLoader::Build::readObject(const Json& j, GameObject* parent
     }
     if (rename) name = *rename;
     if (!spend(ctx, parent, name)) return nullptr;
-    GameObject* o = scene.createObject(name, parent);
+    GameObject* o = scene.createObject(std::move(name), parent);
     if (prefabRoot) ctx.root = o;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
-        if (k == "name" || isComment(k) || readCommonKey(k, *it, *o, ctx)) continue;
-        if (k == "components")
+        if (k == "name"sv || isComment(k) || readCommonKey(k, *it, *o, ctx)) continue;
+        if (k == "components"sv)
             readComponents(*it, *o, ctx, "components");
-        else if (k == "children")
+        else if (k == "children"sv)
             readChildren(*it, o, ctx, depth + 1, "children");
         else
             fault(LoadCode::UnknownField, ctx, o->path(), k, "unknown key '" + k + "' on an object");
@@ -242,9 +244,9 @@ void SceneFileLoader::Build::readScene(const Json& doc, const Ctx& ctx) {
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (isComment(k)) continue;
-        if (k == "name") {
+        if (k == "name"sv) {
             if (!it->is_string()) fault(LoadCode::WrongValueType, ctx, "", "name", "needs a string, got " + got(*it));
-        } else if (k == "objects") {
+        } else if (k == "objects"sv) {
             readChildren(*it, nullptr, ctx, 0, "objects");
         } else {
             fault(LoadCode::UnknownField, ctx, "", k,

@@ -6,6 +6,7 @@
 namespace tv {
 
 using namespace loader;
+using namespace std::string_view_literals;
 
 LoadResult SceneFileLoader::Build::refTarget(const Json& j, GameObject*& out, const Json** componentName) {
     out = nullptr;
@@ -14,9 +15,9 @@ LoadResult SceneFileLoader::Build::refTarget(const Json& j, GameObject*& out, co
         return LoadResult::fail(LoadCode::WrongValueType, "needs {\"ref\": \"A/B\"} or null, got " + got(j));
     const Json* ref = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "ref")
+        if (it.key() == "ref"sv)
             ref = &*it;
-        else if (it.key() == "component" && componentName)
+        else if (it.key() == "component"sv && componentName)
             *componentName = &*it;
         else if (!isComment(it.key()))
             return LoadResult::fail(LoadCode::UnknownField, "unknown key '" + it.key() + "' in a reference");
@@ -103,13 +104,13 @@ LoadResult SceneFileLoader::Build::event(const Json& j, EventBinding& out) {
     const Json *target = nullptr, *comp = nullptr, *handler = nullptr, *arg = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
-        if (k == "target")
+        if (k == "target"sv)
             target = &*it;
-        else if (k == "component")
+        else if (k == "component"sv)
             comp = &*it;
-        else if (k == "handler")
+        else if (k == "handler"sv)
             handler = &*it;
-        else if (k == "arg")
+        else if (k == "arg"sv)
             arg = &*it;
         else if (!isComment(k))
             return LoadResult::fail(LoadCode::UnknownField, "unknown key '" + k + "' in an event binding");
