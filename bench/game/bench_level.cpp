@@ -30,7 +30,8 @@
 //   start.home.headless   ms from nothing to the home menu's first frame, headless (median of 3)
 //   start.home.windowed   the same with a window (shaders cached by an earlier start)
 //   start.first_store     the very first start, which also makes the store
-//   load.level.headless   ms to load a level headless (worst of 2, 12, 21)
+//   load.level.headless   ms to load a level headless (worst of 2, 12, 21; median of 5 each, the
+//                         levels in turns)
 //   load.first_frame      ms of a level's first frame after its load, windowed (worst of the three),
 //                         in a start after the first (.first_run: the very first one)
 //   load.level.windowed   ms of the windowed load itself (its unseen frame included)
@@ -336,25 +337,29 @@ void startupFigures(int quality, const std::vector<int>& levels) {
     }
     std::filesystem::remove_all(startDir);
 
-    // Each level loaded from the home menu of a fresh start, three times (median), the worst level
-    // printed: one sample on a busy machine says more about the machine than about the load.
+    // Each level loaded from the home menu of a fresh start, five times (median), the worst level
+    // printed: one sample on a busy machine says more about the machine than about the load. The
+    // levels take turns, so a slow stretch of a shared machine (it lasts seconds and doubles the
+    // time of this memory-bound work) falls on a sample of each level, not on all of one level's.
+    constexpr int kLoads = 5;
     double loadHeadless = 0;
     const std::string headlessDir = freshDir("headless");
-    for (int level : levels) {
-        std::vector<double> ms;
-        for (int i = 0; i < 3; ++i) {
+    std::vector<std::vector<double>> ms(levels.size());
+    for (int i = 0; i < kLoads; ++i)
+        for (size_t l = 0; l < levels.size(); ++l) {
             bench::GameOptions o;
             o.dataDir = headlessDir;
             bench::Game g(o);
             if (!g.ok() || !g.load(0)) return;
             g.engine().frame(kFrame);
             const double t0 = bench::nowMs();
-            if (!g.load(level)) return;
-            ms.push_back(bench::nowMs() - t0);
+            if (!g.load(levels[l])) return;
+            ms[l].push_back(bench::nowMs() - t0);
             g.engine().frame(kFrame);
         }
-        std::printf("load.level.headless.L%d: %.1f ms\n", level, bench::median(ms));
-        loadHeadless = std::max(loadHeadless, bench::median(ms));
+    for (size_t l = 0; l < levels.size(); ++l) {
+        std::printf("load.level.headless.L%d: %.1f ms\n", levels[l], bench::median(ms[l]));
+        loadHeadless = std::max(loadHeadless, bench::median(ms[l]));
     }
     std::filesystem::remove_all(headlessDir);
     std::printf("load.level.headless: %.1f ms\n", loadHeadless);
