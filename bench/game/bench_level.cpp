@@ -201,6 +201,7 @@ public:
                 d.finishAllocations += all;  // the frame the level ended in and those after
             }
             tris += r.stats().triangles;
+            if (f == frames / 2) std::fprintf(stderr, "draws %d\n", r.stats().drawCalls);
         }
         d.cpuPerFrame = (threadCpuMs() - cpu0) / frames;
         d.allThreadsPerFrame = (processCpuMs() - all0) / frames;

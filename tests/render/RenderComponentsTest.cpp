@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <string>
 
 #include "RenderTestUtil.h"
 #include "platform/core/Log.h"
@@ -536,8 +538,10 @@ TEST_F(RenderTest, MeshMergeDrawsEachMaterialOnce) {
     frame();
     EXPECT_TRUE(merge->merged());
     const FrameView& v = recorder->views.at(0);
-    ASSERT_EQ(v.opaque.size(), 3u);  // wood with shadows, wood without, stone
-    EXPECT_FALSE(cap->enabled());
+    ASSERT_EQ(v.opaque.size(), 3u);  // the wood with shadows merged, the sign and the stone alone as they were
+    EXPECT_TRUE(cap->enabled());
+    EXPECT_TRUE(noShadow->enabled());
+    EXPECT_FALSE(fence->transform().child(0)->gameObject().getComponent<MeshRenderer>()->enabled());
     int woodTriangles = 0;
     Bounds merged = v.opaque[0].bounds;
     for (const DrawItem& d : v.opaque) {
@@ -549,6 +553,42 @@ TEST_F(RenderTest, MeshMergeDrawsEachMaterialOnce) {
     // The merged meshes sit where their parts were.
     EXPECT_NEAR(glm::length(merged.min() - glm::min(before.min(), noShadow->bounds().min())), 0, 1e-4);
     EXPECT_NEAR(glm::length(merged.max() - glm::max(before.max(), noShadow->bounds().max())), 0, 1e-4);
+}
+
+// A wide group merges only within squares: what is out of sight stays out of the view, and
+// see-through parts are left to be sorted one by one.
+TEST_F(RenderTest, MeshMergeWithSquaresKeepsFarPartsApartAndGlassAlone) {
+    camera("Cam", {125, 2, -40});
+    // Squares are on the group's own x and z: it stands 100 m along x.
+    GameObject* scenery = object("Scenery", {100, 0, 0});
+    scenery->setActive(false);
+    auto* merge = scenery->addComponent<MeshMerge>();
+    merge->cellSize = 40;
+    struct Part {
+        const char* name;
+        float x, z;  // in the group
+        const char* material;
+    } parts[] = {{"A1", 5, 5, "Wood"},   {"A2", 10, 5, "Wood"},  {"B1", 45, 5, "Wood"},
+                 {"B2", 50, 5, "Wood"},  {"G1", 6, 6, "Glass"},  {"G2", 9, 6, "Glass"},
+                 {"Behind", 1, -80, "Wood"}};  // alone in its square, behind the camera
+    std::map<std::string, MeshRenderer*> r;
+    for (const Part& p : parts) {
+        r[p.name] = renderer(p.name, {p.x + 100, 0.5f, p.z}, "box", p.material);
+        r[p.name]->transform().setParent(&scenery->transform());
+    }
+    scenery->setActive(true);
+
+    frame();
+    ASSERT_TRUE(merge->merged());
+    for (const char* merged : {"A1", "A2", "B1", "B2"}) EXPECT_FALSE(r[merged]->enabled()) << merged;
+    for (const char* kept : {"G1", "G2", "Behind"}) EXPECT_TRUE(r[kept]->enabled()) << kept;
+    const FrameView& v = recorder->views.back();
+    ASSERT_EQ(v.opaque.size(), 2u);  // one mesh per square, and nothing from behind
+    for (const DrawItem& d : v.opaque) {
+        EXPECT_EQ(d.mesh->data().triangleCount(), 2u * 12u);
+        EXPECT_NEAR(d.bounds.extents.x, 3.f, 1e-4);  // two posts 5 m apart, 1 m wide
+    }
+    EXPECT_EQ(v.transparent.size(), 2u);
 }
 
 TEST_F(RenderTest, DisplayOptionsShortenTheViewAndSwitchTheHaze) {

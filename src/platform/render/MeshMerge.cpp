@@ -1,5 +1,7 @@
 #include "platform/render/MeshMerge.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
@@ -17,23 +19,34 @@ void MeshMerge::merge() {
     struct Group {
         Material* material;
         bool castShadows;
+        int cellX, cellZ;
         MeshData data;
+        std::vector<MeshRenderer*> parts;
     };
     std::vector<Group> groups;
     const Mat4 toLocal = transform().worldToLocalMatrix();
-    std::vector<MeshRenderer*> used;
     for (MeshRenderer* r : all) {
         if (!r->enabled() || !r->mesh || r->mesh->data().empty()) continue;
+        if (r->material && r->material->transparent()) continue;
+        const Mat4 m = toLocal * r->transform().localToWorldMatrix();
+        int cx = 0, cz = 0;
+        if (cellSize > 0) {
+            const Vec3 c = Vec3(m * Vec4(r->mesh->bounds().center, 1.f));
+            cx = int(std::floor(c.x / cellSize));
+            cz = int(std::floor(c.z / cellSize));
+        }
         Group* g = nullptr;
         for (Group& x : groups)
-            if (x.material == r->material && x.castShadows == r->castShadows) g = &x;
-        if (!g) g = &groups.emplace_back(Group{r->material, r->castShadows, {}});
-        g->data.append(r->mesh->data(), toLocal * r->transform().localToWorldMatrix());
-        used.push_back(r);
+            if (x.material == r->material && x.castShadows == r->castShadows && x.cellX == cx && x.cellZ == cz) g = &x;
+        if (!g) g = &groups.emplace_back(Group{r->material, r->castShadows, cx, cz, {}, {}});
+        g->data.append(r->mesh->data(), m);
+        g->parts.push_back(r);
     }
-    if (used.size() < 2) return;  // nothing to gain
-    for (MeshRenderer* r : used) r->setEnabled(false);
+    // A part alone in its group stays as it is: nothing to gain.
+    std::erase_if(groups, [](const Group& g) { return g.parts.size() < 2; });
+    if (groups.empty()) return;
     for (Group& g : groups) {
+        for (MeshRenderer* r : g.parts) r->setEnabled(false);
         auto mesh = std::make_shared<Mesh>(std::move(g.data));
         mesh->setAssetName(gameObject().name() + "/Merged");
         GameObject* o = scene().createObject("Merged", &gameObject());

@@ -262,11 +262,6 @@ void RenderSystem::buildView(const Camera& cam, FrameView& v) {
 }
 
 void RenderSystem::render() {
-    while (!merges_.empty()) {
-        MeshMerge* m = merges_.back();
-        merges_.pop_back();
-        m->merge();
-    }
     RenderService* svc = service();
     if (!svc) return;
     Renderer& renderer = svc->renderer();
@@ -274,6 +269,12 @@ void RenderSystem::render() {
         // Nothing to draw for, but widgets still settle their looks as they would when painted.
         for (OverlayDrawer* o : overlays_) o->overlayHidden();
         return;
+    }
+    // Only for a renderer that shows them: a headless run has no draws to save.
+    while (!merges_.empty()) {
+        MeshMerge* m = merges_.back();
+        merges_.pop_back();
+        m->merge();
     }
 
     drawOrder_.assign(cameras_.begin(), cameras_.end());

@@ -4,6 +4,7 @@ import math
 
 from .core import obj, comp, mesh, ref, instance, vec, heading_of, local_to_world, forward
 from . import kit, panels, goals, tractor, trolley, grounds, field
+from .scenery import merged
 from .models import MODELS
 
 ENVIRONMENTS = {
@@ -155,7 +156,7 @@ def edge_bounds(objects, watched, start, ground_at=lambda x, z: 0.0):
         approach.append(obj(name + "Back", pos=[ax, ay, az], rot=[0, out + 180.0, 0]))
     guard = comp("OffMapGuard", watched=[ref(w) for w in watched], floorHeight=ground - FLOOR_DROP,
                  gameovercanvas=ref("Kit/" + kit.GAMEOVER), canvasdrive=ref("Kit/" + kit.DRIVE))
-    return obj("Bounds", comps=[guard], children=walls + [obj("Approach", children=approach)])
+    return obj("Bounds", comps=[guard, merged()], children=walls + [obj("Approach", children=approach)])
 
 
 def merge(overrides, path, value):
@@ -197,7 +198,7 @@ def build(L):
         # Ruts are painted with the worked-soil layer.
         comp("TerrainDeformer", terrainDeformationTextureNum=2)]))
     if L.props:
-        objects.append(obj("Scenery", children=[prop(p, i) for i, p in enumerate(L.props)]))
+        objects.append(obj("Scenery", comps=[merged()], children=[prop(p, i) for i, p in enumerate(L.props)]))
     if L.arrows:
         objects.append(obj("Arrows", children=[instance("ground_arrow", name="Arrow%d" % i, pos=[x, 0.02, z],
                                                         rot=[0, h, 0]) for i, (x, z, h) in enumerate(L.arrows)]))

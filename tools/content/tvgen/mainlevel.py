@@ -6,6 +6,7 @@ import math
 
 from .core import obj, comp, mesh, ref, bind, instance, vec, local_to_world
 from . import kit, panels, goals, tractor, trolley, ui, garage, controller
+from .scenery import merged
 from .level import ENVIRONMENTS, GRASS, FLOOR_DROP, road_pieces, prop, look_rotation
 from .levels_data import fence_line, row
 from .ui import label, button, relay
@@ -243,7 +244,7 @@ def build(night=False):
     objects.append(obj("Fields", children=[
         mesh("Soil%d" % i, "box", [x, 0.02, z], [w, 0.04, l], "Soil", rot=[0, h, 0], shadows=False)
         for i, (x, z, w, l, h) in enumerate(soil())]))
-    objects.append(obj("Scenery", children=[prop(p, i) for i, p in enumerate(scenery())]))
+    objects.append(obj("Scenery", comps=[merged()], children=[prop(p, i) for i, p in enumerate(scenery())]))
     objects.append(obj("Lamps", children=[instance("lamp_post", name="LampPost%d" % i, pos=[x, 0, z], rot=[0, h, 0])
                                           for i, (x, z, h) in enumerate(lamp_posts())]))
     if night:

@@ -7,6 +7,13 @@ import math
 GO = "GameOver"
 
 
+def merged(cell=40.0):
+    """Still scenery drawn as one mesh per material in each square of `cell` metres: a level's
+    props are a few hundred small parts, and a draw costs a software rasteriser more than their
+    triangles do."""
+    return comp("MeshMerge", cellSize=cell)
+
+
 def gable_roof(width, depth, wall_h, angle, roof_mat, gable_mat, overhang=0.4, thick=0.22):
     """Two roof panels meeting at a ridge along z over walls `width` wide, and the two gable
     triangles that close the ends."""
