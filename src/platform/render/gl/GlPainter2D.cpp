@@ -316,7 +316,10 @@ void GlPainter2D::box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint) {
     const std::array<Vec2, 4> uvs = {uv, uv, uv, uv};
     // Everything at least the corner radius (and a pixel) inside the edge has full cover.
     const float m = std::max(radius, 1.f);
-    if (w < 2 * m + 2 || h < 2 * m + 2) {
+    // Pieces pay when their flat inside is large: a software rasteriser spends about as much on a
+    // piece as on a hundred rim pixels, so a small box (a pedal's rib, a thin bar) is one quad.
+    constexpr float kSplitInside = 1500.f;  // square pixels
+    if (w < 2 * m + 2 || h < 2 * m + 2 || (w - 2 * m) * (h - 2 * m) < kSplitInside) {
         quad({origin, origin + ey, origin + ex + ey, origin + ex}, uvs, tint, params, kWholeQuad, kBox);
         return;
     }
