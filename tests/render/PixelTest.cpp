@@ -1003,6 +1003,73 @@ TEST(PixelsGl, GlowSpreadsFromBrightSpotsWhereTheLevelDrawsIt) {
     EXPECT_EQ(svc.bloomAvailable(), !svc.renderer().softwareRasteriser());
 }
 
+// A baked sprite's quad is cut to the part of its cell with cover: at every size, turned, from
+// the drawn atlas and from the kept one, the pixels are those of the cell drawn whole (inside
+// its outer texel ring, where a filtered read would reach the next cell's sprite).
+TEST_P(Pixels, BakedSpritesCutToTheirCoverDrawTheSamePixels) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) /
+        ("tv-sprite-cut-" + std::to_string(getpid()) + (GetParam() ? "-es" : "-gl"));
+    std::filesystem::remove_all(dir);
+    struct Hud : OverlayDrawer {
+        void drawOverlay(Painter2D& p) override {
+            float y = 2;
+            // 5 px is below the size the cut holds for (drawn whole); at 7 px the faintest edge
+            // texels still give cover.
+            for (float size : {5.f, 7.f, 9.f, 17.f, 44.f}) {
+                float x = 2;
+                for (int i = 0; i < int(Sprite::Count); ++i) {
+                    const Sprite s = Sprite(i);
+                    if (s == Sprite::Rect || s == Sprite::RoundedRect || s == Sprite::Pedal) continue;
+                    const Vec2 o(x, y), ex(size, size * 0.15f), ey(-size * 0.15f, size);  // a little turned
+                    p.sprite(s, {o, o + ey, o + ex + ey, o + ex}, {1, 0.9f, 0.3f, 0.85f});
+                    x += size + 3;
+                    if (x + size > 636) x = 2, y += size + 4;
+                }
+                y += size * 1.3f + 4;
+            }
+        }
+    } hud;
+    // Three runs: the atlas drawn (and kept), then read back from the folder, each cut; then whole.
+    std::vector<Image> images;
+    std::vector<Vec4> pause;
+    for (int run = 0; run < 3; ++run) {
+        GlScene gs;
+        if (!gs.start(GetParam(), 640, 360)) GTEST_SKIP() << gs.error;
+        gs.app->renderService().renderer().setCacheFolder(dir.string());
+        gs.plainSky({0.3f, 0.4f, 0.5f, 1}, {0.3f, 0.4f, 0.5f, 1});
+        gs.camera({0, 0, 0}, {-60, 0, 0});
+        gs.scene->system<RenderSystem>().addOverlay(&hud);
+        auto* painter = dynamic_cast<gl::GlPainter2D*>(&gs.app->renderService().renderer().painter());
+        ASSERT_NE(painter, nullptr);
+        if (run == 2) painter->setSpriteCutting(false);
+        images.push_back(gs.frame());
+        EXPECT_EQ(painter->spritesFromCache(), run > 0);
+        pause.push_back(painter->spriteCover(Sprite::Pause));
+        gs.scene->system<RenderSystem>().removeOverlay(&hud);
+    }
+    std::filesystem::remove_all(dir);
+    // The cut leaves out most of the cell around the two bars.
+    EXPECT_LT(pause[0].z - pause[0].x, 0.8f);
+    EXPECT_LT(pause[0].w - pause[0].y, 0.8f);
+    EXPECT_EQ(pause[1], pause[0]);
+    int lit = 0;
+    for (int y = 0; y < images[2].height; ++y)
+        for (int x = 0; x < images[2].width; ++x) lit += rgbAt(images[2], x, y).r > 150 ? 1 : 0;
+    EXPECT_GT(lit, 10000) << "the sprites are drawn";
+    for (int run = 0; run < 2; ++run) {
+        int differ = 0;
+        for (int y = 0; y < images[2].height; ++y)
+            for (int x = 0; x < images[2].width; ++x) {
+                const Rgb a = rgbAt(images[size_t(run)], x, y), b = rgbAt(images[2], x, y);
+                // A few levels for the texture coordinates worked out over other corners.
+                const bool d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 4;
+                differ += d ? 1 : 0;
+            }
+        EXPECT_EQ(differ, 0) << (run ? "from the kept atlas" : "from the drawn atlas");
+    }
+}
+
 // The built-in sprites' part of the atlas is kept in the data folder: a later run reads it and
 // draws exactly the same, and a file that does not fit (damaged, cut short, made by something
 // else, not a cache at all) is never used: the sprites are drawn again and the file rewritten.

@@ -117,6 +117,7 @@ uint64_t GlPainter2D::spriteBakeKey() const {
 void GlPainter2D::prepareSprites() {
     if (spritesReady_) return;
     spritesReady_ = true;
+    spriteCover_.fill(kCellInside);
     std::vector<uint8_t> texels;
     if (readSpriteCache(texels)) {
         gl_.BindTexture(GL_TEXTURE_2D, atlas_);
@@ -124,10 +125,35 @@ void GlPainter2D::prepareSprites() {
         gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kSpriteRows * kCell, GL_RED, GL_UNSIGNED_BYTE,
                           texels.data());
         spritesFromCache_ = true;
+        findSpriteCover(texels);
         return;
     }
     bakeSprites(bakeProgram_);
-    writeSpriteCache();
+    if (!readSprites(texels)) return;
+    findSpriteCover(texels);
+    writeSpriteCache(texels);
+}
+
+void GlPainter2D::findSpriteCover(const std::vector<uint8_t>& texels) {
+    // A texel of 0 lies more than the distance's reach (kSdfEdge / kSdfScale atlas pixels) outside
+    // the shape, which gives no cover once a sprite is drawn at kMinCoverScale or larger. A filtered
+    // read reaches one texel further.
+    const int perRow = kAtlasSize / kCell;
+    for (int id = 1; id < int(Sprite::Count); ++id) {
+        const int x0 = (id % perRow) * kCell, y0 = (id / perRow) * kCell;
+        int lx = kCell, ly = kCell, hx = -1, hy = -1;
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < kCell; ++x)
+                if (texels[size_t(y0 + y) * kAtlasSize + size_t(x0 + x)] != 0) {
+                    lx = std::min(lx, x), hx = std::max(hx, x);
+                    ly = std::min(ly, y), hy = std::max(hy, y);
+                }
+        if (hx < 0) continue;  // not a baked sprite (boxes are worked out as drawn)
+        // Never the cell's outer texel ring: reads there reach into the next cell's sprite.
+        const float c = float(kCell);
+        spriteCover_[size_t(id)] = Vec4(float(std::max(lx - 1, 1)) / c, float(std::max(ly - 1, 1)) / c,
+                                        float(std::min(hx + 2, kCell - 1)) / c, float(std::min(hy + 2, kCell - 1)) / c);
+    }
 }
 
 bool GlPainter2D::readSpriteCache(std::vector<uint8_t>& texels) const {
@@ -159,11 +185,10 @@ void GlPainter2D::onAtlasFramebuffer(Use&& use) {
     gl_.DeleteFramebuffers(1, &fbo);
 }
 
-void GlPainter2D::writeSpriteCache() {
-    if (spriteCache_.empty()) return;
+bool GlPainter2D::readSprites(std::vector<uint8_t>& texels) {
     // Read back through a framebuffer on the atlas: GL ES reads only RGBA bytes for certain.
     const int w = kAtlasSize, rows = kSpriteRows * kCell;
-    std::vector<uint8_t> rgba, texels;
+    std::vector<uint8_t> rgba;
     bool ok = false;
     onAtlasFramebuffer([&] {
         rgba.resize(size_t(w) * size_t(rows) * 4);
@@ -171,9 +196,15 @@ void GlPainter2D::writeSpriteCache() {
         gl_.ReadPixels(0, 0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         ok = gl_.GetError() == GL_NO_ERROR;
     });
-    if (!ok) return;
+    if (!ok) return false;
     texels.resize(size_t(w) * size_t(rows));
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = rgba[i * 4];
+    return true;
+}
+
+void GlPainter2D::writeSpriteCache(const std::vector<uint8_t>& texels) {
+    if (spriteCache_.empty()) return;
+    const int w = kAtlasSize, rows = kSpriteRows * kCell;
     SpriteCacheHeader h{};
     std::memcpy(h.magic, kSpriteMagic, sizeof h.magic);
     h.format = kSpriteFormat;
@@ -380,10 +411,14 @@ void GlPainter2D::sprite(Sprite s, const std::array<Vec2, 4>& corners, Color tin
     const int perRow = kAtlasSize / kCell, id = int(s);
     const float u0 = float((id % perRow) * kCell) / kAtlasSize, v0 = float((id / perRow) * kCell) / kAtlasSize;
     const float u1 = u0 + float(kCell) / kAtlasSize, v1 = v0 + float(kCell) / kAtlasSize;
-    const float params[4] = {0, w, h, shortSide * 0.5f / kCellUnit};
-    quad({centre - ux * half - uy * half, centre - ux * half + uy * half, centre + ux * half + uy * half,
-          centre + ux * half - uy * half},
-         {Vec2(u0, v0), Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, v0)}, tint, params);
+    const float k = shortSide * 0.5f / kCellUnit;  // screen pixels per atlas pixel
+    const float params[4] = {0, w, h, k};
+    // Cut to the part of the cell with cover, on the same mapping from screen to atlas.
+    const Vec4 c = k >= kMinCoverScale ? spriteCover(s) : kCellInside;
+    auto at = [&](float a, float b) { return centre + ux * (half * (2 * a - 1)) + uy * (half * (2 * b - 1)); };
+    auto uv = [&](float a, float b) { return Vec2(u0 + (u1 - u0) * a, v0 + (v1 - v0) * b); };
+    quad({at(c.x, c.y), at(c.x, c.w), at(c.z, c.w), at(c.z, c.y)}, {uv(c.x, c.y), uv(c.x, c.w), uv(c.z, c.w), uv(c.z, c.y)},
+         tint, params);
 }
 
 const GlPainter2D::Slot& GlPainter2D::slot(int glyph) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     void prepareSprites();
     bool spritesReady() const { return spritesReady_; }
     bool spritesFromCache() const { return spritesFromCache_; }
+    // The part of a baked sprite's cell its quad is cut to (x, y low then high, 0...1 of the
+    // cell); with cutting off (for tests: the pixels must not change), the cell inside its outer
+    // texel ring.
+    Vec4 spriteCover(Sprite s) const { return cutSprites_ ? spriteCover_[size_t(s)] : kCellInside; }
+    void setSpriteCutting(bool on) { cutSprites_ = on; }
     void begin(Vec2 screen);
     // Draws what was batched into the bound framebuffer (viewport already set) and empties the batch.
     void flush();
@@ -65,6 +71,10 @@ public:
     static constexpr int kCell = 96;
     static constexpr float kCellUnit = 40.f;  // atlas pixels from a sprite's centre to its edge
     static constexpr int kSpriteRows = 2;
+    static constexpr Vec4 kCellInside{1.f / kCell, 1.f / kCell, 1.f - 1.f / kCell, 1.f - 1.f / kCell};
+    // Drawn at this many screen pixels per atlas pixel or more, a sprite's zero texels give no
+    // cover: the distance reaches kSdfEdge / kSdfScale atlas pixels out, half a pixel less on screen.
+    static constexpr float kMinCoverScale = 0.5f / (float(Font::kSdfEdge) / Font::kSdfScale);
 
 private:
     struct Vertex {
@@ -103,7 +113,9 @@ private:
     void onAtlasFramebuffer(Use&& use);
     // The sprites' rows of the atlas, one byte a texel, bottom row first.
     bool readSpriteCache(std::vector<uint8_t>& texels) const;
-    void writeSpriteCache();
+    bool readSprites(std::vector<uint8_t>& texels);
+    void writeSpriteCache(const std::vector<uint8_t>& texels);
+    void findSpriteCover(const std::vector<uint8_t>& texels);
     uint64_t spriteBakeKey() const;
 
     Api& gl_;
@@ -111,6 +123,10 @@ private:
     GLuint program_ = 0, boxProgram_ = 0, flatProgram_ = 0, bakeProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
     std::string spriteCache_;
     bool spritesReady_ = false, spritesFromCache_ = false;
+    // Per baked sprite, the part of its cell (0...1 across, x then y, low then high) outside which
+    // its distance reads no cover at any size it is drawn at: its quad is cut to that.
+    std::array<Vec4, size_t(Sprite::Count)> spriteCover_{};
+    bool cutSprites_ = true;
     GLint locFlatScreen_ = -1, locBoxScreen_ = -1;
     GLint locScreen_ = -1, locSdf_ = -1;
     size_t vboBytes_ = 0;
