@@ -213,6 +213,17 @@ TEST_F(FocusFixture, AFocusedSliderMovesAlongItsTrackAndIsLeftUpOrDown) {
     EXPECT_NEAR(slider->value, 0.4f, 1e-5f);
     tapKey(Key::Return);
     EXPECT_NEAR(slider->value, 0.4f, 1e-5f) << "Enter leaves it where it is";
+    // Held for a second the push repeats (at once, after 0.45 s, then every 0.12 s); let go, it stops.
+    slider->setValue(0.f);
+    input->pushEvent({InputEventType::GamepadButtonDown, GamepadButton::DPadRight});
+    frames(60);
+    EXPECT_NEAR(slider->value, 0.6f, 0.11f);
+    input->pushEvent({InputEventType::GamepadButtonUp, GamepadButton::DPadRight});
+    tapKey(Key::Left);
+    const float after = slider->value;
+    frames(60);
+    EXPECT_EQ(slider->value, after);
+    slider->setValue(0.4f);
     tapKey(Key::Down);
     EXPECT_EQ(ui->focused(), buttons[0]);
 }

@@ -545,8 +545,22 @@ void UiSystem::navigate() {
         stick = std::fabs(sx) > std::fabs(sy) ? (sx < 0 ? 2 : 3) : (sy > 0 ? 0 : 1);
     int direction = stick != stickDirection_ ? stick : -1;
     stickDirection_ = stick;
-    for (int d = 0; d < 4 && direction < 0; ++d)
-        if (input_->getKeyDown(kKeys[d]) || input_->gamepadButtonDown(kPad[d])) direction = d;
+    int heldDirection = stick;
+    for (int d = 0; d < 4; ++d) {
+        if (direction < 0 && (input_->getKeyDown(kKeys[d]) || input_->gamepadButtonDown(kPad[d]))) direction = d;
+        if (heldDirection < 0 && (input_->getKey(kKeys[d]) || input_->gamepadButton(kPad[d]))) heldDirection = d;
+    }
+    // Held, a push repeats: along a row of tractors, or a slider end to end.
+    const double now = scene_.engine().time().unscaledTime;
+    if (direction >= 0) {
+        repeatDirection_ = direction;
+        repeatAt_ = now + 0.45;
+    } else if (heldDirection >= 0 && heldDirection == repeatDirection_ && now >= repeatAt_) {
+        direction = heldDirection;
+        repeatAt_ = now + 0.12;
+    } else if (heldDirection < 0) {
+        repeatDirection_ = -1;
+    }
 
     GameObject* focus = focus_.get();
     if (direction >= 0 && focus && !focusRevealed_) {

@@ -143,6 +143,8 @@ private:
     bool focusShown_ = false;
     bool focusRevealed_ = false;  // shown from this frame on
     int stickDirection_ = -1;  // the left stick's pushed direction last frame, -1 for none
+    int repeatDirection_ = -1;  // the direction held, and when it next repeats (unscaled time)
+    double repeatAt_ = 0;
     std::vector<GameObject*> candidates_;
     std::vector<std::pair<const TypeInfo*, uint8_t>> paintKinds_;
     std::array<PointerState, kMaxPointers> pointers_{};
