@@ -173,6 +173,45 @@ TEST(SteadyFrames, AFieldLevelAllocatesNothingFromHitchingOn) {
     }
 }
 
+// A task on the farm map driven by the bot from its start to the frame the mission-complete card
+// shows in (or the frame limit), every frame's allocations counted and their call stacks kept.
+struct TaskDrive {
+    long allocations = 0;
+    int frames = 0;
+    ScriptStatus status = ScriptStatus::Running;
+    bool finished = false;
+    std::string error;
+};
+
+TaskDrive driveTaskCounting(Engine& engine, int task, int maxFrames) {
+    TaskDrive d;
+    ScriptedRun run(engine, "wait-frames 3\nbot-drive Tasks/Task" + std::to_string(task) + "/Route\nwait-seconds 1000\n");
+    if (!run.ok() || !run.settle()) {
+        d.error = run.error();
+        d.status = ScriptStatus::Failed;
+        return d;
+    }
+    const GameObject* done = engine.scene()->findPath("Canvas/MissionComplete");
+    if (!done || done->activeInHierarchy()) {
+        d.error = "no hidden mission-complete card";
+        d.status = ScriptStatus::Failed;
+        return d;
+    }
+    for (; d.frames < maxFrames && d.status == ScriptStatus::Running; ++d.frames) {
+        const long a0 = bench::allocationCount();
+        bench::traceAllocations(true);
+        d.status = run.frame();
+        bench::traceAllocations(false);
+        if (done->activeInHierarchy()) {
+            d.finished = true;
+            break;
+        }
+        d.allocations += bench::allocationCount() - a0;
+    }
+    if (d.status != ScriptStatus::Running) d.error = run.error();
+    return d;
+}
+
 // The open map at night (its lamps lit) with a task the list chose: the bot drives the task's
 // route from the start to the frame the mission-complete card shows in.
 TEST(SteadyFrames, ATaskOnTheMapAtNightAllocatesNothingWhileDriven) {
@@ -183,28 +222,13 @@ TEST(SteadyFrames, ATaskOnTheMapAtNightAllocatesNothingWhileDriven) {
     Engine& engine = game.engine();
     GameStore(*GameStore::of(engine)).setInt(StoreKey::LevelID, kTask);
     ASSERT_TRUE(game.load(kMapNight)) << game.error();
-    ScriptedRun run(engine, "wait-frames 3\nbot-drive Tasks/Task" + std::to_string(kTask) + "/Route\nwait-seconds 1000\n");
-    ASSERT_TRUE(run.ok()) << run.error();
-    ASSERT_TRUE(run.settle()) << run.error();
-    const GameObject* done = engine.scene()->findPath("Canvas/MissionComplete");
-    ASSERT_TRUE(done && !done->activeInHierarchy());
 
-    long allocations = 0;
-    int frames = 0;
-    ScriptStatus status = ScriptStatus::Running;
-    for (; frames < 60 * 120 && status == ScriptStatus::Running; ++frames) {
-        const long a0 = bench::allocationCount();
-        bench::traceAllocations(true);
-        status = run.frame();
-        bench::traceAllocations(false);
-        if (done->activeInHierarchy()) break;
-        allocations += bench::allocationCount() - a0;
-    }
-    EXPECT_EQ(status, ScriptStatus::Running) << run.error();
-    EXPECT_TRUE(done->activeInHierarchy()) << "the bot did not finish the task in " << frames << " frames";
-    if (allocations) bench::printAllocationTraces(stderr);
-    EXPECT_EQ(allocations, 0) << "heap allocations in " << frames << " frames of driving (call stacks above, "
-                              << "the last frame's among them)";
+    const TaskDrive d = driveTaskCounting(engine, kTask, 60 * 120);
+    ASSERT_EQ(d.status, ScriptStatus::Running) << d.error;
+    EXPECT_TRUE(d.finished) << "the bot did not finish the task in " << d.frames << " frames";
+    if (d.allocations) bench::printAllocationTraces(stderr);
+    EXPECT_EQ(d.allocations, 0) << "heap allocations in " << d.frames << " frames of driving (call stacks above, "
+                                << "the last frame's among them)";
     bench::clearAllocationTraces();
 }
 
@@ -225,28 +249,13 @@ TEST(SteadyFrames, TheFirstWindowedDriveOnTheMapBakesNoGlyphMidDrive) {
     Engine& engine = game.engine();
     GameStore(*GameStore::of(engine)).setInt(StoreKey::LevelID, kTask);
     ASSERT_TRUE(game.load(kMap)) << game.error();
-    ScriptedRun run(engine, "wait-frames 3\nbot-drive Tasks/Task" + std::to_string(kTask) + "/Route\nwait-seconds 1000\n");
-    ASSERT_TRUE(run.ok()) << run.error();
-    ASSERT_TRUE(run.settle()) << run.error();
-    const GameObject* done = engine.scene()->findPath("Canvas/MissionComplete");
-    ASSERT_TRUE(done && !done->activeInHierarchy());
 
     // Up to half a minute of the drive (the clock has shown every digit by then), to the task's end.
-    long allocations = 0;
-    int frames = 0;
-    ScriptStatus status = ScriptStatus::Running;
-    for (; frames < 60 * 30 && status == ScriptStatus::Running; ++frames) {
-        const long a0 = bench::allocationCount();
-        bench::traceAllocations(true);
-        status = run.frame();
-        bench::traceAllocations(false);
-        if (done->activeInHierarchy()) break;
-        allocations += bench::allocationCount() - a0;
-    }
-    EXPECT_GT(frames, 60 * 10) << "ten seconds of driving at least";
-    EXPECT_EQ(status, ScriptStatus::Running) << run.error();
-    if (allocations) bench::printAllocationTraces(stderr);
-    EXPECT_EQ(allocations, 0) << "heap allocations in " << frames << " windowed frames of driving (call stacks above)";
+    const TaskDrive d = driveTaskCounting(engine, kTask, 60 * 30);
+    ASSERT_EQ(d.status, ScriptStatus::Running) << d.error;
+    EXPECT_GT(d.frames, 60 * 10) << "ten seconds of driving at least";
+    if (d.allocations) bench::printAllocationTraces(stderr);
+    EXPECT_EQ(d.allocations, 0) << "heap allocations in " << d.frames << " windowed frames of driving (call stacks above)";
     bench::clearAllocationTraces();
 }
 
