@@ -550,7 +550,7 @@ void UiSystem::navigate() {
         if (direction < 0 && (input_->getKeyDown(kKeys[d]) || input_->gamepadButtonDown(kPad[d]))) direction = d;
         if (heldDirection < 0 && (input_->getKey(kKeys[d]) || input_->gamepadButton(kPad[d]))) heldDirection = d;
     }
-    // Held, a push repeats: along a row of tractors, or a slider end to end.
+    // Held, a push repeats: along a long row of buttons, or a slider end to end.
     const double now = scene_.engine().time().unscaledTime;
     if (direction >= 0) {
         repeatDirection_ = direction;
