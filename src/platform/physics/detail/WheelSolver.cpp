@@ -18,6 +18,14 @@ constexpr int kFrictionPasses = 8;
 constexpr size_t kLaneWheels = 8;  // a vehicle with more wheels is solved alone
 constexpr float kMaxSpin = 400;  // rad/s; an unloaded wheel under torque stops speeding up here
 
+// A wheel's radius and its suspension's rest length and travel, as both the ray and the spring read them.
+struct WheelReach {
+    float radius, rest, travel;
+};
+WheelReach reachOf(const WheelCollider& wc) {
+    return {std::max(wc.radius, 0.01f), std::max(wc.suspensionDistance, 0.f), std::max(wc.suspensionTravel, 0.f)};
+}
+
 // v* = v + (forces incl. gravity + last step's joint forces) / m * dt, and the same for spin.
 void initSolverBody(SolverBody& s, btRigidBody* rb, const btVector3& extraForce, const btVector3& extraTorque,
                     btScalar dt) {
@@ -241,10 +249,7 @@ bool WorldImpl::castWheelRays(BodyRec& b) {
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (WheelRec* wp : b.wheels) {
         WheelRec& w = *wp;
-        const WheelCollider& wc = *w.w;
-        const float r = std::max(wc.radius, 0.01f);
-        const float rest = std::max(wc.suspensionDistance, 0.f);
-        const float travel = std::max(wc.suspensionTravel, 0.f);
+        const auto [r, rest, travel] = reachOf(*w.w);
         const btVector3 hard = T * toBt(w.centerLocal) + up * rest;
         w.rayLen = rest + travel + 2 * r;
         w.rayFrom = hard + up * r;
@@ -288,9 +293,7 @@ void WorldImpl::prepareWheels(BodyRec& b, std::vector<SolverBody>& sb, btScalar 
     for (WheelRec* wp : b.wheels) {
         WheelRec& w = *wp;
         const WheelCollider& wc = *w.w;
-        const float r = std::max(wc.radius, 0.01f);
-        const float rest = std::max(wc.suspensionDistance, 0.f);
-        const float travel = std::max(wc.suspensionTravel, 0.f);
+        const auto [r, rest, travel] = reachOf(wc);
         w.inertia = std::max(0.5f * wc.mass * r * r, 1e-3f);
         w.k = wc.spring > 0 ? wc.spring : cornerMass * g / 0.075f;
         w.c = wc.damper > 0 ? wc.damper : 2 * 0.6f * std::sqrt(w.k * cornerMass);
