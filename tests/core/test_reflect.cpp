@@ -52,25 +52,33 @@ struct Everything : Behaviour {
     void Pick(int model) { pressedModel = model; }
 };
 
+// Scene values as the loader reads them.
+JsonDoc doc(std::string_view text) {
+    JsonDoc d;
+    EXPECT_TRUE(JsonDoc::read(text, d)) << text;
+    return d;
+}
+
 // Resolves {"ref": "name"} against roots of one scene; enough for the tests here.
 struct TestResolver : RefResolver {
     Scene& scene;
     explicit TestResolver(Scene& s) : scene(s) {}
-    LoadResult object(const Json& j, GameObject*& out) override {
+    LoadResult object(const JsonValue& j, GameObject*& out) override {
         out = nullptr;
         if (j.is_null()) return {};
-        out = scene.findPath(j["ref"].get<std::string>());
+        const JsonValue* ref = j.find("ref");
+        out = ref ? scene.findPath(std::string(ref->str())) : nullptr;
         return out ? LoadResult{} : LoadResult::fail(LoadCode::DanglingReference, "dangling");
     }
-    LoadResult component(const Json&, std::type_index, bool (*)(const Component&), Component*& out) override {
+    LoadResult component(const JsonValue&, std::type_index, bool (*)(const Component&), Component*& out) override {
         out = nullptr;
         return {};
     }
-    LoadResult asset(const Json&, std::type_index, Asset*& out) override {
+    LoadResult asset(const JsonValue&, std::type_index, Asset*& out) override {
         out = nullptr;
         return {};
     }
-    LoadResult event(const Json&, EventBinding&) override { return {}; }
+    LoadResult event(const JsonValue&, EventBinding&) override { return {}; }
 };
 }  // namespace
 
@@ -81,15 +89,15 @@ TEST(Reflect, EveryKindReadsFromSceneValuesAndWritesBack) {
     GameObject* lamp = s.createObject("Lamp");
     auto* x = s.createObject("x")->addComponent<Everything>();
     TestResolver r(s);
-    Json scene = Json::parse(R"({
+    const JsonDoc scene = doc(R"({
         "b": true, "i": -3, "f": 2.5, "s": "hi", "v2": [1, 2], "v3": [1, 2, 3], "q": [0, 90, 0],
         "c": "#ff8000", "mode": "Wet", "gearsPower": [0, 1.5, 3], "lamps": [{"ref": "Lamp"}, null],
         "blueLightsOn": {"ref": "Lamp"} })");
-    for (auto& [k, v] : scene.items()) {
-        const FieldInfo* f = t.findField(k);
-        ASSERT_NE(f, nullptr) << k;
+    for (const JsonValue& v : scene.root()) {
+        const FieldInfo* f = t.findField(v.key());
+        ASSERT_NE(f, nullptr) << v.key();
         LoadResult res = f->fromJson(*x, v, r);
-        EXPECT_TRUE(res.ok()) << k << ": " << res.message;
+        EXPECT_TRUE(res.ok()) << v.key() << ": " << res.message;
     }
     EXPECT_TRUE(x->b);
     EXPECT_EQ(x->i, -3);
@@ -131,7 +139,7 @@ TEST(Reflect, WrongValuesAreRefusedWithTheirCodeAndLeaveTheFieldAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.value);
-        LoadResult res = t.findField(c.field)->fromJson(*x, Json::parse(c.value), r);
+        LoadResult res = t.findField(c.field)->fromJson(*x, doc(c.value).root(), r);
         EXPECT_EQ(res.code, c.code);
         if (c.code == LoadCode::WrongValueType) {
             EXPECT_NE(res.message.find(c.field), std::string::npos) << res.message;

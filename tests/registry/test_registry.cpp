@@ -15,19 +15,19 @@ using namespace tv;
 namespace {
 // References come back empty; only value kinds are compared.
 struct NullResolver : RefResolver {
-    LoadResult object(const Json&, GameObject*& out) override {
+    LoadResult object(const JsonValue&, GameObject*& out) override {
         out = nullptr;
         return {};
     }
-    LoadResult component(const Json&, std::type_index, bool (*)(const Component&), Component*& out) override {
+    LoadResult component(const JsonValue&, std::type_index, bool (*)(const Component&), Component*& out) override {
         out = nullptr;
         return {};
     }
-    LoadResult asset(const Json&, std::type_index, Asset*& out) override {
+    LoadResult asset(const JsonValue&, std::type_index, Asset*& out) override {
         out = nullptr;
         return {};
     }
-    LoadResult event(const Json&, EventBinding& out) override {
+    LoadResult event(const JsonValue&, EventBinding& out) override {
         out = {};
         return {};
     }
@@ -54,7 +54,10 @@ TEST(Registry, EveryTypeConstructsAndEveryFieldRoundTrips) {
             EXPECT_FALSE(f.kindText(&engine.types()).empty());
             Json value;
             f.toJson(*a, value);
-            LoadResult res = f.fromJson(*b, value, resolver);
+            // Read back as a scene file gives it to the loader.
+            JsonDoc read;
+            ASSERT_TRUE(JsonDoc::read(value.dump(), read)) << value.dump();
+            LoadResult res = f.fromJson(*b, read.root(), resolver);
             EXPECT_TRUE(res.ok()) << res.message << " for " << value.dump();
             Json again;
             f.toJson(*b, again);

@@ -1,11 +1,14 @@
-// Content parsing: the quick reader builds exactly what the general parser builds, leaves every
+// Content parsing: the flat document holds exactly what the general parser builds, leaves every
 // document it does not read (faults among them) to it, and reads the game's own content itself.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/scene_io/JsonText.h"
 
@@ -13,16 +16,25 @@ using namespace tv;
 
 namespace {
 
-// Equal values of equal types all the way down (1, 1u and 1.0 compare equal as values).
-::testing::AssertionResult same(const Json& a, const Json& b, const std::string& where = "$") {
-    if (a.type() != b.type())
-        return ::testing::AssertionFailure() << where << ": " << a.type_name() << " " << a.dump() << " against "
-                                             << b.type_name() << " " << b.dump();
+// The document holds what the general parser makes of the text: equal values of equal types all
+// the way down, members in the same (key) order.
+::testing::AssertionResult same(const JsonValue& a, const Json& b, const std::string& where = "$") {
+    using T = JsonValue::Type;
+    const bool typeMatches = (a.is_null() && b.is_null()) || (a.is_boolean() && b.is_boolean()) ||
+                             (a.type() == T::Integer && b.is_number_integer() && !b.is_number_unsigned()) ||
+                             (a.type() == T::Unsigned && b.is_number_unsigned()) ||
+                             (a.is_number_float() && b.is_number_float()) || (a.is_string() && b.is_string()) ||
+                             (a.is_array() && b.is_array()) || (a.is_object() && b.is_object());
+    if (!typeMatches)
+        return ::testing::AssertionFailure() << where << ": " << a.type_name() << " against " << b.type_name() << " "
+                                             << b.dump();
     if (a.is_object()) {
         if (a.size() != b.size()) return ::testing::AssertionFailure() << where << ": member counts differ";
-        for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt) {
-            if (it.key() != jt.key()) return ::testing::AssertionFailure() << where << ": keys " << it.key() << ", " << jt.key();
-            if (auto r = same(*it, *jt, where + "." + it.key()); !r) return r;
+        auto jt = b.begin();
+        for (const JsonValue& m : a) {
+            if (m.key() != jt.key()) return ::testing::AssertionFailure() << where << ": keys " << m.key() << ", " << jt.key();
+            if (auto r = same(m, *jt, where + "." + jt.key()); !r) return r;
+            ++jt;
         }
         return ::testing::AssertionSuccess();
     }
@@ -32,13 +44,21 @@ namespace {
             if (auto r = same(a[i], b[i], where + "[" + std::to_string(i) + "]"); !r) return r;
         return ::testing::AssertionSuccess();
     }
+    bool equal = true;
     if (a.is_number_float()) {
         // Bit for bit, so -0.0 and 0.0 differ.
-        const double x = a.get<double>(), y = b.get<double>();
-        if (std::memcmp(&x, &y, sizeof x) != 0) return ::testing::AssertionFailure() << where << ": " << x << " against " << y;
-        return ::testing::AssertionSuccess();
+        const double x = a.asDouble(), y = b.get<double>();
+        equal = std::memcmp(&x, &y, sizeof x) == 0;
+    } else if (a.type() == T::Integer) {
+        equal = a.asInt64() == b.get<int64_t>();
+    } else if (a.type() == T::Unsigned) {
+        equal = a.asUint64() == b.get<uint64_t>();
+    } else if (a.is_boolean()) {
+        equal = a.asBool() == b.get<bool>();
+    } else if (a.is_string()) {
+        equal = a.str() == b.get_ref<const std::string&>();
     }
-    if (a != b) return ::testing::AssertionFailure() << where << ": " << a.dump() << " against " << b.dump();
+    if (!equal) return ::testing::AssertionFailure() << where << ": differs from " << b.dump();
     return ::testing::AssertionSuccess();
 }
 
@@ -59,18 +79,20 @@ TEST(JsonTextTest, TheQuickReaderBuildsWhatTheGeneralParserBuilds) {
         " \t\r\n{ \"a\" : [ 1 , 2.0 , -3 , \"x\" , { } , [ ] , null ] } \n",
         R"({"b": 1, "a": 2, "c": {"z": [true, false]}})", R"({"k": 1, "k": {"deeper": [1]}})",
         R"({"k": [1, 2], "k": "last"})", R"([[[[["deep"]]]]])", nested(512),
+        R"({"b\u0041": "x\ty", "bA": 2, "a\"": "\\", "": [], "B": {"z": 1, "a": 2, "z": 3}})",
+        R"({"active": false, "children": [], "name": "Rig", "components": [{"type": "T", "fields": {"z": 1, "a": 2}}]})",
     };
     for (const std::string& text : read) {
         SCOPED_TRACE(text.substr(0, 80));
-        Json quick;
-        ASSERT_TRUE(JsonText::readQuickly(text, quick));
+        JsonDoc quick;
+        ASSERT_TRUE(JsonDoc::read(text, quick));
         Json expected = general(text);
         ASSERT_FALSE(expected.is_discarded());
-        EXPECT_TRUE(same(quick, expected));
-        Json parsed;
+        EXPECT_TRUE(same(quick.root(), expected));
+        JsonDoc parsed;
         LoadError err;
         ASSERT_TRUE(JsonText::parse(text, parsed, err));
-        EXPECT_TRUE(same(parsed, expected));
+        EXPECT_TRUE(same(parsed.root(), expected));
     }
 }
 
@@ -90,16 +112,18 @@ TEST(JsonTextTest, WhatTheQuickReaderLeavesTheGeneralParserReadsOrRefuses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
-        Json quick;
-        EXPECT_FALSE(JsonText::readQuickly(c.text, quick));
-        Json parsed;
+        JsonDoc quick;
+        EXPECT_FALSE(JsonDoc::read(c.text, quick));
+        EXPECT_TRUE(quick.root().is_null());
+        JsonDoc parsed;
         LoadError err;
         EXPECT_EQ(JsonText::parse(c.text, parsed, err), c.valid) << err.message;
         if (c.valid) {
-            EXPECT_TRUE(same(parsed, general(c.text)));
+            EXPECT_TRUE(same(parsed.root(), general(c.text)));
         } else {
             EXPECT_EQ(err.code, LoadCode::MalformedJson);
             EXPECT_FALSE(err.message.empty());
+            EXPECT_TRUE(parsed.root().is_null());
         }
     }
 }
@@ -114,10 +138,64 @@ TEST(JsonTextTest, TheGameContentIsReadQuickly) {
         ss << in.rdbuf();
         const std::string text = ss.str();
         SCOPED_TRACE(entry.path().string());
-        Json quick;
-        ASSERT_TRUE(JsonText::readQuickly(text, quick));
-        EXPECT_TRUE(same(quick, general(text)));
+        JsonDoc quick;
+        ASSERT_TRUE(JsonDoc::read(text, quick));
+        EXPECT_TRUE(same(quick.root(), general(text)));
         ++files;
     }
     EXPECT_GT(files, 40);
+}
+
+// Members by key: sorted as the general parser's map holds them, a repeated key keeping its last
+// value, found whether the object is scanned (few members) or halved (many).
+TEST(JsonTextTest, MembersAreFoundByKeyInKeyOrder) {
+    std::string text = "{";
+    for (int i = 40; i >= 0; --i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    text += "\"k7\": \"again\", \"_note\": null}";
+    JsonDoc doc;
+    ASSERT_TRUE(JsonDoc::read(text, doc));
+    const JsonValue& root = doc.root();
+    EXPECT_TRUE(same(root, general(text)));
+    ASSERT_EQ(root.size(), 42u);
+    for (int i = 0; i <= 40; ++i) {
+        const JsonValue* v = root.find("k" + std::to_string(i));
+        ASSERT_NE(v, nullptr) << i;
+        if (i == 7)
+            EXPECT_EQ(v->str(), "again");
+        else
+            EXPECT_EQ(v->asUint64(), uint64_t(i));
+    }
+    for (const char* absent : {"", "k", "k41", "k07", "l", "_"}) EXPECT_EQ(root.find(absent), nullptr) << absent;
+    ASSERT_NE(root.find("_note"), nullptr);
+    EXPECT_EQ(root[0].find("k"), nullptr) << "a number has no members";
+
+    JsonDoc small;
+    ASSERT_TRUE(JsonDoc::read(R"({"name": "x", "active": true, "tag": "t"})", small));
+    EXPECT_EQ(small.root().find("active")->key(), "active");
+    EXPECT_TRUE(small.root().find("active")->asBool());
+    EXPECT_EQ(small.root().find("nam"), nullptr);
+    EXPECT_EQ(small.root().find("names"), nullptr);
+}
+
+// The strings live in the document's own copy of the text: they outlive the text and survive a move.
+TEST(JsonTextTest, ADocumentOwnsItsStrings) {
+    auto text = std::make_unique<std::string>(R"({"plain": "abcdefghijklmnopqrstuvwxyz", "esc": "a\nb\u00e9"})");
+    JsonDoc first;
+    ASSERT_TRUE(JsonDoc::read(*text, first));
+    text.reset();
+    JsonDoc moved = std::move(first);
+    EXPECT_EQ(moved.root().find("plain")->str(), "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(moved.root().find("esc")->str(), "a\nb\xc3\xa9");
+    // What the general parser read (text past ASCII) is held the same way.
+    JsonDoc wide;
+    LoadError err;
+    ASSERT_TRUE(JsonText::parse("{\"caf\xc3\xa9\": [\"\\ud83d\\ude00\", -1, 2, 0.5]}", wide, err));
+    JsonDoc wideMoved = std::move(wide);
+    const JsonValue* list = wideMoved.root().find("caf\xc3\xa9");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 4u);
+    EXPECT_EQ((*list)[0].str(), "\xf0\x9f\x98\x80");
+    EXPECT_EQ((*list)[1].asInt64(), -1);
+    EXPECT_EQ((*list)[2].asUint64(), 2u);
+    EXPECT_EQ((*list)[3].asDouble(), 0.5);
 }

@@ -132,7 +132,7 @@ TEST(JsonTextTest, LineAndColumnCountFromOne) {
         EXPECT_EQ(line, c.line) << c.text << " @" << c.byte;
         EXPECT_EQ(column, c.column) << c.text << " @" << c.byte;
     }
-    Json j;
+    JsonDoc j;
     LoadError e;
     EXPECT_FALSE(JsonText::parse("{\n  \"a\": [1,\n  2,,]}", j, e));
     EXPECT_EQ(e.line, 3);

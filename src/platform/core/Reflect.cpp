@@ -83,7 +83,7 @@ std::string refTypeName(const FieldInfo& f, const TypeRegistry* reg) {
     return f.refType.name();
 }
 
-LoadResult wrongType(const FieldInfo& f, const char* expected, const Json& got) {
+LoadResult wrongType(const FieldInfo& f, const char* expected, const JsonValue& got) {
     return LoadResult::fail(LoadCode::WrongValueType,
                             "field '" + f.name + "' needs " + expected + ", got " + std::string(got.type_name()));
 }
@@ -92,15 +92,15 @@ LoadResult wrongType(const FieldInfo& f, const char* expected, const Json& got) 
 
 namespace {
 // A JSON number that fits a float; anything else (1e300, NaN from a writer) is refused.
-bool readFloat(const Json& j, float& out) {
+bool readFloat(const JsonValue& j, float& out) {
     if (!j.is_number()) return false;
-    double d = j.get<double>();
+    double d = j.asDouble();
     if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return false;
     out = float(d);
     return true;
 }
 
-bool readFloats(const Json& j, float* out, size_t n) {
+bool readFloats(const JsonValue& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
         if (!readFloat(j[i], out[i])) return false;
@@ -131,23 +131,23 @@ LoadResult checkRange(const FieldInfo& f, const float* v, size_t n) {
 
 namespace {
 
-LoadResult readBool(const FieldInfo& f, bool& v, const Json& j) {
+LoadResult readBool(const FieldInfo& f, bool& v, const JsonValue& j) {
     if (!j.is_boolean()) return wrongType(f, "true or false", j);
-    v = j.get<bool>();
+    v = j.asBool();
     return {};
 }
 
-LoadResult readInt(const FieldInfo& f, int& v, const Json& j) {
+LoadResult readInt(const FieldInfo& f, int& v, const JsonValue& j) {
     if (j.is_number_integer()) {
         if (j.is_number_unsigned()) {
-            auto u = j.get<uint64_t>();
+            auto u = j.asUint64();
             if (u > uint64_t(INT32_MAX)) return wrongType(f, "an integer in range", j);
             if (f.minValue > -kFieldMagnitude || f.maxValue < kFieldMagnitude)
                 if (double(u) < f.minValue || double(u) > f.maxValue) return outOfRange(f, double(u));
             v = int(u);
             return {};
         }
-        auto x = j.get<int64_t>();
+        auto x = j.asInt64();
         if (x < INT32_MIN || x > INT32_MAX) return wrongType(f, "an integer in range", j);
         // Integers are bounded only where their field says so.
         if (f.minValue > -kFieldMagnitude || f.maxValue < kFieldMagnitude)
@@ -158,7 +158,7 @@ LoadResult readInt(const FieldInfo& f, int& v, const Json& j) {
     return wrongType(f, "an integer", j);
 }
 
-LoadResult readFloatField(const FieldInfo& f, float& v, const Json& j) {
+LoadResult readFloatField(const FieldInfo& f, float& v, const JsonValue& j) {
     float x = 0;
     if (!readFloat(j, x)) return wrongType(f, "a number in a float's range", j);
     if (LoadResult r = checkRange(f, &x, 1); !r.ok()) return r;
@@ -166,13 +166,13 @@ LoadResult readFloatField(const FieldInfo& f, float& v, const Json& j) {
     return {};
 }
 
-LoadResult readString(const FieldInfo& f, std::string& v, const Json& j) {
+LoadResult readString(const FieldInfo& f, std::string& v, const JsonValue& j) {
     if (!j.is_string()) return wrongType(f, "a string", j);
-    v = j.get<std::string>();
+    v = j.str();
     return {};
 }
 
-LoadResult readVec2(const FieldInfo& f, Vec2& v, const Json& j) {
+LoadResult readVec2(const FieldInfo& f, Vec2& v, const JsonValue& j) {
     float a[2];
     if (!readFloats(j, a, 2)) return wrongType(f, "[x, y]", j);
     if (LoadResult r = checkRange(f, a, 2); !r.ok()) return r;
@@ -180,7 +180,7 @@ LoadResult readVec2(const FieldInfo& f, Vec2& v, const Json& j) {
     return {};
 }
 
-LoadResult readVec3(const FieldInfo& f, Vec3& v, const Json& j) {
+LoadResult readVec3(const FieldInfo& f, Vec3& v, const JsonValue& j) {
     float a[3];
     if (!readFloats(j, a, 3)) return wrongType(f, "[x, y, z]", j);
     if (LoadResult r = checkRange(f, a, 3); !r.ok()) return r;
@@ -189,7 +189,7 @@ LoadResult readVec3(const FieldInfo& f, Vec3& v, const Json& j) {
 }
 
 // Rotations are written as Euler angles in degrees, the way scene authors think of them.
-LoadResult readRotation(const FieldInfo& f, Quat& v, const Json& j) {
+LoadResult readRotation(const FieldInfo& f, Quat& v, const JsonValue& j) {
     float a[3];
     if (!readFloats(j, a, 3)) return wrongType(f, "[pitch, heading, roll] in degrees", j);
     if (LoadResult r = checkRange(f, a, 3); !r.ok()) return r;
@@ -197,10 +197,10 @@ LoadResult readRotation(const FieldInfo& f, Quat& v, const Json& j) {
     return {};
 }
 
-LoadResult readColor(const FieldInfo& f, Color& v, const Json& j) {
+LoadResult readColor(const FieldInfo& f, Color& v, const JsonValue& j) {
     float a[4] = {1, 1, 1, 1};
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
+        const std::string_view s = j.str();
         if (!s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9)) {
             unsigned bytes[4] = {255, 255, 255, 255};
             bool good = true;
@@ -230,11 +230,11 @@ LoadResult readColor(const FieldInfo& f, Color& v, const Json& j) {
     return wrongType(f, "a colour \"#rrggbb\" or [r, g, b(, a)]", j);
 }
 
-LoadResult readEnum(const FieldInfo& f, const ValueGlue& g, void* v, const Json& j) {
+LoadResult readEnum(const FieldInfo& f, const ValueGlue& g, void* v, const JsonValue& j) {
     if (j.is_number_integer()) {
         // Without names any int is allowed; with names only an index into them.
-        int64_t i = j.is_number_unsigned() ? int64_t(std::min<uint64_t>(j.get<uint64_t>(), uint64_t(INT64_MAX)))
-                                           : j.get<int64_t>();
+        int64_t i = j.is_number_unsigned() ? int64_t(std::min<uint64_t>(j.asUint64(), uint64_t(INT64_MAX)))
+                                           : j.asInt64();
         bool inRange = f.enumNames.empty() ? (i >= INT32_MIN && i <= INT32_MAX)
                                            : (i >= 0 && i < int64_t(f.enumNames.size()));
         if (!inRange) return wrongType(f, "one of the enum's values", j);
@@ -243,7 +243,7 @@ LoadResult readEnum(const FieldInfo& f, const ValueGlue& g, void* v, const Json&
     }
     if (j.is_string()) {
         for (size_t i = 0; i < f.enumNames.size(); ++i)
-            if (f.enumNames[i] == j.get_ref<const std::string&>()) {
+            if (f.enumNames[i] == j.str()) {
                 g.setInt(v, int(i));
                 return {};
             }
@@ -251,7 +251,7 @@ LoadResult readEnum(const FieldInfo& f, const ValueGlue& g, void* v, const Json&
     return wrongType(f, "one of the enum's names", j);
 }
 
-LoadResult readEvents(const FieldInfo& f, EventList& v, const Json& j, RefResolver& r) {
+LoadResult readEvents(const FieldInfo& f, EventList& v, const JsonValue& j, RefResolver& r) {
     if (!j.is_array()) return wrongType(f, "a list of event bindings", j);
     EventList out(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
@@ -262,9 +262,9 @@ LoadResult readEvents(const FieldInfo& f, EventList& v, const Json& j, RefResolv
     return {};
 }
 
-LoadResult readValue(const FieldInfo& f, const ValueGlue& g, void* v, const Json& j, RefResolver& r);
+LoadResult readValue(const FieldInfo& f, const ValueGlue& g, void* v, const JsonValue& j, RefResolver& r);
 
-LoadResult readList(const FieldInfo& f, const ValueGlue& g, void* v, const Json& j, RefResolver& r) {
+LoadResult readList(const FieldInfo& f, const ValueGlue& g, void* v, const JsonValue& j, RefResolver& r) {
     if (!j.is_array()) return wrongType(f, "a list", j);
     // The new elements are read behind the old ones, which go only once all have read; on a
     // fault the list is cut back, so a bad element leaves the field as it was.
@@ -282,7 +282,7 @@ LoadResult readList(const FieldInfo& f, const ValueGlue& g, void* v, const Json&
     return {};
 }
 
-LoadResult readValue(const FieldInfo& f, const ValueGlue& g, void* v, const Json& j, RefResolver& r) {
+LoadResult readValue(const FieldInfo& f, const ValueGlue& g, void* v, const JsonValue& j, RefResolver& r) {
     switch (g.kind) {
         case FieldKind::Bool: return readBool(f, *static_cast<bool*>(v), j);
         case FieldKind::Int: return readInt(f, *static_cast<int*>(v), j);
@@ -464,7 +464,7 @@ bool holdsNothing(const ValueGlue& g, const void* v) {
 }
 }  // namespace
 
-LoadResult FieldInfo::fromJson(Component& c, const Json& j, RefResolver& r) const {
+LoadResult FieldInfo::fromJson(Component& c, const JsonValue& j, RefResolver& r) const {
     return readValue(*this, *glue, addr(c), j, r);
 }
 void FieldInfo::toJson(const Component& c, Json& out, const RefWriter* w) const {

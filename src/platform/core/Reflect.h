@@ -22,6 +22,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Math.h"
+#include "platform/core/JsonDoc.h"
 #include "platform/core/Ref.h"
 
 namespace tv {
@@ -106,12 +107,12 @@ class RefResolver {
 public:
     virtual ~RefResolver() = default;
     // json null gives nullptr with an ok result.
-    virtual LoadResult object(const Json& j, GameObject*& out) = 0;
+    virtual LoadResult object(const JsonValue& j, GameObject*& out) = 0;
     // `accepts` is the field's cast: the first component of the object it accepts is taken.
-    virtual LoadResult component(const Json& j, std::type_index type, bool (*accepts)(const Component&),
+    virtual LoadResult component(const JsonValue& j, std::type_index type, bool (*accepts)(const Component&),
                                  Component*& out) = 0;
-    virtual LoadResult asset(const Json& j, std::type_index type, Asset*& out) = 0;
-    virtual LoadResult event(const Json& j, EventBinding& out) = 0;
+    virtual LoadResult asset(const JsonValue& j, std::type_index type, Asset*& out) = 0;
+    virtual LoadResult event(const JsonValue& j, EventBinding& out) = 0;
 };
 
 // What a dump or a save uses to turn a pointer back into a scene value.
@@ -175,7 +176,7 @@ struct FieldInfo {
     const void* addr(const Component& c) const { return address(const_cast<Component&>(c), index); }
     FieldKind kind() const { return glue->kind; }
     std::string kindText(const TypeRegistry* reg = nullptr) const;
-    LoadResult fromJson(Component& c, const Json& j, RefResolver& r) const;
+    LoadResult fromJson(Component& c, const JsonValue& j, RefResolver& r) const;
     void toJson(const Component& c, Json& out, const RefWriter* w = nullptr) const;
     void copy(Component& dst, const Component& src, const RefRemap& m) const;
     // A reference (or list of them) that holds nothing: a list is empty when it has no element set.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonDoc.h"
 #include "platform/core/Reflect.h"
 #include "platform/scene_io/LoadError.h"
 
@@ -13,15 +14,11 @@ namespace tv {
 // line and column of the first bad byte.
 class JsonText {
 public:
-    // Deeper documents are refused, so nothing that walks a value recursively can run out of stack.
-    static constexpr int kMaxDepth = 512;
+    static constexpr int kMaxDepth = JsonDoc::kMaxDepth;
 
-    // Parses `text`; on failure fills err (code, line, column, message; file is left to the caller).
-    static bool parse(std::string_view text, Json& out, LoadError& err);
-
-    // The quick reader alone: true with `out` set for a document it reads whole, false (with
-    // `out` untouched) for anything else, which parse() gives to the general parser.
-    static bool readQuickly(std::string_view text, Json& out);
+    // Parses `text` (JsonDoc::read, and the general parser for what that leaves); on failure fills
+    // err (code, line, column, message; file is left to the caller) and leaves `out` null.
+    static bool parse(std::string_view text, JsonDoc& out, LoadError& err);
 
     // 1-based line and column of the byte at 0-based offset `byte` (one past the end is allowed).
     static void lineColumn(std::string_view text, size_t byte, int& line, int& column);

@@ -20,7 +20,7 @@ namespace tv {
 
 struct SceneFileLoader::CachedFile {
     bool ok = false;
-    Json doc;
+    JsonDoc doc;
     LoadError error;
 };
 
@@ -32,13 +32,13 @@ struct Ctx {
     GameObject* root = nullptr;
 };
 
-inline bool isComment(const std::string& key) { return !key.empty() && key.front() == '_'; }
+inline bool isComment(std::string_view key) { return !key.empty() && key.front() == '_'; }
 
-inline std::string got(const Json& j) { return std::string(j.type_name()); }
+inline std::string got(const JsonValue& j) { return std::string(j.type_name()); }
 
-inline bool readFloat(const Json& j, float& out) {
+inline bool readFloat(const JsonValue& j, float& out) {
     if (!j.is_number()) return false;
-    double d = j.get<double>();
+    double d = j.asDouble();
     if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return false;
     out = float(d);
     return true;
@@ -46,22 +46,22 @@ inline bool readFloat(const Json& j, float& out) {
 
 constexpr double kMinScale = 1e-4, kMaxScale = 1e4;
 
-inline bool readVec3(const Json& j, Vec3& out) {
+inline bool readVec3(const JsonValue& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i)
         if (!readFloat(j[i], out[int(i)])) return false;
     return true;
 }
 
-inline bool readInt(const Json& j, int& out) {
+inline bool readInt(const JsonValue& j, int& out) {
     if (j.is_number_unsigned()) {
-        auto u = j.get<uint64_t>();
+        auto u = j.asUint64();
         if (u > uint64_t(INT32_MAX)) return false;
         out = int(u);
         return true;
     }
     if (!j.is_number_integer()) return false;
-    auto x = j.get<int64_t>();
+    auto x = j.asInt64();
     if (x < INT32_MIN || x > INT32_MAX) return false;
     out = int(x);
     return true;
@@ -72,7 +72,7 @@ inline std::string childPath(const GameObject* parent, std::string_view name) {
 }
 
 // Object names become path parts, so they cannot be empty or hold a slash.
-inline bool goodName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos; }
+inline bool goodName(std::string_view n) { return !n.empty() && n.find('/') == std::string_view::npos; }
 
 inline std::vector<std::string_view> splitPath(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -118,7 +118,7 @@ struct SceneFileLoader::Build : RefResolver {
 
     struct Pending {
         Component* component;
-        const Json* fields;
+        const JsonValue* fields;
         Ctx ctx;
     };
     std::vector<Pending> pending;
@@ -146,30 +146,30 @@ struct SceneFileLoader::Build : RefResolver {
 
     // ---- pass 1: the object tree ----
 
-    void readTransformKey(const std::string& key, const Json& v, GameObject& o, const Ctx& ctx);
+    void readTransformKey(std::string_view key, const JsonValue& v, GameObject& o, const Ctx& ctx);
 
     // Keys an object and a prefab instance share. False when `key` is none of them.
-    bool readCommonKey(const std::string& key, const Json& v, GameObject& o, const Ctx& ctx);
+    bool readCommonKey(std::string_view key, const JsonValue& v, GameObject& o, const Ctx& ctx);
 
-    void readComponents(const Json& list, GameObject& o, const Ctx& ctx, const char* key);
+    void readComponents(const JsonValue& list, GameObject& o, const Ctx& ctx, const char* key);
 
-    void readChildren(const Json& list, GameObject* parent, const Ctx& ctx, int depth, const char* key);
+    void readChildren(const JsonValue& list, GameObject* parent, const Ctx& ctx, int depth, const char* key);
 
     // `prefabRoot`: the object is the top of a prefab file, so paths inside it start from it.
     // `rename`: the instance's name, which replaces the prefab root's own.
-    GameObject* readObject(const Json& j, GameObject* parent, Ctx ctx, int depth, bool prefabRoot,
+    GameObject* readObject(const JsonValue& j, GameObject* parent, Ctx ctx, int depth, bool prefabRoot,
                            const std::string* rename);
 
-    GameObject* instantiate(const Json& j, GameObject* parent, const Ctx& outer, int depth, bool selfRooted,
+    GameObject* instantiate(const JsonValue& j, GameObject* parent, const Ctx& outer, int depth, bool selfRooted,
                             const std::string* outerRename);
 
-    void applyOverrides(const Json& ov, GameObject& instance, const std::string& prefab, const Ctx& ctx, int depth);
+    void applyOverrides(const JsonValue& ov, GameObject& instance, const std::string& prefab, const Ctx& ctx, int depth);
 
-    Component* overriddenComponent(const std::string& typeName, GameObject& target, const Ctx& ctx, const char* key);
+    Component* overriddenComponent(std::string_view typeName, GameObject& target, const Ctx& ctx, const char* key);
 
-    void overrideFields(const Json& comps, GameObject& target, const Ctx& ctx);
+    void overrideFields(const JsonValue& comps, GameObject& target, const Ctx& ctx);
 
-    void overrideEnabled(const Json& flags, GameObject& target, const Ctx& ctx);
+    void overrideEnabled(const JsonValue& flags, GameObject& target, const Ctx& ctx);
 
     // ---- pass 2: fields ----
 
@@ -180,24 +180,24 @@ struct SceneFileLoader::Build : RefResolver {
 
     // ---- RefResolver ----
 
-    LoadResult refTarget(const Json& j, GameObject*& out, const Json** componentName);
+    LoadResult refTarget(const JsonValue& j, GameObject*& out, const JsonValue** componentName);
 
-    LoadResult object(const Json& j, GameObject*& out) override;
+    LoadResult object(const JsonValue& j, GameObject*& out) override;
 
-    LoadResult component(const Json& j, std::type_index type, bool (*accepts)(const Component&),
+    LoadResult component(const JsonValue& j, std::type_index type, bool (*accepts)(const Component&),
                          Component*& out) override;
 
-    LoadResult asset(const Json& j, std::type_index type, Asset*& out) override;
+    LoadResult asset(const JsonValue& j, std::type_index type, Asset*& out) override;
 
     // An asset named by its content path: read and decoded on first use, then shared.
     LoadResult fileAsset(const AssetRegistry::FileDecoder& decode, std::type_index type, const std::string& path,
                          Asset*& out);
 
-    LoadResult event(const Json& j, EventBinding& out) override;
+    LoadResult event(const JsonValue& j, EventBinding& out) override;
 
     // ---- whole files ----
 
-    void readScene(const Json& doc, const Ctx& ctx);
+    void readScene(const JsonValue& doc, const Ctx& ctx);
 };
 
 }  // namespace tv

@@ -42,7 +42,7 @@ GameObject* SceneFileLoader::Build::findFrom(const Ctx& ctx, std::string_view pa
     return descend(scene.roots(), parts, 0);
 }
 
-void SceneFileLoader::Build::readTransformKey(const std::string& key, const Json& v, GameObject& o, const Ctx& ctx) {
+void SceneFileLoader::Build::readTransformKey(std::string_view key, const JsonValue& v, GameObject& o, const Ctx& ctx) {
     Vec3 x;
     // A pose far out or a scale near nothing makes bodies and views meaningless (and NaN).
     auto bounded = [&](Vec3 p) {
@@ -50,7 +50,7 @@ void SceneFileLoader::Build::readTransformKey(const std::string& key, const Json
         for (int i = 0; i < 3; ++i) {
             const float a = std::fabs(p[i]);
             if (a > float(scale ? kMaxScale : kFieldMagnitude) || (scale && a < float(kMinScale))) {
-                fault(LoadCode::OutOfRange, ctx, o.path(), key,
+                fault(LoadCode::OutOfRange, ctx, o.path(), std::string(key),
                       scale ? "each scale must be between 0.0001 and 10000 in size, got " + std::to_string(p[i])
                             : "must be within 1000000 of the origin, got " + std::to_string(p[i]));
                 return false;
@@ -77,22 +77,22 @@ void SceneFileLoader::Build::readTransformKey(const std::string& key, const Json
     const char* want = key == "rotation"sv ? "[pitch, heading, roll] in degrees"
                        : key == "scale"sv  ? "[x, y, z] or one number"
                                          : "[x, y, z]";
-    fault(LoadCode::WrongValueType, ctx, o.path(), key,
+    fault(LoadCode::WrongValueType, ctx, o.path(), std::string(key),
           std::string("needs ") + want + " (finite numbers), got " + got(v));
 }
 
 // Keys an object and a prefab instance share. False when `key` is none of them.
-bool SceneFileLoader::Build::readCommonKey(const std::string& key, const Json& v, GameObject& o, const Ctx& ctx) {
+bool SceneFileLoader::Build::readCommonKey(std::string_view key, const JsonValue& v, GameObject& o, const Ctx& ctx) {
     if (key == "tag"sv) {
         if (v.is_string())
-            o.setTag(v.get<std::string>());
+            o.setTag(std::string(v.str()));
         else
-            fault(LoadCode::WrongValueType, ctx, o.path(), key, "needs a string, got " + got(v));
+            fault(LoadCode::WrongValueType, ctx, o.path(), std::string(key), "needs a string, got " + got(v));
     } else if (key == "active"sv) {
         if (v.is_boolean())
-            o.setActive(v.get<bool>());
+            o.setActive(v.asBool());
         else
-            fault(LoadCode::WrongValueType, ctx, o.path(), key, "needs true or false, got " + got(v));
+            fault(LoadCode::WrongValueType, ctx, o.path(), std::string(key), "needs true or false, got " + got(v));
     } else if (key == "position"sv || key == "rotation"sv || key == "scale"sv) {
         readTransformKey(key, v, o, ctx);
     } else {
@@ -101,13 +101,13 @@ bool SceneFileLoader::Build::readCommonKey(const std::string& key, const Json& v
     return true;
 }
 
-void SceneFileLoader::Build::readComponents(const Json& list, GameObject& o, const Ctx& ctx, const char* key) {
+void SceneFileLoader::Build::readComponents(const JsonValue& list, GameObject& o, const Ctx& ctx, const char* key) {
     if (!list.is_array()) {
         fault(LoadCode::WrongValueType, ctx, o.path(), key, "needs a list of components, got " + got(list));
         return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        const Json& cj = list[i];
+        const JsonValue& cj = list[i];
         // Only a fault names the entry: a level has thousands of components.
         auto where = [&] { return std::string(key) + "[" + std::to_string(i) + "]"; };
         if (!cj.is_object()) {
@@ -115,11 +115,11 @@ void SceneFileLoader::Build::readComponents(const Json& list, GameObject& o, con
             continue;
         }
         auto t = cj.find("type");
-        if (t == cj.end() || !t->is_string()) {
+        if (!t || !t->is_string()) {
             fault(LoadCode::WrongValueType, ctx, o.path(), where(), "a component needs \"type\": \"TypeName\"");
             continue;
         }
-        const std::string& typeName = t->get_ref<const std::string&>();
+        const std::string typeName(t->str());
         const TypeInfo* type = engine.types().find(typeName);
         if (!type) {
             fault(LoadCode::UnknownType, ctx, o.path(), where(), "no component type named '" + typeName + "'");
@@ -129,11 +129,11 @@ void SceneFileLoader::Build::readComponents(const Json& list, GameObject& o, con
         Component* c = o.addComponent(*type);
         made.emplace_back(c, ctx);
         for (auto it = cj.begin(); it != cj.end(); ++it) {
-            const std::string& k = it.key();
+            const std::string_view k = it->key();
             if (k == "type"sv || isComment(k)) continue;
             if (k == "enabled"sv) {
                 if (it->is_boolean())
-                    c->setEnabled(it->get<bool>());
+                    c->setEnabled(it->asBool());
                 else
                     fault(LoadCode::WrongValueType, ctx, o.path(), typeName + ".enabled",
                           "needs true or false, got " + got(*it));
@@ -144,14 +144,14 @@ void SceneFileLoader::Build::readComponents(const Json& list, GameObject& o, con
                     fault(LoadCode::WrongValueType, ctx, o.path(), typeName,
                           "\"fields\" needs an object, got " + got(*it));
             } else {
-                fault(LoadCode::UnknownField, ctx, o.path(), typeName + "." + k,
-                      "a component has \"type\", \"enabled\" and \"fields\"; unknown key '" + k + "'");
+                fault(LoadCode::UnknownField, ctx, o.path(), typeName + "." + std::string(k),
+                      "a component has \"type\", \"enabled\" and \"fields\"; unknown key '" + std::string(k) + "'");
             }
         }
     }
 }
 
-void SceneFileLoader::Build::readChildren(const Json& list, GameObject* parent, const Ctx& ctx, int depth,
+void SceneFileLoader::Build::readChildren(const JsonValue& list, GameObject* parent, const Ctx& ctx, int depth,
                                           const char* key) {
     auto parentPath = [parent] { return parent ? parent->path() : std::string(); };
     if (!list.is_array()) {
@@ -170,37 +170,37 @@ void SceneFileLoader::Build::readChildren(const Json& list, GameObject* parent, 
 
 // `prefabRoot`: the object is the top of a prefab file, so paths inside it start from it.
 // `rename`: the instance's name, which replaces the prefab root's own.
-GameObject* SceneFileLoader::Build::readObject(const Json& j, GameObject* parent, Ctx ctx, int depth, bool prefabRoot,
+GameObject* SceneFileLoader::Build::readObject(const JsonValue& j, GameObject* parent, Ctx ctx, int depth, bool prefabRoot,
                                                const std::string* rename) {
     if (depth > kMaxObjectDepth) {
         fault(LoadCode::WrongValueType, ctx, parent ? parent->path() : std::string(), "children",
               "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         return nullptr;
     }
-    if (j.contains("prefab")) return instantiate(j, parent, ctx, depth, prefabRoot, rename);
+    if (j.find("prefab")) return instantiate(j, parent, ctx, depth, prefabRoot, rename);
 
     std::string name;
     auto n = j.find("name");
-    if (n == j.end() || !n->is_string() || !goodName(n->get_ref<const std::string&>())) {
+    if (!n || !n->is_string() || !goodName(n->str())) {
         fault(LoadCode::WrongValueType, ctx, childPath(parent, "?"), "name",
-              n == j.end() ? "every object needs a \"name\"" : "needs a non-empty name without '/', got " + got(*n));
+              !n ? "every object needs a \"name\"" : "needs a non-empty name without '/', got " + got(*n));
         if (!rename) return nullptr;
     } else {
-        name = n->get<std::string>();
+        name = std::string(n->str());
     }
     if (rename) name = *rename;
     if (!spend(ctx, parent, name)) return nullptr;
     GameObject* o = scene.createObject(std::move(name), parent);
     if (prefabRoot) ctx.root = o;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
+        const std::string_view k = it->key();
         if (k == "name"sv || isComment(k) || readCommonKey(k, *it, *o, ctx)) continue;
         if (k == "components"sv)
             readComponents(*it, *o, ctx, "components");
         else if (k == "children"sv)
             readChildren(*it, o, ctx, depth + 1, "children");
         else
-            fault(LoadCode::UnknownField, ctx, o->path(), k, "unknown key '" + k + "' on an object");
+            fault(LoadCode::UnknownField, ctx, o->path(), std::string(k), "unknown key '" + std::string(k) + "' on an object");
     }
     return o;
 }
@@ -211,17 +211,17 @@ void SceneFileLoader::Build::setFields() {
         const TypeInfo* type = c.type();
         if (!type) continue;
         for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-            const std::string& key = it.key();
+            const std::string_view key = it->key();
             if (isComment(key)) continue;
             const FieldInfo* f = type->findField(key);
             if (!f) {
-                fault(LoadCode::UnknownField, p.ctx, c.gameObject().path(), type->name + "." + key,
-                      type->name + " has no field '" + key + "'");
+                fault(LoadCode::UnknownField, p.ctx, c.gameObject().path(), type->name + "." + std::string(key),
+                      type->name + " has no field '" + std::string(key) + "'");
                 continue;
             }
             cur = p.ctx;
             LoadResult res = f->fromJson(c, *it, *this);
-            if (!res.ok()) fault(res.code, p.ctx, c.gameObject().path(), type->name + "." + key, res.message);
+            if (!res.ok()) fault(res.code, p.ctx, c.gameObject().path(), type->name + "." + std::string(key), res.message);
         }
     }
 }
@@ -235,22 +235,22 @@ void SceneFileLoader::Build::checkRequired() {
                       c->type()->name + " needs '" + f.name + "' set");
 }
 
-void SceneFileLoader::Build::readScene(const Json& doc, const Ctx& ctx) {
+void SceneFileLoader::Build::readScene(const JsonValue& doc, const Ctx& ctx) {
     if (!doc.is_object()) {
         fault(LoadCode::WrongValueType, ctx, "", "",
               "a scene file holds an object {\"name\", \"objects\"}, got " + got(doc));
         return;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const std::string& k = it.key();
+        const std::string_view k = it->key();
         if (isComment(k)) continue;
         if (k == "name"sv) {
             if (!it->is_string()) fault(LoadCode::WrongValueType, ctx, "", "name", "needs a string, got " + got(*it));
         } else if (k == "objects"sv) {
             readChildren(*it, nullptr, ctx, 0, "objects");
         } else {
-            fault(LoadCode::UnknownField, ctx, "", k,
-                  "a scene file has \"name\" and \"objects\"; unknown key '" + k + "'");
+            fault(LoadCode::UnknownField, ctx, "", std::string(k),
+                  "a scene file has \"name\" and \"objects\"; unknown key '" + std::string(k) + "'");
         }
     }
 }
@@ -274,11 +274,11 @@ const SceneFileLoader::CachedFile& SceneFileLoader::prefabFile(std::string_view 
         f->error.message = "no prefab '" + std::string(name) + "' (" + path + ")";
     } else if (!JsonText::parse(*text, f->doc, f->error)) {
         f->error.file = path;
-    } else if (!f->doc.is_object()) {
+    } else if (!f->doc.root().is_object()) {
         f->error.code = LoadCode::WrongValueType;
         f->error.file = path;
-        f->error.message = "a prefab file holds one object, got " + got(f->doc);
-        f->doc = Json();
+        f->error.message = "a prefab file holds one object, got " + got(f->doc.root());
+        f->doc = JsonDoc();
     } else {
         f->ok = true;
     }
@@ -303,16 +303,17 @@ std::unique_ptr<Scene> SceneFileLoader::loadText(std::string_view text, const st
                                                  const std::string& sceneName, int buildIndex,
                                                  std::vector<LoadError>& errors) {
     const size_t before = errors.size();
-    Json doc;
+    JsonDoc parsed;
     LoadError parseError;
-    if (!JsonText::parse(text, doc, parseError)) {
+    if (!JsonText::parse(text, parsed, parseError)) {
         parseError.file = file;
         errors.push_back(std::move(parseError));
         return nullptr;
     }
+    const JsonValue& doc = parsed.root();
     std::string name = sceneName;
     if (name.empty() && doc.is_object())
-        if (auto n = doc.find("name"); n != doc.end() && n->is_string()) name = n->get<std::string>();
+        if (auto n = doc.find("name"); n && n->is_string()) name = std::string(n->str());
     auto scene = std::make_unique<Scene>(engine_, name, buildIndex);
     {
         Build b(*this, *scene, errors);
@@ -330,9 +331,9 @@ std::unique_ptr<Scene> SceneFileLoader::loadPrefab(std::string_view name, std::v
     auto scene = std::make_unique<Scene>(engine_, "prefab " + std::string(name));
     {
         Build b(*this, *scene, errors);
-        Json instance = {{"prefab", std::string(name)}};
+        const JsonDoc instance = JsonDoc::fromTree(Json{{"prefab", std::string(name)}});
         Ctx ctx{b.fileName(prefabPath(name)), nullptr};
-        b.instantiate(instance, nullptr, ctx, 0, true, nullptr);
+        b.instantiate(instance.root(), nullptr, ctx, 0, true, nullptr);
         b.setFields();
         b.checkRequired();
     }

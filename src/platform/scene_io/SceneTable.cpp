@@ -34,13 +34,14 @@ bool readSceneTable(const ContentSource& content, std::vector<SceneEntry>& table
         errors.push_back(tableFault(LoadCode::MissingFile, "", "no scene table (build.json) in the content folder"));
         return false;
     }
-    Json doc;
+    JsonDoc parsed;
     LoadError parseError;
-    if (!JsonText::parse(*text, doc, parseError)) {
+    if (!JsonText::parse(*text, parsed, parseError)) {
         parseError.file = kSceneTableFile;
         errors.push_back(std::move(parseError));
         return false;
     }
+    const JsonValue& doc = parsed.root();
     if (!doc.is_array()) {
         errors.push_back(tableFault(
             LoadCode::WrongValueType, "",
@@ -48,7 +49,7 @@ bool readSceneTable(const ContentSource& content, std::vector<SceneEntry>& table
         return false;
     }
     for (size_t i = 0; i < doc.size(); ++i) {
-        const Json& row = doc[i];
+        const JsonValue& row = doc[i];
         const std::string at = "[" + std::to_string(i) + "]";
         if (!row.is_object()) {
             errors.push_back(tableFault(LoadCode::WrongValueType, at,
@@ -58,31 +59,31 @@ bool readSceneTable(const ContentSource& content, std::vector<SceneEntry>& table
         SceneEntry e;
         bool good = true, hasIndex = false, hasName = false, hasFile = false;
         for (auto it = row.begin(); it != row.end(); ++it) {
-            const std::string& k = it.key();
+            const std::string_view k = it->key();
             if (!k.empty() && k.front() == '_') continue;
             if (k == "index") {
                 hasIndex = true;
-                if (it->is_number_integer() && !it->is_number_unsigned() && it->get<int64_t>() >= 0 &&
-                    it->get<int64_t>() <= INT32_MAX)
-                    e.buildIndex = int(it->get<int64_t>());
-                else if (it->is_number_unsigned() && it->get<uint64_t>() <= uint64_t(INT32_MAX))
-                    e.buildIndex = int(it->get<uint64_t>());
+                if (it->is_number_integer() && !it->is_number_unsigned() && it->asInt64() >= 0 &&
+                    it->asInt64() <= INT32_MAX)
+                    e.buildIndex = int(it->asInt64());
+                else if (it->is_number_unsigned() && it->asUint64() <= uint64_t(INT32_MAX))
+                    e.buildIndex = int(it->asUint64());
                 else {
                     errors.push_back(tableFault(LoadCode::WrongValueType, at + ".index", "needs a whole number >= 0"));
                     good = false;
                 }
             } else if (k == "name") {
                 hasName = true;
-                if (it->is_string() && !it->get_ref<const std::string&>().empty())
-                    e.name = it->get<std::string>();
+                if (it->is_string() && !it->str().empty())
+                    e.name = std::string(it->str());
                 else {
                     errors.push_back(tableFault(LoadCode::WrongValueType, at + ".name", "needs a non-empty string"));
                     good = false;
                 }
             } else if (k == "file") {
                 hasFile = true;
-                if (it->is_string() && ContentSource::safePath(it->get_ref<const std::string&>()))
-                    e.file = it->get<std::string>();
+                if (it->is_string() && ContentSource::safePath(it->str()))
+                    e.file = std::string(it->str());
                 else {
                     errors.push_back(tableFault(LoadCode::WrongValueType, at + ".file",
                                                 "needs a path inside the content folder, like \"scenes/home.json\""));
@@ -90,7 +91,7 @@ bool readSceneTable(const ContentSource& content, std::vector<SceneEntry>& table
                 }
             } else {
                 errors.push_back(
-                    tableFault(LoadCode::UnknownField, at + "." + k, "unknown key '" + k + "' in a table row"));
+                    tableFault(LoadCode::UnknownField, at + "." + std::string(k), "unknown key '" + std::string(k) + "' in a table row"));
                 good = false;
             }
         }

@@ -1,0 +1,59 @@
+// A level's headless load, repeated: each sample a fresh game that loads the home menu, runs one
+// frame and then loads the level, as the start-up figures do. For comparing two builds side by side
+// (min/median/max of many samples), not a figure of its own.
+//   bench_loadloop [--runs N] [--levels 2,12,21]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "GameHarness.h"
+
+using namespace tv;
+
+int main(int argc, char** argv) {
+    int runs = 15;
+    std::vector<int> levels = {2, 12, 21};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc) {
+            runs = std::atoi(argv[++i]);
+        } else if (a == "--levels" && i + 1 < argc) {
+            levels.clear();
+            std::stringstream ss(argv[++i]);
+            for (std::string part; std::getline(ss, part, ',');) levels.push_back(std::atoi(part.c_str()));
+        } else {
+            std::fprintf(stderr, "usage: bench_loadloop [--runs N] [--levels 2,12,21]\n");
+            return 2;
+        }
+    }
+    const std::string dir = (std::filesystem::temp_directory_path() / ("tv-loadloop-" + std::to_string(::getpid()))).string();
+    std::vector<std::vector<double>> ms(levels.size());
+    for (int i = 0; i < runs; ++i)
+        for (size_t l = 0; l < levels.size(); ++l) {
+            bench::GameOptions o;
+            o.dataDir = dir;
+            bench::Game g(o);
+            if (!g.ok() || !g.load(0)) {
+                std::fprintf(stderr, "%s\n", g.error().c_str());
+                return 1;
+            }
+            g.engine().frame(1.0 / 60);
+            const double t0 = bench::nowMs();
+            if (!g.load(levels[l])) {
+                std::fprintf(stderr, "%s\n", g.error().c_str());
+                return 1;
+            }
+            ms[l].push_back(bench::nowMs() - t0);
+            g.engine().frame(1.0 / 60);
+        }
+    std::filesystem::remove_all(dir);
+    for (size_t l = 0; l < levels.size(); ++l)
+        std::printf("loadloop.L%d: min %.2f median %.2f max %.2f ms\n", levels[l], bench::percentile(ms[l], 0),
+                    bench::median(ms[l]), bench::percentile(ms[l], 1));
+    return 0;
+}
