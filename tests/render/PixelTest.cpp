@@ -1070,6 +1070,49 @@ TEST_P(Pixels, BakedSpritesCutToTheirCoverDrawTheSamePixels) {
     }
 }
 
+TEST_P(Pixels, GlyphsCutToTheirCoverDrawTheSamePixels) {
+    struct Hud : OverlayDrawer {
+        void drawOverlay(Painter2D& p) override {
+            float y = 350;
+            // 5 px is below the size the cut holds for (drawn whole); at 7 px a glyph's distance
+            // gives cover furthest out of the sizes cut.
+            for (float size : {5.f, 7.f, 9.f, 12.f, 15.f, 18.f, 24.f, 34.f, 48.f}) {
+                y -= size * 1.25f + 2;
+                p.text("Wg 15 km/h @%& jÅé|", {3.3f, y}, size, {1, 0.9f, 0.3f, 0.85f});
+            }
+        }
+    } hud;
+    std::vector<Image> images;
+    Vec4 o18, o4;
+    for (bool cut : {true, false}) {
+        GlScene gs;
+        if (!gs.start(GetParam(), 640, 360)) GTEST_SKIP() << gs.error;
+        gs.plainSky({0.3f, 0.4f, 0.5f, 1}, {0.3f, 0.4f, 0.5f, 1});
+        gs.camera({0, 0, 0}, {-60, 0, 0});
+        gs.scene->system<RenderSystem>().addOverlay(&hud);
+        auto* painter = dynamic_cast<gl::GlPainter2D*>(&gs.app->renderService().renderer().painter());
+        ASSERT_NE(painter, nullptr);
+        painter->setGlyphCutting(cut);
+        images.push_back(gs.frame());
+        if (cut) o18 = painter->glyphCover('o', 18), o4 = painter->glyphCover('o', 4);
+        gs.scene->system<RenderSystem>().removeOverlay(&hud);
+    }
+    // At a HUD size most of the distance's padding is left out; at 4 px it all shows.
+    EXPECT_LT(o18.z - o18.x, 0.9f);
+    EXPECT_LT(o18.w - o18.y, 0.9f);
+    EXPECT_EQ(o4, Vec4(0, 0, 1, 1));
+    int lit = 0, differ = 0;
+    for (int y = 0; y < images[1].height; ++y)
+        for (int x = 0; x < images[1].width; ++x) {
+            const Rgb a = rgbAt(images[0], x, y), b = rgbAt(images[1], x, y);
+            lit += b.r > 150 ? 1 : 0;
+            // A few levels for the texture coordinates worked out over other corners.
+            differ += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 4 ? 1 : 0;
+        }
+    EXPECT_GT(lit, 4000) << "the text is drawn";
+    EXPECT_EQ(differ, 0);
+}
+
 // The built-in sprites' part of the atlas is kept in the data folder: a later run reads it and
 // draws exactly the same, and a file that does not fit (damaged, cut short, made by something
 // else, not a cache at all) is never used: the sprites are drawn again and the file rewritten.

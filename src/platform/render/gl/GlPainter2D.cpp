@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -452,16 +453,61 @@ const GlPainter2D::Slot& GlPainter2D::slot(int glyph) {
         s.height = g.height;
         s.xoff = g.xoff;
         s.yoff = g.yoff;
+        findGlyphCover(s, g);
         penX_ += g.width + 1;
         rowH_ = std::max(rowH_, g.height);
     }
     return s;
 }
 
+void GlPainter2D::findGlyphCover(Slot& s, const Font::SdfGlyph& g) {
+    // A filtered read is at most its highest texel (a level more for rounding), so with a reach of
+    // L texels only texels above kSdfEdge - L * kSdfScale - 1 can give cover, and only within a
+    // texel of themselves.
+    const int w = std::min(g.width, 255), h = std::min(g.height, 255);
+    std::array<std::array<int, 4>, kCoverLevels> box;
+    box.fill({w, h, -1, -1});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float t = float(g.pixels[size_t(y) * size_t(g.width) + size_t(x)]);
+            const int level = std::max(1, int(std::ceil((float(Font::kSdfEdge) - 1.f - t) / Font::kSdfScale)));
+            for (int l = level - 1; l < kCoverLevels; ++l) {
+                auto& b = box[size_t(l)];
+                b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+            }
+        }
+    for (int l = 0; l < kCoverLevels; ++l) {
+        const auto& b = box[size_t(l)];
+        if (b[2] < 0) {
+            s.cover[size_t(l)] = {0, 0, 0, 0};  // nothing shows at this reach
+            continue;
+        }
+        s.cover[size_t(l)] = {uint8_t(std::max(b[0] - 1, 0)), uint8_t(std::max(b[1] - 1, 0)),
+                              uint8_t(std::min(b[2] + 2, w)), uint8_t(std::min(b[3] + 2, h))};
+    }
+}
+
+std::array<int, 4> GlPainter2D::glyphPart(const Slot& s, float k) const {
+    // Texels out from the edge that still give cover at this size.
+    const int reach = std::max(1, int(std::ceil(0.5f / k)));
+    if (!cutGlyphs_ || reach > kCoverLevels) return {0, 0, s.width, s.height};
+    const auto& b = s.cover[size_t(reach - 1)];
+    return {b[0], b[1], b[2], b[3]};
+}
+
+Vec4 GlPainter2D::glyphCover(uint32_t codepoint, float pixelSize) {
+    const Slot& s = slot(font_.glyphIndex(codepoint));
+    if (s.width <= 0 || s.height <= 0) return Vec4(0);
+    const std::array<int, 4> c = glyphPart(s, pixelSize / kBakeSize);
+    return {float(c[0]) / float(s.width), float(c[1]) / float(s.height), float(c[2]) / float(s.width),
+            float(c[3]) / float(s.height)};
+}
+
 void GlPainter2D::text(std::string_view s, Vec2 origin, float pixelSize, Color tint) {
     if (!font_.valid() || pixelSize <= 0 || tint.a <= 0) return;
     const float k = pixelSize / kBakeSize;  // screen pixels per atlas pixel
     const float unitScale = font_.scale(pixelSize);
+    const float texel = 1.f / kAtlasSize;
     float pen = origin.x;
     int prev = 0;
     for (size_t i = 0; i < s.size();) {
@@ -470,12 +516,16 @@ void GlPainter2D::text(std::string_view s, Vec2 origin, float pixelSize, Color t
         int g = font_.glyphIndex(cp);
         if (prev) pen += font_.kernUnits(prev, g) * unitScale;
         const Slot& sl = slot(g);
-        if (sl.width > 0) {
-            float x0 = pen + float(sl.xoff) * k, x1 = x0 + float(sl.width) * k;
-            float yTop = origin.y - float(sl.yoff) * k, yBottom = yTop - float(sl.height) * k;
+        const std::array<int, 4> c = glyphPart(sl, k);
+        if (sl.width > 0 && c[2] > c[0] && c[3] > c[1]) {
+            const float left = pen + float(sl.xoff) * k, top = origin.y - float(sl.yoff) * k;
+            const float x0 = left + float(c[0]) * k, x1 = left + float(c[2]) * k;
+            const float y0 = top - float(c[3]) * k, y1 = top - float(c[1]) * k;
+            const float u0 = sl.u0 + float(c[0]) * texel, u1 = sl.u0 + float(c[2]) * texel;
+            const float v0 = sl.v0 + float(c[1]) * texel, v1 = sl.v0 + float(c[3]) * texel;
             const float params[4] = {0, 0, 0, k};
-            quad({Vec2(x0, yBottom), Vec2(x0, yTop), Vec2(x1, yTop), Vec2(x1, yBottom)},
-                 {Vec2(sl.u0, sl.v1), Vec2(sl.u0, sl.v0), Vec2(sl.u1, sl.v0), Vec2(sl.u1, sl.v1)}, tint, params);
+            quad({Vec2(x0, y0), Vec2(x0, y1), Vec2(x1, y1), Vec2(x1, y0)},
+                 {Vec2(u0, v1), Vec2(u0, v0), Vec2(u1, v0), Vec2(u1, v1)}, tint, params);
         }
         pen += font_.advanceUnits(g) * unitScale;
         prev = g;

@@ -45,6 +45,10 @@ public:
     // texel ring.
     Vec4 spriteCover(Sprite s) const { return cutSprites_ ? spriteCover_[size_t(s)] : kCellInside; }
     void setSpriteCutting(bool on) { cutSprites_ = on; }
+    // Glyph quads are cut the same way, to the part of their bitmap with cover at the size drawn;
+    // the part of a character's bitmap (as spriteCover) at an em of `pixelSize`.
+    void setGlyphCutting(bool on) { cutGlyphs_ = on; }
+    Vec4 glyphCover(uint32_t codepoint, float pixelSize);
     void begin(Vec2 screen);
     // Draws what was batched into the bound framebuffer (viewport already set) and empties the batch.
     void flush();
@@ -83,11 +87,20 @@ private:
         float params[4];  // a box: 1, width, height, corner radius; else 0, width, height, atlas scale
         float lx, ly;     // 0...1 across the quad
     };
+    // A glyph's distance reaches Font::kSdfPadding atlas pixels out; drawn at s screen pixels per
+    // atlas pixel it gives cover only 0.5 / s of them out. Per glyph, the part of its bitmap with
+    // cover when that reach is at most 1, 2 ... kCoverLevels texels (filtering's texel included).
+    static constexpr int kCoverLevels = 5;
     struct Slot {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
         int width = 0, height = 0, xoff = 0, yoff = 0;
         uint32_t generation = 0;  // baked into the atlas as it was then (0: never)
+        std::array<std::array<uint8_t, 4>, kCoverLevels> cover{};  // columns then rows, low then high
     };
+    static void findGlyphCover(Slot& s, const Font::SdfGlyph& g);
+    // The bitmap's columns and rows (low then high, top row first) a glyph's quad covers at `k`
+    // screen pixels per atlas pixel.
+    std::array<int, 4> glyphPart(const Slot& s, float k) const;
     // Which shader draws a quad.
     enum Kind : uint8_t { kAtlas, kBox, kFlat };
     struct QuadInfo {
@@ -127,6 +140,7 @@ private:
     // its distance reads no cover at any size it is drawn at: its quad is cut to that.
     std::array<Vec4, size_t(Sprite::Count)> spriteCover_{};
     bool cutSprites_ = true;
+    bool cutGlyphs_ = true;
     GLint locFlatScreen_ = -1, locBoxScreen_ = -1;
     GLint locScreen_ = -1, locSdf_ = -1;
     size_t vboBytes_ = 0;
