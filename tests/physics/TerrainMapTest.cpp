@@ -1,4 +1,4 @@
-// Authored terrain maps: PNG files named by a scene, loaded into the terrain, refused with the
+// Authored terrain maps: terrain map files and PNGs named by a scene, loaded into the terrain, refused with the
 // file and field when they cannot be used, and read afresh into every load of the scene.
 #include <gtest/gtest.h>
 
@@ -39,6 +39,42 @@ std::string alphaPng() {
             s.insert(s.end(), {uint16_t(right ? 0 : 255), 0, 0, uint16_t(right ? 255 : 0)});
         }
     return makePng(4, 4, 8, 6, s);
+}
+
+// Terrain map files as the content generator writes them.
+void putLe32(std::string& s, uint32_t v) {
+    for (int k = 0; k < 4; ++k) s.push_back(char((v >> (8 * k)) & 0xff));
+}
+
+std::string mapFile(char kind, int layers, uint32_t res, const std::string& body, int version = 1,
+                    const std::string& note = "recipe 1234") {
+    std::string s = "TVTM";
+    s += kind;
+    s += char(version);
+    s += char(layers);
+    s += char(0);
+    putLe32(s, res);
+    putLe32(s, uint32_t(note.size()));
+    return s + note + body;
+}
+
+std::string heightFile(int res, const std::vector<uint16_t>& samples) {
+    std::string body;
+    for (uint16_t v : samples) body += {char(v & 0xff), char(v >> 8)};
+    return mapFile('H', 1, uint32_t(res), body);
+}
+
+struct TexelRun {
+    uint32_t count;
+    std::vector<uint8_t> texel;
+};
+std::string groundFile(int layers, int res, const std::vector<TexelRun>& runs) {
+    std::string body;
+    for (const TexelRun& r : runs) {
+        putLe32(body, r.count);
+        for (uint8_t v : r.texel) body.push_back(char(v));
+    }
+    return mapFile('G', layers, uint32_t(res), body);
 }
 
 std::string scene(const std::string& heightmap, const std::string& alphamap) {
@@ -162,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"OneSampleHeights", "terrain/x.png", "", makePng(1, 1, 16, 0, filled(1, 0)), LoadCode::BadFile,
                "Terrain.heightmap", "resolution"},
         BadMap{"NotAPng", "terrain/x.png", "", "P5 4 4 255 not a png", LoadCode::BadFile, "Terrain.heightmap",
-               "not a PNG"},
+               "neither a terrain map file nor a PNG"},
         BadMap{"CutShort", "terrain/x.png", "", heightPng().substr(0, 40), LoadCode::BadFile, "Terrain.heightmap",
                "PNG"},
         BadMap{"SixteenBitLayers", "", "terrain/x.png", makePng(4, 4, 16, 6, filled(64, 0)), LoadCode::BadFile,
@@ -176,7 +212,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"NotSquareLayers", "", "terrain/x.png", makePng(4, 3, 8, 6, filled(48, 0)), LoadCode::BadFile,
                "Terrain.alphamap", "square"},
         BadMap{"OutsideTheContent", "../h.png", "", "", LoadCode::WrongValueType, "Terrain.heightmap",
-               "inside the content"}),
+               "inside the content"},
+        // Terrain map files.
+        BadMap{"MapHeaderCutShort", "terrain/x.tmap", "", heightFile(2, filled(4, 0)).substr(0, 10),
+               LoadCode::BadFile, "Terrain.heightmap", "header"},
+        BadMap{"GroundFileAsHeights", "terrain/x.tmap", "", groundFile(1, 2, {{4, {0}}}), LoadCode::BadFile,
+               "Terrain.heightmap", "not a height map"},
+        BadMap{"HeightFileAsGround", "", "terrain/x.tmap", heightFile(2, filled(4, 0)), LoadCode::BadFile,
+               "Terrain.alphamap", "not a ground-layer map"},
+        BadMap{"UnknownVersion", "terrain/x.tmap", "", mapFile('H', 1, 2, std::string(8, 0), 2), LoadCode::BadFile,
+               "Terrain.heightmap", "version 2"},
+        BadMap{"NoteLongerThanFile", "terrain/x.tmap", "", heightFile(2, filled(4, 0)).substr(0, 20),
+               LoadCode::BadFile, "Terrain.heightmap", "note"},
+        BadMap{"OneSampleHeightFile", "terrain/x.tmap", "", heightFile(1, filled(1, 0)), LoadCode::BadFile,
+               "Terrain.heightmap", "resolution"},
+        BadMap{"HugeHeightFile", "terrain/x.tmap", "", mapFile('H', 1, 0xffffffffu, ""), LoadCode::BadFile,
+               "Terrain.heightmap", "resolution"},
+        BadMap{"TwoLayerHeights", "terrain/x.tmap", "", mapFile('H', 2, 2, std::string(8, 0)), LoadCode::BadFile,
+               "Terrain.heightmap", "one layer"},
+        BadMap{"HeightsCutShort", "terrain/x.tmap", "", heightFile(3, filled(9, 7)).substr(0, 40), LoadCode::BadFile,
+               "Terrain.heightmap", "bytes of samples"},
+        BadMap{"HeightsTrailing", "terrain/x.tmap", "", heightFile(2, filled(4, 7)) + "x", LoadCode::BadFile,
+               "Terrain.heightmap", "bytes of samples"},
+        BadMap{"NoLayers", "", "terrain/x.tmap", groundFile(0, 2, {{4, {}}}), LoadCode::BadFile, "Terrain.alphamap",
+               "1 to 8 layers"},
+        BadMap{"NineLayerFile", "", "terrain/x.tmap", groundFile(9, 1, {{1, std::vector<uint8_t>(9, 0)}}),
+               LoadCode::BadFile, "Terrain.alphamap", "1 to 8 layers"},
+        BadMap{"EmptyRun", "", "terrain/x.tmap", groundFile(1, 2, {{0, {1}}, {4, {0}}}), LoadCode::BadFile,
+               "Terrain.alphamap", "empty run"},
+        BadMap{"RunsPastTheMap", "", "terrain/x.tmap", groundFile(1, 2, {{3, {1}}, {2, {0}}}), LoadCode::BadFile,
+               "Terrain.alphamap", "more than its 4 texels"},
+        BadMap{"RunsShortOfTheMap", "", "terrain/x.tmap", groundFile(2, 2, {{3, {1, 2}}}), LoadCode::BadFile,
+               "Terrain.alphamap", "hold 3 of its 4"},
+        // A few bytes claiming the largest map: refused before anything that size is made.
+        BadMap{"HugeGroundFileOfOneRun", "", "terrain/x.tmap", groundFile(8, 4096, {{1, std::vector<uint8_t>(8, 0)}}),
+               LoadCode::BadFile, "Terrain.alphamap", "hold 1 of its"},
+        BadMap{"RunCutShort", "", "terrain/x.tmap", groundFile(2, 2, {{4, {1, 2}}}).substr(0, 16 + 11 + 5),
+               LoadCode::BadFile, "Terrain.alphamap", "inside a run"}),
     [](const testing::TestParamInfo<BadMap>& i) { return std::string(i.param.name); });
 
 TEST_F(TerrainMapTest, EveryLoadStartsFromTheAuthoredMapsReadOnce) {
@@ -256,4 +328,52 @@ TEST_F(TerrainMapTest, TheArraysHoldExactlyTheAuthoredSamplesAfterEveryRebuild) 
         t->rebuild();
         check();
     }
+}
+
+// A terrain map file gives exactly the arrays a PNG of the same samples gives: heights copied,
+// ground-layer runs of every length (one texel, a few, ones crossing rows, the rest of the map)
+// filled texel by texel.
+TEST_F(TerrainMapTest, AMapFileGivesTheArraysOfThePngOfTheSameSamples) {
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return uint16_t((seed >> 8) % below);
+    };
+    const int res = 9, texels = 7, layers = 3;
+    std::vector<uint16_t> heights(size_t(res * res));
+    for (uint16_t& h : heights) h = next(65536);
+    heights[2] = 65535;
+    std::vector<TexelRun> runs;
+    std::vector<uint16_t> pixels;  // the same texels as an RGB PNG
+    int left = texels * texels;
+    for (uint32_t n : {1u, 1u, 2u, 3u, 9u, 1u, 5u, 16u}) {
+        TexelRun r{n, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))}};
+        runs.push_back(r);
+        left -= int(n);
+    }
+    runs.push_back(TexelRun{uint32_t(left), {255, 0, 17}});
+    for (const TexelRun& r : runs)
+        for (uint32_t k = 0; k < r.count; ++k) pixels.insert(pixels.end(), r.texel.begin(), r.texel.end());
+    content.set("terrain/m_h.png", makePng(res, res, 16, 0, heights));
+    content.set("terrain/m_a.png", makePng(texels, texels, 8, 2, pixels));
+    content.set("terrain/m_h.tmap", heightFile(res, heights));
+    content.set("terrain/m_a.tmap", groundFile(layers, texels, runs));
+
+    auto arrays = [&](const char* h, const char* a) {
+        Scene& s = engine.setScene(load(scene(h, a)));
+        EXPECT_TRUE(errors.empty()) << faults();
+        const TerrainData& d = s.findPath("Ground/Terrain")->getComponent<Terrain>()->terrainData();
+        EXPECT_EQ(d.heightmapResolution(), res);
+        EXPECT_EQ(d.alphamapWidth(), texels);
+        EXPECT_EQ(d.alphamapLayers(), layers);
+        return std::make_pair(d.heightArray(), d.alphamapArray());
+    };
+    const auto fromPng = arrays("terrain/m_h.png", "terrain/m_a.png");
+    const auto fromMap = arrays("terrain/m_h.tmap", "terrain/m_a.tmap");
+    ASSERT_EQ(fromPng.first.size(), heights.size());
+    ASSERT_EQ(fromPng.second.size(), pixels.size());
+    EXPECT_EQ(fromMap.first, fromPng.first);
+    EXPECT_EQ(fromMap.second, fromPng.second);
+    EXPECT_EQ(fromMap.first[2], 1.f);
+    EXPECT_EQ(fromMap.second[pixels.size() - 3], 1.f);
 }

@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus, controller, garage, mainlevel, settings, field, png  # noqa: E402
+from tvgen import core, tractor, trolley, panels, kit, scenery, goals, level, menus, controller, garage, mainlevel, settings, field, tmap  # noqa: E402
 from tvgen.levels_data import all_levels  # noqa: E402
 
 
@@ -63,7 +63,7 @@ def main():
     files = outputs()
     for rel, data in files.items():
         path = os.path.join(root, rel)
-        if isinstance(data, png.Lazy):  # terrain maps, current when made from the same recipe
+        if isinstance(data, tmap.Lazy):  # terrain maps, current when made from the same recipe
             old = open(path, "rb").read() if os.path.exists(path) else None
             if not data.current(old):
                 stale.append(rel)

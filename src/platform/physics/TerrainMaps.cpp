@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -18,7 +20,7 @@ struct PngInfo {
 bool pngInfo(std::string_view bytes, PngInfo& info, std::string& error) {
     static const unsigned char kMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kMagic, 8) != 0) {
-        error = "not a PNG file";
+        error = "neither a terrain map file nor a PNG";
         return false;
     }
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
@@ -42,9 +44,136 @@ const char* channelName(int c) {
     }
 }
 
+// ---- terrain map files -------------------------------------------------------------------
+
+constexpr char kMapMagic[4] = {'T', 'V', 'T', 'M'};
+constexpr size_t kMapHeader = 16;
+
+uint32_t readU32(const char* p) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(p[i]);
+    return v;
+}
+
+bool isMapFile(std::string_view bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), kMapMagic, 4) == 0; }
+
+struct MapFile {
+    char kind = 0;
+    int layers = 0, resolution = 0;
+    std::string_view body;
+};
+
+bool readMapFile(std::string_view bytes, char kind, int maxResolution, MapFile& f, std::string& error) {
+    const char* what = kind == 'H' ? "height map" : "ground-layer map";
+    if (bytes.size() < kMapHeader) {
+        error = std::string("a terrain map file cut short in its header");
+        return false;
+    }
+    f.kind = bytes[4];
+    if (f.kind != kind) {
+        error = std::string("not a ") + what + " (a terrain map file of kind '" + std::string(1, f.kind) + "')";
+        return false;
+    }
+    if (uint8_t(bytes[5]) != 1 || bytes[7] != 0) {
+        error = "a terrain map file of an unknown version " + std::to_string(uint8_t(bytes[5]));
+        return false;
+    }
+    f.layers = uint8_t(bytes[6]);
+    const uint32_t res = readU32(bytes.data() + 8), note = readU32(bytes.data() + 12);
+    const int minRes = kind == 'H' ? 2 : 1;
+    if (res < uint32_t(minRes) || res > uint32_t(maxResolution)) {
+        error = std::string("a ") + what + "'s resolution must be " + std::to_string(minRes) + " to " +
+                std::to_string(maxResolution) + "; this one is " + std::to_string(res);
+        return false;
+    }
+    f.resolution = int(res);
+    if (note > bytes.size() - kMapHeader) {
+        error = "a terrain map file cut short in its note";
+        return false;
+    }
+    f.body = bytes.substr(kMapHeader + note);
+    return true;
+}
+
+bool decodeHeightFile(std::string_view bytes, TerrainHeightmap& out, std::string& error) {
+    MapFile f;
+    if (!readMapFile(bytes, 'H', TerrainMapLimits::kMaxHeightResolution, f, error)) return false;
+    if (f.layers != 1) {
+        error = "a height map holds one layer; this one says " + std::to_string(f.layers);
+        return false;
+    }
+    const size_t count = size_t(f.resolution) * size_t(f.resolution);
+    if (f.body.size() != count * 2) {
+        error = "a " + std::to_string(f.resolution) + " x " + std::to_string(f.resolution) + " height map holds " +
+                std::to_string(count * 2) + " bytes of samples; this one " + std::to_string(f.body.size());
+        return false;
+    }
+    out.resolution = f.resolution;
+    out.samples.resize(count);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.samples.data(), f.body.data(), count * 2);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            out.samples[i] = uint16_t(uint8_t(f.body[2 * i]) | (uint8_t(f.body[2 * i + 1]) << 8));
+    }
+    return true;
+}
+
+bool decodeGroundFile(std::string_view bytes, TerrainAlphamap& out, std::string& error) {
+    MapFile f;
+    if (!readMapFile(bytes, 'G', TerrainMapLimits::kMaxAlphaResolution, f, error)) return false;
+    if (f.layers < 1 || f.layers > TerrainMapLimits::kMaxLayers) {
+        error = "a ground-layer map holds 1 to " + std::to_string(TerrainMapLimits::kMaxLayers) +
+                " layers; this one says " + std::to_string(f.layers);
+        return false;
+    }
+    const size_t layers = size_t(f.layers), texels = size_t(f.resolution) * size_t(f.resolution);
+    const size_t runBytes = 4 + layers;
+    // The runs are checked before anything is made, so a short file cannot claim a huge map.
+    size_t left = texels;
+    for (size_t at = 0; at < f.body.size(); at += runBytes) {
+        if (f.body.size() - at < runBytes) {
+            error = "a ground-layer map cut short inside a run";
+            return false;
+        }
+        const uint32_t n = readU32(f.body.data() + at);
+        if (n == 0) {
+            error = "a ground-layer map with an empty run";
+            return false;
+        }
+        if (n > left) {
+            error = "a ground-layer map whose runs hold more than its " + std::to_string(texels) + " texels";
+            return false;
+        }
+        left -= n;
+    }
+    if (left != 0) {
+        error = "a ground-layer map whose runs hold " + std::to_string(texels - left) + " of its " +
+                std::to_string(texels) + " texels";
+        return false;
+    }
+    out.texels.resize(texels * layers);
+    uint8_t* dst = out.texels.data();
+    for (size_t at = 0; at < f.body.size(); at += runBytes) {
+        // One texel, then doubling copies of what is written: a long run is a few block copies.
+        const size_t total = size_t(readU32(f.body.data() + at)) * layers;
+        std::memcpy(dst, f.body.data() + at + 4, layers);
+        for (size_t done = layers; done < total;) {
+            const size_t k = std::min(done, total - done);
+            std::memcpy(dst + done, dst, k);
+            done += k;
+        }
+        dst += total;
+    }
+    out.resolution = f.resolution;
+    out.layers = f.layers;
+    return true;
+}
+
 }  // namespace
 
 bool decodeHeightmap(std::string_view bytes, TerrainHeightmap& out, std::string& error) {
+    if (isMapFile(bytes)) return decodeHeightFile(bytes, out, error);
     PngInfo info;
     if (!pngInfo(bytes, info, error)) return false;
     if (!info.sixteen) {
@@ -78,6 +207,7 @@ bool decodeHeightmap(std::string_view bytes, TerrainHeightmap& out, std::string&
 }
 
 bool decodeAlphamap(std::string_view bytes, TerrainAlphamap& out, std::string& error) {
+    if (isMapFile(bytes)) return decodeGroundFile(bytes, out, error);
     PngInfo info;
     if (!pngInfo(bytes, info, error)) return false;
     if (info.sixteen) {

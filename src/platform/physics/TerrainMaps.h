@@ -1,10 +1,19 @@
 #pragma once
 // Authored terrain maps, read from content files by the scene loader.
 //
-// Height maps are 16-bit greyscale PNGs, square, one pixel per height sample: 0 is the terrain's
-// base, 65535 its full height. Ground-layer (alpha) maps are 8-bit PNGs, square, one pixel per
-// texel: RGBA holds four layers, RGB three; a greyscale image N times as tall as it is wide holds N
-// layers stacked from the top (layer 0 first). Pixel rows run along +Z from the terrain's corner.
+// A map is a terrain map file (the generator writes these: loading one is a copy or a fill) or a
+// PNG (handy for hand-made maps). Either is square, one sample per height or texel per ground
+// layer, rows along +Z from the terrain's corner, columns along +X.
+//
+// Terrain map file, little-endian: "TVTM", a kind byte ('H' heights, 'G' ground layers), version
+// 1, the layer count (1 for heights), a zero byte, the resolution (uint32), the length N (uint32)
+// of a note that follows (the generator's recipe), N bytes of note, then the body. Heights: the
+// resolution squared uint16 samples. Ground layers: runs of equal texels, each a uint32 count and
+// one weight byte per layer, the counts adding up to the resolution squared; nothing may follow.
+//
+// PNG height maps are 16-bit greyscale; PNG ground-layer maps are 8-bit, RGBA holding four layers,
+// RGB three, or a greyscale image N times as tall as it is wide holding N layers stacked from the
+// top (layer 0 first). Heights: 0 is the terrain's base, 65535 its full height; weights: 255 is 1.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,7 +47,8 @@ struct TerrainMapLimits {
     static constexpr int kMaxLayers = 8;
 };
 
-// False with the reason in `error` (not a PNG, wrong bit depth or channels, not square, too big).
+// False with the reason in `error` (neither format, cut short, wrong bit depth or channels, not square,
+// too big).
 bool decodeHeightmap(std::string_view bytes, TerrainHeightmap& out, std::string& error);
 bool decodeAlphamap(std::string_view bytes, TerrainAlphamap& out, std::string& error);
 

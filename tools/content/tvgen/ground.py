@@ -8,7 +8,7 @@ import hashlib
 import math
 import os
 
-from . import png
+from . import tmap
 
 GRASS, SOIL, WORKED, ROAD = 0, 1, 2, 3
 
@@ -249,7 +249,7 @@ class Ground:
     def normalised(self, y):
         return (y - self.bottom) / self.height
 
-    def height_png(self, recipe=None):
+    def height_map(self, recipe=None):
         self._nodes()
         step = self.size / (self.res - 1)
         rows = []
@@ -260,10 +260,10 @@ class Ground:
                 v = self.normalised(self.height_at(self.x0 + c * step, z))
                 row.append(int(round(min(1.0, max(0.0, v)) * 65535)))
             rows.append(row)
-        return png.gray16(rows, recipe)
+        return tmap.heights(rows, recipe)
 
     # ---- ground layers ----------------------------------------------------------------------
-    def alpha_png(self, recipe=None):
+    def ground_map(self, recipe=None):
         n = self.alpha_res
         texel = self.size / n
         # Weights per texel for layers 1 and 3 (soil, road); grass takes what is left.
@@ -313,33 +313,33 @@ class Ground:
                 row[4 * i + 2] = wk_
                 row[4 * i + 3] = r_
             rows.append(bytes(row))
-        return png.rgba8(rows, recipe)
+        return tmap.ground(rows, 4, recipe)
 
     # ---- scene ------------------------------------------------------------------------------
     def recipe_hash(self):
         """Changes with anything that goes into the maps: this level's recipe and the generator's code."""
         h = hashlib.sha256()
         here = os.path.dirname(os.path.abspath(__file__))
-        for f in ("ground.py", "png.py"):
+        for f in ("ground.py", "tmap.py"):
             with open(os.path.join(here, f), "rb") as src:
                 h.update(src.read())
         h.update(repr((self.recipe, self.keep, self.digs, self.roads, self.plots)).encode())
         return h.hexdigest()
 
     def files(self):
-        """Content path -> map. The maps are made only when asked (png.Lazy), since most runs find
+        """Content path -> map. The maps are made only when asked (tmap.Lazy), since most runs find
         them current by their recipe."""
         base = "terrain/" + self.name.lower()
         key = self.recipe_hash()
-        return {base + "_height.png": png.Lazy(key, self.height_png),
-                base + "_ground.png": png.Lazy(key, self.alpha_png)}
+        return {base + "_height.tmap": tmap.Lazy(key, self.height_map),
+                base + "_ground.tmap": tmap.Lazy(key, self.ground_map)}
 
     def terrain_fields(self):
         base = "terrain/" + self.name.lower()
         return dict(size=[self.size, self.height, self.size], heightmapResolution=self.res,
                     alphamapResolution=self.alpha_res, alphaLayers=4, baseHeight=self.normalised(0.0),
                     edgeHillHeight=self.edge_hill / self.height, edgeHillWidth=self.edge_width, noiseHeight=0.0,
-                    heightmap=base + "_height.png", alphamap=base + "_ground.png")
+                    heightmap=base + "_height.tmap", alphamap=base + "_ground.tmap")
 
     def position(self):
         return [self.x0, self.bottom, self.z0]
