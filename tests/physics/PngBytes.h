@@ -1,6 +1,7 @@
 #pragma once
 // Builds PNG files in memory for the map-loading tests: any bit depth and colour type, stored
 // (uncompressed) deflate blocks, so a test can make exactly the file it needs.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,21 +28,8 @@ inline void pngChunk(std::string& out, const char* type, const std::string& data
     putBe32(out, pngCrc(body));
 }
 
-// colorType: 0 grey, 2 RGB, 4 grey + alpha, 6 RGBA. `samples` holds width * height * channels
-// values, row by row, each below 2^depth.
-inline std::string makePng(int width, int height, int depth, int colorType, const std::vector<uint16_t>& samples) {
-    const int channels = colorType == 0 ? 1 : colorType == 2 ? 3 : colorType == 4 ? 2 : 4;
-    std::string raw;
-    size_t i = 0;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
-        for (int x = 0; x < width * channels; ++x, ++i) {
-            uint16_t v = i < samples.size() ? samples[i] : 0;
-            if (depth == 16) raw.push_back(char(v >> 8));
-            raw.push_back(char(v & 0xff));
-        }
-    }
-    // zlib stream of stored blocks.
+// A zlib stream of stored (uncompressed) blocks holding `raw`.
+inline std::string zlibStored(const std::string& raw) {
     std::string z = "\x78\x01";
     for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
         size_t n = std::min<size_t>(65535, raw.size() - at);
@@ -60,6 +48,24 @@ inline std::string makePng(int width, int height, int depth, int colorType, cons
         b = (b + a) % 65521;
     }
     putBe32(z, (b << 16) | a);
+    return z;
+}
+
+// colorType: 0 grey, 2 RGB, 4 grey + alpha, 6 RGBA. `samples` holds width * height * channels
+// values, row by row, each below 2^depth.
+inline std::string makePng(int width, int height, int depth, int colorType, const std::vector<uint16_t>& samples) {
+    const int channels = colorType == 0 ? 1 : colorType == 2 ? 3 : colorType == 4 ? 2 : 4;
+    std::string raw;
+    size_t i = 0;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < width * channels; ++x, ++i) {
+            uint16_t v = i < samples.size() ? samples[i] : 0;
+            if (depth == 16) raw.push_back(char(v >> 8));
+            raw.push_back(char(v & 0xff));
+        }
+    }
+    const std::string z = zlibStored(raw);
 
     std::string png = "\x89PNG\r\n\x1a\n";
     std::string ihdr;

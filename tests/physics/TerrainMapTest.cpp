@@ -47,12 +47,12 @@ void putLe32(std::string& s, uint32_t v) {
 }
 
 std::string mapFile(char kind, int layers, uint32_t res, const std::string& body, int version = 1,
-                    const std::string& note = "recipe 1234") {
+                    const std::string& note = "recipe 1234", int encoding = 0) {
     std::string s = "TVTM";
     s += kind;
     s += char(version);
     s += char(layers);
-    s += char(0);
+    s += char(encoding);
     putLe32(s, res);
     putLe32(s, uint32_t(note.size()));
     return s + note + body;
@@ -62,6 +62,16 @@ std::string heightFile(int res, const std::vector<uint16_t>& samples) {
     std::string body;
     for (uint16_t v : samples) body += {char(v & 0xff), char(v >> 8)};
     return mapFile('H', 1, uint32_t(res), body);
+}
+
+// The browser's form: differences from the sample one row before, in a zlib stream.
+std::string deflatedHeightFile(int res, const std::vector<uint16_t>& samples, size_t keep = SIZE_MAX) {
+    std::string diffs;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const uint16_t d = uint16_t(samples[i] - (i >= size_t(res) ? samples[i - size_t(res)] : 0));
+        diffs += {char(d & 0xff), char(d >> 8)};
+    }
+    return mapFile('H', 1, uint32_t(res), zlibStored(diffs.substr(0, keep)), 1, "recipe 1234", 1);
 }
 
 struct TexelRun {
@@ -222,6 +232,17 @@ INSTANTIATE_TEST_SUITE_P(
                "Terrain.alphamap", "not a ground-layer map"},
         BadMap{"UnknownVersion", "terrain/x.tmap", "", mapFile('H', 1, 2, std::string(8, 0), 2), LoadCode::BadFile,
                "Terrain.heightmap", "version 2"},
+        BadMap{"UnknownHeightEncoding", "terrain/x.tmap", "", mapFile('H', 1, 2, std::string(8, 0), 1, "", 2),
+               LoadCode::BadFile, "Terrain.heightmap", "unknown encoding 2"},
+        BadMap{"DeflatedGround", "", "terrain/x.tmap", mapFile('G', 1, 1, zlibStored("\1\0\0\0\7"), 1, "", 1),
+               LoadCode::BadFile, "Terrain.alphamap", "unknown encoding 1"},
+        BadMap{"DeflatedHeightsShort", "terrain/x.tmap", "", deflatedHeightFile(3, filled(9, 5), 16),
+               LoadCode::BadFile, "Terrain.heightmap", "does not inflate to its 9 samples"},
+        BadMap{"DeflatedHeightsLong", "terrain/x.tmap", "",
+               mapFile('H', 1, 2, zlibStored(std::string(10, 0)), 1, "", 1), LoadCode::BadFile, "Terrain.heightmap",
+               "does not inflate"},
+        BadMap{"DeflatedHeightsGarbage", "terrain/x.tmap", "", mapFile('H', 1, 2, "not zlib at all", 1, "", 1),
+               LoadCode::BadFile, "Terrain.heightmap", "does not inflate"},
         BadMap{"NoteLongerThanFile", "terrain/x.tmap", "", heightFile(2, filled(4, 0)).substr(0, 20),
                LoadCode::BadFile, "Terrain.heightmap", "note"},
         BadMap{"OneSampleHeightFile", "terrain/x.tmap", "", heightFile(1, filled(1, 0)), LoadCode::BadFile,
@@ -357,6 +378,7 @@ TEST_F(TerrainMapTest, AMapFileGivesTheArraysOfThePngOfTheSameSamples) {
     content.set("terrain/m_h.png", makePng(res, res, 16, 0, heights));
     content.set("terrain/m_a.png", makePng(texels, texels, 8, 2, pixels));
     content.set("terrain/m_h.tmap", heightFile(res, heights));
+    content.set("terrain/m_hz.tmap", deflatedHeightFile(res, heights));
     content.set("terrain/m_a.tmap", groundFile(layers, texels, runs));
 
     auto arrays = [&](const char* h, const char* a) {
@@ -375,5 +397,7 @@ TEST_F(TerrainMapTest, AMapFileGivesTheArraysOfThePngOfTheSameSamples) {
     EXPECT_EQ(fromMap.first, fromPng.first);
     EXPECT_EQ(fromMap.second, fromPng.second);
     EXPECT_EQ(fromMap.first[2], 1.f);
+    // Differences that wrap below zero and above 65535 come back to the same heights.
+    EXPECT_EQ(arrays("terrain/m_hz.tmap", "terrain/m_a.tmap").first, fromPng.first);
     EXPECT_EQ(fromMap.second[pixels.size() - 3], 1.f);
 }

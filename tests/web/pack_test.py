@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The browser's content packages: every file arrives with the same bytes, or for a PNG the same
-pixels, and a map stored uncompressed in the content is deflated for the download."""
+pixels and for a terrain map the same samples, and a map stored uncompressed in the content is
+deflated for the download."""
 import os
 import struct
 import sys
@@ -30,6 +31,19 @@ def pixels(data):
     parts = chunks(data)
     head = [body for kind, body in parts if kind != b"IDAT"]
     return head, zlib.decompress(b"".join(body for kind, body in parts if kind == b"IDAT"))
+
+
+def tmap_samples(data):
+    """A terrain map's header fields and samples, whichever encoding it is in."""
+    magic, kind, version, layers, encoding, res, note = struct.unpack_from("<4scBBBII", data)
+    body = data[16 + note:]
+    if encoding == 1:
+        diffs = struct.unpack("<%dH" % (res * res), zlib.decompress(body))
+        samples = list(diffs[:res])
+        for i in range(res, res * res):
+            samples.append((samples[i - res] + diffs[i]) & 0xFFFF)
+        return (magic, kind, version, layers, res, data[16:16 + note]), samples
+    return (magic, kind, version, layers, res, data[16:16 + note]), list(struct.unpack("<%dH" % (res * res), body))
 
 
 def unpack(blob):
@@ -65,6 +79,13 @@ def main():
             failures.append(f"{path}: not in any download")
             continue
         packed = arrived[path]
+        if path.endswith("_height.tmap"):
+            if tmap_samples(packed) != tmap_samples(source):
+                failures.append(f"{path}: samples or header changed")
+            if not len(packed) < len(source):
+                failures.append(f"{path}: not deflated ({len(source)} to {len(packed)} bytes)")
+            shrunk += 1
+            continue
         if not path.endswith(".png"):
             if packed != source:
                 failures.append(f"{path}: bytes changed")
@@ -83,9 +104,16 @@ def main():
     for broken in (stored[:40], b"not a png", pack_content.PNG_SIGNATURE + b"\0\0\0\x05IDATxx"):
         if pack_content.small_png(broken) != broken:
             failures.append(f"a malformed file was changed: {broken[:12]!r}")
+    # Height maps cut short, with a stray byte, or already deflated are left as they are.
+    plain = struct.pack("<4scBBBII", b"TVTM", b"H", 1, 1, 0, 3, 2) + b"ab" + bytes(18)
+    if pack_content.small_tmap(plain) == plain:
+        failures.append("a plain height map was not deflated")
+    for broken in (plain[:30], plain + b"x", pack_content.small_tmap(plain), plain.replace(b"TVTMH", b"TVTMG")):
+        if pack_content.small_tmap(broken) != broken:
+            failures.append(f"a terrain map that is not plain heights was changed: {broken[:8]!r}")
     for line in failures:
         print("FAIL:", line)
-    print(f"{len(arrived)} files, {shrunk} PNGs deflated smaller")
+    print(f"{len(arrived)} files, {shrunk} maps deflated smaller")
     return 1 if failures else 0
 
 

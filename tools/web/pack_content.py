@@ -10,9 +10,9 @@ CORE_DIR gets a copy of the core files (laid out as in CONTENT_DIR); PACKAGE_DIR
 gets <scene>.<hash>.pak files, named by their contents so a cache never serves an old one;
 MANIFEST_JS says which scene is in which package, for the page.
 
-PNG files are packed with their pixel data deflated as tightly as zlib can: the game's own content
-keeps some maps stored uncompressed so a native load need not inflate them, but a phone downloads
-every byte. The pixels are the same.
+PNG files are packed with their pixel data deflated as tightly as zlib can, and terrain height maps
+(.tmap, kind H) as deflated row differences (encoding 1): the game's own content keeps them plain so
+a native load need not inflate them, but a phone downloads every byte. The samples are the same.
 
 A package is b"TVPK1\\n", the length of a JSON index as 4 bytes little-endian, the index
 ({"files": [{"path": ..., "size": ...}, ...]}), then the files' bytes in index order.
@@ -66,10 +66,33 @@ def small_png(data):
     return packed if len(packed) < len(data) else data
 
 
+TMAP_HEADER = struct.Struct("<4scBBBII")
+
+
+def small_tmap(data):
+    """A plain terrain height map as deflated differences from the sample one row before; anything
+    else (ground layers, already packed, malformed) is returned as it was."""
+    if len(data) < TMAP_HEADER.size:
+        return data
+    magic, kind, version, layers, encoding, res, note = TMAP_HEADER.unpack_from(data)
+    start = TMAP_HEADER.size + note
+    if magic != b"TVTM" or kind != b"H" or version != 1 or encoding != 0 or len(data) != start + 2 * res * res:
+        return data
+    samples = struct.unpack_from("<%dH" % (res * res), data, start)
+    diffs = samples[:res] + tuple((samples[i] - samples[i - res]) & 0xFFFF for i in range(res, res * res))
+    head = TMAP_HEADER.pack(magic, kind, version, layers, 1, res, note) + data[TMAP_HEADER.size:start]
+    packed = head + zlib.compress(struct.pack("<%dH" % (res * res), *diffs), 9)
+    return packed if len(packed) < len(data) else data
+
+
 def read_packed(path):
     with open(path, "rb") as f:
         data = f.read()
-    return small_png(data) if path.endswith(".png") else data
+    if path.endswith(".png"):
+        return small_png(data)
+    if path.endswith(".tmap"):
+        return small_tmap(data)
+    return data
 
 
 def strings(node):

@@ -60,6 +60,7 @@ bool isMapFile(std::string_view bytes) { return bytes.size() >= 4 && std::memcmp
 struct MapFile {
     char kind = 0;
     int layers = 0, resolution = 0;
+    int encoding = 0;  // 0 as it stands, 1 deflated (heights as row differences)
     std::string_view body;
 };
 
@@ -74,8 +75,13 @@ bool readMapFile(std::string_view bytes, char kind, int maxResolution, MapFile& 
         error = std::string("not a ") + what + " (a terrain map file of kind '" + std::string(1, f.kind) + "')";
         return false;
     }
-    if (uint8_t(bytes[5]) != 1 || bytes[7] != 0) {
+    if (uint8_t(bytes[5]) != 1) {
         error = "a terrain map file of an unknown version " + std::to_string(uint8_t(bytes[5]));
+        return false;
+    }
+    f.encoding = uint8_t(bytes[7]);
+    if (f.encoding > (kind == 'H' ? 1 : 0)) {
+        error = std::string("a ") + what + " of an unknown encoding " + std::to_string(f.encoding);
         return false;
     }
     f.layers = uint8_t(bytes[6]);
@@ -103,19 +109,29 @@ bool decodeHeightFile(std::string_view bytes, TerrainHeightmap& out, std::string
         return false;
     }
     const size_t count = size_t(f.resolution) * size_t(f.resolution);
-    if (f.body.size() != count * 2) {
+    out.samples.resize(count);
+    auto readLe = [](const char* p) { return uint16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8)); };
+    if (f.encoding == 1) {
+        // The browser's download: row differences, deflated. The inflated size must be exact.
+        std::vector<char> raw(count * 2 + 1);
+        const int got = stbi_zlib_decode_buffer(raw.data(), int(raw.size()), f.body.data(), int(f.body.size()));
+        if (got != int(count * 2)) {
+            error = "a deflated height map that does not inflate to its " + std::to_string(count) + " samples";
+            return false;
+        }
+        const size_t res = size_t(f.resolution);
+        for (size_t i = 0; i < res; ++i) out.samples[i] = readLe(&raw[2 * i]);
+        for (size_t i = res; i < count; ++i) out.samples[i] = uint16_t(out.samples[i - res] + readLe(&raw[2 * i]));
+    } else if (f.body.size() != count * 2) {
         error = "a " + std::to_string(f.resolution) + " x " + std::to_string(f.resolution) + " height map holds " +
                 std::to_string(count * 2) + " bytes of samples; this one " + std::to_string(f.body.size());
         return false;
-    }
-    out.resolution = f.resolution;
-    out.samples.resize(count);
-    if constexpr (std::endian::native == std::endian::little) {
+    } else if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out.samples.data(), f.body.data(), count * 2);
     } else {
-        for (size_t i = 0; i < count; ++i)
-            out.samples[i] = uint16_t(uint8_t(f.body[2 * i]) | (uint8_t(f.body[2 * i + 1]) << 8));
+        for (size_t i = 0; i < count; ++i) out.samples[i] = readLe(&f.body[2 * i]);
     }
+    out.resolution = f.resolution;
     return true;
 }
 

@@ -6,10 +6,12 @@
 // layer, rows along +Z from the terrain's corner, columns along +X.
 //
 // Terrain map file, little-endian: "TVTM", a kind byte ('H' heights, 'G' ground layers), version
-// 1, the layer count (1 for heights), a zero byte, the resolution (uint32), the length N (uint32)
-// of a note that follows (the generator's recipe), N bytes of note, then the body. Heights: the
-// resolution squared uint16 samples. Ground layers: runs of equal texels, each a uint32 count and
-// one weight byte per layer, the counts adding up to the resolution squared; nothing may follow.
+// 1, the layer count (1 for heights), the encoding (0; 1 for the browser's smaller heights), the
+// resolution (uint32), the length N (uint32) of a note that follows (the generator's recipe), N
+// bytes of note, then the body. Heights: the resolution squared uint16 samples; encoding 1 holds
+// them as a zlib stream of differences from the sample one row before (the first row as it is).
+// Ground layers: runs of equal texels, each a uint32 count and one weight byte per layer, the
+// counts adding up to the resolution squared; nothing may follow.
 //
 // PNG height maps are 16-bit greyscale; PNG ground-layer maps are 8-bit, RGBA holding four layers,
 // RGB three, or a greyscale image N times as tall as it is wide holding N layers stacked from the

@@ -8,7 +8,7 @@ Layout, little-endian:
     4   1  kind: b"H" heights (uint16 samples, 65535 the full height), b"G" ground layers (uint8)
     5   1  version, 1
     6   1  layers (1 for heights)
-    7   1  0
+    7   1  encoding: 0 here (the browser's packer deflates heights as row differences: 1)
     8   4  resolution: samples (texels) per side
     12  4  N: bytes of the recipe note that follows
     16  N  recipe note (ASCII)
