@@ -388,7 +388,8 @@ TEST_F(TerrainMapTest, AMapFileGivesTheArraysOfThePngOfTheSameSamples) {
         EXPECT_EQ(d.heightmapResolution(), res);
         EXPECT_EQ(d.alphamapWidth(), texels);
         EXPECT_EQ(d.alphamapLayers(), layers);
-        return std::make_pair(d.heightArray(), d.alphamapArray());
+        const std::span<const float> w = d.alphamapArray();
+        return std::make_pair(d.heightArray(), std::vector<float>(w.begin(), w.end()));
     };
     const auto fromPng = arrays("terrain/m_h.png", "terrain/m_a.png");
     const auto fromMap = arrays("terrain/m_h.tmap", "terrain/m_a.tmap");

@@ -3,6 +3,10 @@
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainCollider.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
+
 using namespace tv;
 using namespace tvtest;
 
@@ -89,11 +93,12 @@ TEST_P(TerrainBlockTest, BlocksPastAnEdgeAreRefusedWhole) {
     aw.length = c.l;
     aw.layers = 3;
     aw.values.assign(size_t(std::max(c.w, 0)) * size_t(std::max(c.l, 0)) * 3, 0.f);
-    const std::vector<float> alphaBefore = data.alphamapArray();
+    const std::span<const float> all = data.alphamapArray();
+    const std::vector<float> alphaBefore(all.begin(), all.end());
     TerrainResult pa = data.setAlphamaps(c.x0, c.z0, aw);
     EXPECT_EQ(pa.ok(), alphaInside);
     if (!pa.ok()) {
-        EXPECT_EQ(data.alphamapArray(), alphaBefore);
+        EXPECT_TRUE(std::ranges::equal(data.alphamapArray(), alphaBefore));
     }
     data.removeListener(&rec);
 }
@@ -191,4 +196,57 @@ TEST_F(TerrainTest, WheelsStandOnTheTerrain) {
     EXPECT_EQ(h.collider, terrain->gameObject().getComponent<TerrainCollider>());
     EXPECT_NEAR(h.point.y, 0.f, 1e-3f);
     EXPECT_NEAR(h.force * 4, 3000 * kG, 0.02f * 3000 * kG);
+}
+
+// Weights are made from their source band by band on first use: whatever order blocks are read and
+// written in, across band edges and in the short last band, every weight is the source's or the
+// block's that was written, and a reset over a bigger map's memory starts afresh.
+TEST(TerrainData, WeightsMadeOnFirstUseAreTheSourcesOrWhatWasWritten) {
+    const int res = 37, layers = 3;  // bands of 16 rows: 16, 16 and a short 5
+    std::vector<uint8_t> texels(size_t(res * res * layers));
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t((i * 37 + i / 7) % 256);
+    struct Source {
+        const char* name;
+        bool authored;
+    };
+    for (const Source& src : {Source{"authored", true}, Source{"plain", false}}) {
+        SCOPED_TRACE(src.name);
+        auto expectedAt = [&](size_t i) {
+            if (src.authored) return float(texels[i]) / 255.f;
+            return i % layers == 0 ? 1.f : 0.f;
+        };
+        TerrainData d;
+        // A bigger map first, fully made, so the second reset lands on written memory.
+        d.reset(9, {10, 10, 10}, 60, 4, 0.f);
+        ASSERT_EQ(d.alphamapArray().size(), size_t(60 * 60 * 4));
+        TerrainSamples s;
+        if (src.authored) {
+            s.alpha = texels.data();
+            s.alphaOwner = std::make_shared<int>(0);  // the texels outlive the terrain here
+        }
+        d.reset(9, {10, 10, 10}, res, layers, 0.f, s);
+        std::vector<float> expected(texels.size());
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] = expectedAt(i);
+
+        AlphaBlock a;
+        ASSERT_TRUE(d.getAlphamaps(3, 20, 4, 2, a).ok());  // inside the middle band
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                for (int k = 0; k < layers; ++k)
+                    EXPECT_EQ(a.at(r, c, k), expected[(size_t(20 + r) * res + size_t(3 + c)) * layers + size_t(k)]);
+        // A write across the first band edge and one into the short last band.
+        for (auto [x0, z0, w, l] : {std::array{5, 14, 6, 4}, std::array{30, 34, 7, 3}}) {
+            AlphaBlock paint;
+            paint.resize(w, l, layers);
+            for (size_t i = 0; i < paint.values.size(); ++i) paint.values[i] = float(i % 5) * 0.25f;
+            ASSERT_TRUE(d.setAlphamaps(x0, z0, paint).ok());
+            for (int r = 0; r < l; ++r)
+                for (int c = 0; c < w; ++c)
+                    for (int k = 0; k < layers; ++k)
+                        expected[(size_t(z0 + r) * res + size_t(x0 + c)) * layers + size_t(k)] = paint.at(r, c, k);
+        }
+        const std::span<const float> all = d.alphamapArray();
+        ASSERT_EQ(all.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(all[i], expected[i]) << "weight " << i;
+    }
 }

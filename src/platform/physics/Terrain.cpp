@@ -36,8 +36,10 @@ void Terrain::rebuild() {
     const int layers = alphamap ? alphamap->layers : alphaLayers;
     TerrainSamples authored;
     if (heightmap && heightmap->samples.size() == size_t(res) * size_t(res)) authored.heights = heightmap->samples.data();
-    if (alphamap && alphamap->texels.size() == size_t(alphaRes) * size_t(alphaRes) * size_t(layers))
+    if (alphamap && alphamap->texels.size() == size_t(alphaRes) * size_t(alphaRes) * size_t(layers)) {
         authored.alpha = alphamap->texels.data();
+        authored.alphaOwner = alphamap->weak_from_this().lock();
+    }
     data_.reset(res, size, alphaRes, layers, baseHeight, authored);
     if (heightmap) return;
     if (edgeHillHeight == 0 && noiseHeight == 0) return;

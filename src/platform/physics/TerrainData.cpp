@@ -45,20 +45,28 @@ void TerrainData::reset(int resolution, Vec3 size, int alphamapResolution, int a
     alphaLayers_ = std::max(alphaLayers, 1);
     const size_t heightCount = size_t(resolution_) * size_t(resolution_);
     const size_t alphaCount = size_t(alphaWidth_) * size_t(alphaHeight_) * size_t(alphaLayers_);
-    // Field maps are megabytes: each is written once, straight from its source.
+    // Field heights are a megabyte: written once, straight from their source.
     if (const uint16_t* src = authored.heights) {
         heights_.resize(heightCount);
         for (size_t i = 0; i < heightCount; ++i) heights_[i] = float(src[i]) / 65535.f;
     } else {
         heights_.assign(heightCount, clamp01(baseHeight));
     }
-    if (const uint8_t* src = authored.alpha) {
-        alpha_.resize(alphaCount);
-        for (size_t i = 0; i < alphaCount; ++i) alpha_[i] = float(src[i]) / 255.f;
-    } else {
-        alpha_.assign(alphaCount, 0.f);
-        for (size_t i = 0; i < alpha_.size(); i += size_t(alphaLayers_)) alpha_[i] = 1.f;
+    // Weights wait for their first use; left unwritten (not value-initialised), fresh memory stays
+    // untouched until then.
+    if (alphaCount > alphaCapacity_) {
+        alpha_.reset(new float[alphaCount]);
+        alphaCapacity_ = alphaCount;
     }
+    alphaCount_ = alphaCount;
+    alphaSource_ = authored.alpha;
+    alphaOwner_ = authored.alphaOwner;
+    const int bands = (alphaHeight_ + kAlphaBandRows - 1) / kAlphaBandRows;
+    alphaBandMade_.assign(size_t(bands), 0);
+    alphaBandsLeft_ = bands;
+    // A source nothing keeps alive is used up now.
+    if (alphaSource_ && !alphaOwner_) makeAlphaRows(0, alphaHeight_);
+    alphaSource_ = alphaBandsLeft_ ? alphaSource_ : nullptr;
     ++heightsVersion_;
     ++alphaVersion_;
     ++layoutVersion_;
@@ -67,6 +75,24 @@ void TerrainData::reset(int resolution, Vec3 size, int alphamapResolution, int a
     for (TerrainListener* l : listeners_) {
         l->heightsChanged(hr, false);
         l->alphamapsChanged(ar);
+    }
+}
+
+void TerrainData::makeAlphaRows(int z0, int z1) const {
+    if (alphaBandsLeft_ == 0 || z1 <= z0) return;
+    const size_t layers = size_t(alphaLayers_), bandLen = size_t(kAlphaBandRows) * size_t(alphaWidth_) * layers;
+    for (int b = z0 / kAlphaBandRows, last = (z1 - 1) / kAlphaBandRows; b <= last; ++b) {
+        if (alphaBandMade_[size_t(b)]) continue;
+        const size_t begin = size_t(b) * bandLen, end = std::min(begin + bandLen, alphaCount_);
+        float* dst = alpha_.get();
+        if (const uint8_t* src = alphaSource_) {
+            for (size_t i = begin; i < end; ++i) dst[i] = float(src[i]) / 255.f;
+        } else {
+            std::fill(dst + begin, dst + end, 0.f);
+            for (size_t i = begin; i < end; i += layers) dst[i] = 1.f;
+        }
+        alphaBandMade_[size_t(b)] = 1;
+        --alphaBandsLeft_;
     }
 }
 
@@ -136,6 +162,7 @@ TerrainResult TerrainData::getAlphamaps(int x0, int z0, int w, int l, AlphaBlock
     TerrainResult r = checkBlock(x0, z0, w, l, alphaWidth_, alphaHeight_);
     if (!r) return r;
     out.resize(w, l, alphaLayers_);
+    makeAlphaRows(z0, z0 + l);
     const size_t rowLen = size_t(w) * size_t(alphaLayers_);
     for (int i = 0; i < l; ++i) {
         const float* src = &alpha_[(size_t(z0 + i) * size_t(alphaWidth_) + size_t(x0)) * size_t(alphaLayers_)];
@@ -150,6 +177,7 @@ TerrainResult TerrainData::setAlphamaps(int x0, int z0, const AlphaBlock& b) {
         return {TerrainError::SizeMismatch};
     TerrainResult r = checkBlock(x0, z0, b.width, b.length, alphaWidth_, alphaHeight_);
     if (!r || b.width == 0 || b.length == 0) return r;
+    makeAlphaRows(z0, z0 + b.length);
     const size_t rowLen = size_t(b.width) * size_t(alphaLayers_);
     for (int i = 0; i < b.length; ++i) {
         float* dst = &alpha_[(size_t(z0 + i) * size_t(alphaWidth_) + size_t(x0)) * size_t(alphaLayers_)];

@@ -7,6 +7,8 @@
 // Blocks are read and written whole: a block that reaches past an edge is refused with an error
 // result and nothing is written.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -77,6 +79,9 @@ public:
 struct TerrainSamples {
     const uint16_t* heights = nullptr;  // resolution * resolution
     const uint8_t* alpha = nullptr;     // alphamap resolution * resolution * layers
+    // Keeps `alpha` alive after reset: then its rows become weights only when something reads or
+    // writes them. Without it they are all converted in reset.
+    std::shared_ptr<const void> alphaOwner;
 };
 
 class TerrainData {
@@ -103,7 +108,11 @@ public:
 
     // The whole maps, for the collider and the renderer; never reallocated by block writes.
     const std::vector<float>& heightArray() const { return heights_; }
-    const std::vector<float>& alphamapArray() const { return alpha_; }
+    // Makes every weight that is still waiting for its first reader.
+    std::span<const float> alphamapArray() const {
+        if (alphaBandsLeft_ > 0) makeAlphaRows(0, alphaHeight_);
+        return {alpha_.get(), alphaCount_};
+    }
 
     // One normalised sample; (col, row) must lie inside the map.
     float height(int col, int row) const { return heights_[size_t(row) * size_t(resolution_) + size_t(col)]; }
@@ -133,12 +142,21 @@ public:
 private:
     TerrainResult checkBlock(int x0, int z0, int w, int l, int mapW, int mapH) const;
     TerrainResult writeHeights(int x0, int z0, const HeightBlock& block, bool delayed);
+    // Weights are made in bands of rows on first use: a field's 4 MB of them is untouched memory
+    // until a renderer shows them or a wheel paints them.
+    static constexpr int kAlphaBandRows = 16;
+    void makeAlphaRows(int z0, int z1) const;  // rows z0 ... z1 - 1
 
     int resolution_ = 0;
     Vec3 size_{0};
     int alphaWidth_ = 0, alphaHeight_ = 0, alphaLayers_ = 0;
     std::vector<float> heights_;
-    std::vector<float> alpha_;
+    std::unique_ptr<float[]> alpha_;  // alphaCount_ weights, rows of bands not made yet unwritten
+    size_t alphaCount_ = 0, alphaCapacity_ = 0;
+    mutable std::vector<uint8_t> alphaBandMade_;
+    mutable int alphaBandsLeft_ = 0;
+    const uint8_t* alphaSource_ = nullptr;  // authored texels of the bands still to make, or none
+    std::shared_ptr<const void> alphaOwner_;
     uint64_t heightsVersion_ = 0, alphaVersion_ = 0, layoutVersion_ = 0;
     std::vector<TerrainListener*> listeners_;
 };

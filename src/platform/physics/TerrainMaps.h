@@ -17,6 +17,7 @@
 // RGB three, or a greyscale image N times as tall as it is wide holding N layers stacked from the
 // top (layer 0 first). Heights: 0 is the terrain's base, 65535 its full height; weights: 255 is 1.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,8 @@ public:
     }
 };
 
-class TerrainAlphamap : public Asset {
+// Shared so a terrain can keep the texels it has not turned into weights yet.
+class TerrainAlphamap : public Asset, public std::enable_shared_from_this<TerrainAlphamap> {
 public:
     int resolution = 0;             // texels per side
     int layers = 0;

@@ -88,7 +88,7 @@ void TerrainRenderData::alphamapsChanged(const TerrainRect& r) {
 
 Vec4 TerrainRenderData::sampleColor(int col, int row) const {
     const int layers = alphaLayers_;
-    const auto& a = terrain_.alphamapArray();
+    const std::span<const float> a = terrain_.alphamapArray();
     if (layers <= 0 || alphaW_ <= 0 || a.empty()) return Vec4(layerColors_[0], 0);
     // Bilinear between the texel centres around the sample's position.
     float u = float(col) / float(std::max(1, resolution_ - 1)) * float(alphaW_) - 0.5f;
