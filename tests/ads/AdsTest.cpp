@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
@@ -238,6 +239,26 @@ TEST_F(CoverFixture, TheCoverTakesEveryPointerUntilItsCloseButton) {
     tap(4, {640, 360});
     frames(1);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(CoverFixture, OnANotchedScreenTheCloseButtonKeepsInsideTheSafeArea) {
+    // A landscape phone with its notch on the right and a rounded top edge.
+    render->setSafeInsets({0, 0, 96, 20});
+    ad->show();
+    const Vec2 screen = render->screenSize();
+    const auto c = ads->closeButtonCorners(screen);
+    EXPECT_LT(c[2].x, screen.x - 96);
+    EXPECT_LT(c[2].y, screen.y - 20);
+    EXPECT_GT(c[0].x, screen.x * 0.75f);  // still the top right corner a player looks for
+
+    // Where the button would stand without the insets is under the notch: nothing there closes.
+    const Vec2 underNotch = screen - Vec2(60 * std::sqrt(screen.x / 1280.f * screen.y / 720.f));
+    tap(1, underNotch);
+    frames(1);
+    EXPECT_TRUE(ads->showing());
+    tap(2, closeCentre());
+    frames(1);
+    EXPECT_FALSE(ads->showing());
 }
 
 TEST_F(CoverFixture, APressHeldWhenTheAdvertCameUpEndsWithoutAClick) {

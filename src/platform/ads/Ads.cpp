@@ -208,6 +208,11 @@ void AdService::closeShowing() {
     engine_.time().timeScale = savedTimeScale_;
 }
 
+Vec4 AdService::safeInsets() const {
+    if (auto* rs = engine_.service<RenderService>()) return rs->safeInsets();
+    return Vec4(0);
+}
+
 Vec2 AdService::screenSize() const {
     if (auto* rs = engine_.service<RenderService>()) return rs->screenSize();
     if (auto* in = engine_.service<Input>()) return in->screenSize();
@@ -251,7 +256,9 @@ void AdCardFrame::centredText(Painter2D& p, std::string_view s, Vec2 centre, flo
 
 Vec2 AdService::closeButtonCentre(Vec2 screen) const {
     const float s = coverScale(screen);
-    return screen - Vec2(60 * s);
+    // Inside the edges a notch or rounded corners cover, where a finger can still reach it.
+    const Vec4 in = safeInsets();
+    return screen - Vec2(in.z, in.w) - Vec2(60 * s);
 }
 
 std::array<Vec2, 4> AdService::closeButtonCorners(Vec2 screen) const {

@@ -144,7 +144,8 @@ public:
     int shownCount() const { return shownCount_; }
     int pendingLoads() const { return int(pending_.size()); }
 
-    // The close button in screen pixels (bottom-left, top-left, top-right, bottom-right).
+    // The close button in screen pixels (bottom-left, top-left, top-right, bottom-right), in the top
+    // right corner of the screen's safe area.
     std::array<Vec2, 4> closeButtonCorners(Vec2 screen) const;
     Vec2 closeButtonCentre(Vec2 screen) const;
 
@@ -171,6 +172,7 @@ private:
     void cancel(uint64_t id);
     bool isPending(uint64_t id) const;
     Vec2 screenSize() const;
+    Vec4 safeInsets() const;
 
     Engine& engine_;
     AdMode mode_;
