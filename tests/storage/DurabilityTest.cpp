@@ -192,5 +192,61 @@ TEST(Durability, AFileSizeLimitIsAFailedWriteNotADeath) {
     EXPECT_EQ(s->getInt("Coins"), 777);
 }
 
+// A start with no room left to write (a full disk; here a file-size limit): the store opens with
+// what the file holds, saves nothing, and leaves the file as it was. It used to refuse to open, and
+// the game would not start.
+TEST(Durability, AStartWithNoRoomToWriteReadsTheProgressAndSavesNothing) {
+    test::TempDir dir;
+    {
+        auto s = KeyValueStore::open(dir.path());
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(s->setInt("Coins", 777));
+        ASSERT_TRUE(s->setFloat("BestTime2", 16.5f));
+    }
+    const std::string file = dir.file(KeyValueStore::kFileName);
+    const std::string before = test::readBytes(file);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(report[0]);
+        rlimit limit{0, 0};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1;
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(5);
+        // Bit by bit, so the parent can say which part failed.
+        int got = 0;
+        std::string error;
+        auto s = KeyValueStore::open(dir.path(), &error);
+        if (s) {
+            got |= 1;
+            if (s->getInt("Coins") == 777 && s->getFloat("BestTime2") == 16.5f) got |= 2;
+            if (s->savingFailed()) got |= 4;
+            double coins = 0;
+            if (!s->setInt("Coins", 5) && s->storedNumber("Coins", coins) && coins == 777) got |= 8;
+        }
+        if (write(report[1], &got, sizeof got) != sizeof got) _exit(6);
+        _exit(0);
+    }
+    close(report[1]);
+    int got = 0;
+    EXPECT_EQ(read(report[0], &got, sizeof got), ssize_t(sizeof got));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(got & 1) << "the store did not open";
+    EXPECT_TRUE(got & 2) << "the kept progress was not read";
+    EXPECT_TRUE(got & 4) << "the store did not say progress cannot be saved";
+    EXPECT_TRUE(got & 8) << "a write under the limit reported success or changed what is stored";
+    EXPECT_EQ(test::readBytes(file), before);
+    auto s = KeyValueStore::open(dir.path());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getInt("Coins"), 777);
+    EXPECT_FALSE(s->savingFailed());
+}
+
 }  // namespace
 }  // namespace tv

@@ -41,7 +41,14 @@ struct OpenOutcome {
     std::string reason;
     // Opened, but must not be written: why (a newer version's store, a read-only file).
     std::string noSave;
+    int code = SQLITE_OK;  // SQLite's result code where it gave the failure
 };
+
+// A full disk or a file-size limit: the file is fine, only nothing more may be written beside it.
+bool noRoomToWrite(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
 
 OpenStatus classify(int rc) {
     const int primary = rc & 0xff;
@@ -50,7 +57,7 @@ OpenStatus classify(int rc) {
 }
 
 OpenOutcome sqlError(sqlite3* db, int rc) {
-    return {classify(rc), sqlite3_errmsg(db), {}};
+    return {classify(rc), sqlite3_errmsg(db), {}, rc};
 }
 
 OpenOutcome invalid(std::string reason) { return {OpenStatus::Invalid, std::move(reason), {}}; }
@@ -656,6 +663,18 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dir, std::
         store->db_ = std::make_unique<Db>();
         store->values_.clear();
         out = store->db_->open(file, store->values_);
+    }
+    if (out.status == OpenStatus::Failed && noRoomToWrite(out.code) && fs::is_regular_file(file, ec)) {
+        // Opening writes beside the file (its write-ahead log's index), which a full disk refuses:
+        // the progress kept so far is read straight from the file, left as it is, and the game goes
+        // on without saving rather than not starting at all.
+        store->db_->closeUntouched();
+        store->db_.reset();
+        store->values_ = salvage(file);
+        store->stored_ = store->values_;
+        store->failSaving("'" + file + "' is kept as it is and progress is not saved: it could not be opened for writing (" +
+                          out.reason + ")");
+        return store;
     }
     if (out.status != OpenStatus::Ok) return fail("could not open store '" + file + "': " + out.reason);
     store->stored_ = store->values_;
