@@ -35,8 +35,9 @@ public:
     // read from the damaged one. A store written by a newer version (a newer schema, a kind of
     // value or an integer this version cannot hold) is never moved: what can be read is read and
     // the store runs without saving, so the newer file stays as it was. A store that cannot be
-    // written (read-only file) runs without saving as well. Returns null and sets *error (when
-    // given) only when no store can be opened at all (folder missing or not a folder, disk failure).
+    // written (read-only file, or no room to write beside it: a full disk) runs without saving as
+    // well, with what its file holds. Returns null and sets *error (when given) only when no store
+    // can be opened at all (folder missing or not a folder, disk failure).
     static std::unique_ptr<KeyValueStore> open(const std::string& dir, std::string* error = nullptr);
 
     // A store that never touches disk (tests, headless runs); it starts empty.
