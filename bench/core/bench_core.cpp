@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/scene_io/ContentSource.h"
+#include "platform/scene_io/JsonText.h"
 #include "platform/scene_io/SceneFileLoader.h"
 
 namespace {
@@ -81,6 +83,29 @@ int main() {
         loads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::printf("scene.load2000: %.2f ms\n", median(loads));
+
+    // The biggest content file, the rig prefab every level instantiates, parsed on its own.
+    tv::DirectoryContent files(TV_CONTENT_DIR);
+    if (std::optional<std::string> rig = files.read("prefabs/tractor_rig.json")) {
+        std::vector<double> parses;
+        long parseAllocs = 0;
+        for (int i = 0; i < 15; ++i) {
+            tv::JsonDoc doc;
+            tv::LoadError err;
+            const long before = tv::bench::allocationCount();
+            auto t0 = Clock::now();
+            const bool ok = tv::JsonText::parse(*rig, doc, err);
+            auto t1 = Clock::now();
+            parseAllocs = tv::bench::allocationCount() - before;
+            if (!ok) {
+                std::fprintf(stderr, "rig prefab: %s\n", err.message.c_str());
+                return 1;
+            }
+            parses.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        std::printf("json.parse.rig: %.3f ms\n", median(parses));
+        std::printf("json.parse.rig.allocations: %ld count\n", parseAllocs);
+    }
 
     tv::SceneFileLoader loader(engine, content);
     std::vector<tv::LoadError> errors;

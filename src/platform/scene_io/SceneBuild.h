@@ -190,7 +190,7 @@ struct SceneFileLoader::Build : RefResolver {
     LoadResult asset(const JsonValue& j, std::type_index type, Asset*& out) override;
 
     // An asset named by its content path: read and decoded on first use, then shared.
-    LoadResult fileAsset(const AssetRegistry::FileDecoder& decode, std::type_index type, const std::string& path,
+    LoadResult fileAsset(const AssetRegistry::FileDecoder& decode, std::type_index type, std::string_view path,
                          Asset*& out);
 
     LoadResult event(const JsonValue& j, EventBinding& out) override;

@@ -119,10 +119,10 @@ void SceneFileLoader::Build::readComponents(const JsonValue& list, GameObject& o
             fault(LoadCode::WrongValueType, ctx, o.path(), where(), "a component needs \"type\": \"TypeName\"");
             continue;
         }
-        const std::string typeName(t->str());
+        const std::string_view typeName = t->str();
         const TypeInfo* type = engine.types().find(typeName);
         if (!type) {
-            fault(LoadCode::UnknownType, ctx, o.path(), where(), "no component type named '" + typeName + "'");
+            fault(LoadCode::UnknownType, ctx, o.path(), where(), "no component type named '" + std::string(typeName) + "'");
             continue;
         }
         if (!spend(ctx, &o, {})) return;
@@ -135,16 +135,16 @@ void SceneFileLoader::Build::readComponents(const JsonValue& list, GameObject& o
                 if (it->is_boolean())
                     c->setEnabled(it->asBool());
                 else
-                    fault(LoadCode::WrongValueType, ctx, o.path(), typeName + ".enabled",
+                    fault(LoadCode::WrongValueType, ctx, o.path(), type->name + ".enabled",
                           "needs true or false, got " + got(*it));
             } else if (k == "fields"sv) {
                 if (it->is_object())
                     pending.push_back({c, &*it, ctx});
                 else
-                    fault(LoadCode::WrongValueType, ctx, o.path(), typeName,
+                    fault(LoadCode::WrongValueType, ctx, o.path(), type->name,
                           "\"fields\" needs an object, got " + got(*it));
             } else {
-                fault(LoadCode::UnknownField, ctx, o.path(), typeName + "." + std::string(k),
+                fault(LoadCode::UnknownField, ctx, o.path(), type->name + "." + std::string(k),
                       "a component has \"type\", \"enabled\" and \"fields\"; unknown key '" + std::string(k) + "'");
             }
         }

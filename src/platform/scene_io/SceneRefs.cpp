@@ -69,21 +69,24 @@ LoadResult SceneFileLoader::Build::asset(const JsonValue& j, std::type_index typ
     if (j.is_null()) return {};
     if (!j.is_string())
         return LoadResult::fail(LoadCode::WrongValueType, "an asset is named by a string, got " + got(j));
-    const std::string name(j.str());
+    const std::string_view name = j.str();
     if (const auto* decode = engine.assets().fileDecoder(type); decode && !name.empty())
         return fileAsset(*decode, type, name, out);
     out = name.empty() ? nullptr : engine.assets().find(type, name);
-    if (!out) return LoadResult::fail(LoadCode::UnknownAsset, "no " + typeName(type) + " asset named '" + name + "'");
+    if (!out)
+        return LoadResult::fail(LoadCode::UnknownAsset,
+                                "no " + typeName(type) + " asset named '" + std::string(name) + "'");
     return {};
 }
 
 // An asset named by its content path: read and decoded on first use, then shared.
 LoadResult SceneFileLoader::Build::fileAsset(const AssetRegistry::FileDecoder& decode, std::type_index type,
-                                             const std::string& path, Asset*& out) {
-    if (Asset* known = engine.assets().findExisting(type, path)) {
+                                             std::string_view pathText, Asset*& out) {
+    if (Asset* known = engine.assets().findExisting(type, pathText)) {
         out = known;
         return {};
     }
+    const std::string path(pathText);
     if (!ContentSource::safePath(path))
         return LoadResult::fail(LoadCode::WrongValueType, "'" + path + "' is not a path inside the content folder");
     std::optional<std::string> bytes = loader.content_.read(path);
