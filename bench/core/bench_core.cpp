@@ -105,6 +105,24 @@ int main() {
         }
         std::printf("json.parse.rig: %.3f ms\n", median(parses));
         std::printf("json.parse.rig.allocations: %ld count\n", parseAllocs);
+        // What a later start does instead: the text's hash checked and the kept document read back.
+        tv::JsonDoc parsed;
+        tv::LoadError err;
+        tv::JsonText::parse(*rig, parsed, err);
+        const std::string kept = parsed.persisted(tv::JsonDoc::hashText(*rig), rig->size());
+        std::vector<double> restores;
+        for (int i = 0; i < 15; ++i) {
+            tv::JsonDoc doc;
+            auto t0 = Clock::now();
+            const bool ok = tv::JsonDoc::restore(kept, tv::JsonDoc::hashText(*rig), rig->size(), doc);
+            auto t1 = Clock::now();
+            if (!ok) {
+                std::fprintf(stderr, "rig prefab: the kept document does not read back\n");
+                return 1;
+            }
+            restores.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        std::printf("json.restore.rig: %.3f ms\n", median(restores));
     }
 
     tv::SceneFileLoader loader(engine, content);

@@ -199,3 +199,87 @@ TEST(JsonTextTest, ADocumentOwnsItsStrings) {
     EXPECT_EQ((*list)[2].asUint64(), 2u);
     EXPECT_EQ((*list)[3].asDouble(), 0.5);
 }
+
+// A document kept between runs reads back as the one parsed, and only for the text it was made of.
+TEST(JsonTextTest, AKeptDocumentReadsBackOnlyForItsOwnText) {
+    std::ifstream in(std::string(TV_CONTENT_DIR) + "/prefabs/tractor_rig.json", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string texts[] = {
+        ss.str(),
+        R"({"b": [1, -2, 2.5, true, false, null, "x\ny"], "a": {"k": 1, "k": "last", "": {}}, "e": []})",
+        "\"caf\xc3\xa9\"",  // read by the general parser
+        "-0.0",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        JsonDoc parsed;
+        LoadError err;
+        ASSERT_TRUE(JsonText::parse(text, parsed, err));
+        const uint64_t hash = JsonDoc::hashText(text);
+        const std::string kept = parsed.persisted(hash, text.size());
+        parsed = JsonDoc();  // what comes back owns all it points at
+        JsonDoc back;
+        ASSERT_TRUE(JsonDoc::restore(kept, hash, text.size(), back));
+        EXPECT_TRUE(same(back.root(), general(text)));
+        JsonDoc refused;
+        EXPECT_FALSE(JsonDoc::restore(kept, hash ^ 1, text.size(), refused)) << "another text's hash";
+        EXPECT_FALSE(JsonDoc::restore(kept, hash, text.size() + 1, refused)) << "another text's size";
+        EXPECT_FALSE(JsonDoc::restore(kept.substr(0, kept.size() - 1), hash, text.size(), refused));
+        EXPECT_FALSE(JsonDoc::restore(kept + '\0', hash, text.size(), refused));
+        EXPECT_FALSE(JsonDoc::restore("", hash, text.size(), refused));
+        // A byte changed anywhere: the kept bytes' own checksum no longer matches.
+        for (size_t at = 0; at < kept.size(); at += 1 + kept.size() / 97) {
+            std::string bad = kept;
+            bad[at] = char(bad[at] ^ 0x10);
+            EXPECT_FALSE(JsonDoc::restore(bad, hash, text.size(), refused)) << "byte " << at;
+        }
+        EXPECT_TRUE(refused.root().is_null());
+    }
+    EXPECT_NE(JsonDoc::hashText("{\"a\": 1}"), JsonDoc::hashText("{\"a\": 2}"));
+    EXPECT_NE(JsonDoc::hashText(std::string(40, 'a')), JsonDoc::hashText(std::string(41, 'a')));
+}
+
+namespace {
+// Every value of a document touched, strings byte by byte (the sanitizers see a stray pointer).
+size_t walk(const JsonValue& v) {
+    size_t n = 1 + v.key().size();
+    for (char c : v.key()) n += c == '\x7f';
+    if (v.is_string())
+        for (char c : v.str()) n += c == '\x7f';
+    for (const JsonValue& child : v) n += walk(child);
+    return n;
+}
+}  // namespace
+
+// Kept bytes whose checksum was made to match after a change (a bad disk, a hostile file) are
+// still checked value by value: whatever comes back points only inside itself.
+TEST(JsonTextTest, AKeptDocumentWithAMatchingChecksumIsStillChecked) {
+    const std::string text = R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [1, 2, 3]}]},
+                                  {"name": "C", "components": [{"type": "T", "fields": {"s": "text"}}]}]})";
+    JsonDoc parsed;
+    ASSERT_TRUE(JsonDoc::read(text, parsed));
+    const uint64_t hash = JsonDoc::hashText(text);
+    const std::string kept = parsed.persisted(hash, text.size());
+    // The header: a tag, the text's hash and size, then the checksum of what follows it.
+    constexpr size_t kChecksumAt = 24, kHeader = 48;
+    auto resealed = [&](std::string bytes) {
+        const uint64_t sum = JsonDoc::hashText(std::string_view(bytes).substr(kHeader));
+        std::memcpy(bytes.data() + kChecksumAt, &sum, sizeof sum);
+        return bytes;
+    };
+    JsonDoc unchanged;
+    ASSERT_TRUE(JsonDoc::restore(resealed(kept), hash, text.size(), unchanged)) << "resealing alone changes nothing";
+    int refused = 0;
+    for (size_t at = kHeader; at < kept.size(); ++at)
+        for (unsigned char flip : {0x01, 0x80, 0xff}) {
+            std::string bad = kept;
+            bad[at] = char(static_cast<unsigned char>(bad[at]) ^ flip);
+            JsonDoc back;
+            if (JsonDoc::restore(resealed(bad), hash, text.size(), back))
+                EXPECT_GT(walk(back.root()), 0u);
+            else
+                ++refused;
+        }
+    EXPECT_GT(refused, 0);
+}

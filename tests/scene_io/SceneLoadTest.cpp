@@ -4,6 +4,9 @@
 
 #include "LoaderFixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace tv::test {
 namespace {
 
@@ -171,6 +174,51 @@ TEST_F(LoaderTest, EventBindingsCallTheirHandlersWithTheirArguments) {
     invokeAll(button->onClick, HandlerArg{std::string("ignored")});
     EXPECT_EQ(b->pressed, 2);
     EXPECT_EQ(b->said, "hello");
+}
+
+// A big file is kept parsed in the data folder; the kept form is used only while the text is the
+// one it was made of, and a damaged one is parsed over and replaced.
+TEST_F(LoaderTest, BigFilesAreKeptParsedAndTheKeptFormFollowsTheirText) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tv-kept-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                  "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::remove_all(dir);
+    engine.setDataDir(dir.string());
+    auto sceneText = [](int scale) {
+        std::string s = R"({"name": "Big", "objects": [)";
+        for (int i = 0; i < 1000; ++i)
+            s += std::string(i ? "," : "") + R"({"name": "Obj)" + std::to_string(i) + R"(", "position": [)" +
+                 std::to_string(i * scale) + R"(, 0, 0], "components": [{"type": "Wheel", "fields": {"radius": 0.25}}]})";
+        return s + "]}";
+    };
+    const std::string first = sceneText(1), second = sceneText(2);
+    ASSERT_GE(first.size(), SceneFileLoader::kKeepParsedBytes);
+    const std::string kept = SceneFileLoader::keptPath(dir.string(), "inline.json");
+    auto xOf = [&](const std::string& text, const char* path) {
+        auto s = loadText(text);
+        EXPECT_TRUE(s) << allText(errors);
+        GameObject* o = s ? s->findPath(path) : nullptr;
+        EXPECT_TRUE(o) << path;
+        if (o) EXPECT_FLOAT_EQ(componentAt<Wheel>(*s, path)->radius, 0.25f);
+        return o ? o->transform().localPosition().x : -1.f;
+    };
+    EXPECT_EQ(xOf(first, "Obj7"), 7.f);
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(xOf(first, "Obj7"), 7.f) << "read back from the kept form";
+    EXPECT_EQ(xOf(second, "Obj7"), 14.f) << "the text changed, the kept form of the old one is not used";
+    EXPECT_EQ(xOf(second, "Obj999"), 1998.f);
+
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << "not a kept document";
+    EXPECT_EQ(xOf(second, "Obj3"), 6.f);
+    EXPECT_GT(std::filesystem::file_size(kept), second.size()) << "the damaged one was written over";
+
+    // A fault reads as it does without a data folder.
+    const std::string broken = second.substr(0, second.size() - 2);
+    EXPECT_FALSE(loadText(broken));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, LoadCode::MalformedJson);
+    EXPECT_EQ(errors[0].line, 1);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -125,11 +125,12 @@ struct JsonBuilder {
         stack.push_back(c);
     }
 
-    void finish(JsonDoc& out, std::unique_ptr<char[]> text) {
+    void finish(JsonDoc& out, std::unique_ptr<char[]> text, size_t textBytes) {
         values.push_back(stack.back());
         for (JsonValue& v : values)
             if (v.is_structured()) v.first_ = values.data() + v.u_;
         out.text_ = std::move(text);
+        out.textBytes_ = textBytes;
         out.values_ = std::move(values);
     }
 };
@@ -482,18 +483,186 @@ bool JsonDoc::read(std::string_view text, JsonDoc& out) {
     b.values.reserve(text.size() / 16 + 1);
     b.stack.reserve(64);
     if (!Reader(text, copy.get()).document(b)) return false;
-    b.finish(out, std::move(copy));
+    b.finish(out, std::move(copy), text.size() + 1);
     return true;
 }
 
 JsonDoc JsonDoc::fromTree(const nlohmann::json& tree) {
-    auto copy = std::make_unique<char[]>(stringBytes(tree) + 1);
+    const size_t bytes = stringBytes(tree) + 1;
+    auto copy = std::make_unique<char[]>(bytes);
     char* w = copy.get();
     JsonBuilder b;
     build(tree, b, w);
     JsonDoc doc;
-    b.finish(doc, std::move(copy));
+    b.finish(doc, std::move(copy), bytes);
     return doc;
+}
+
+// ---- kept between runs ---------------------------------------------------------------------
+
+namespace {
+
+constexpr char kMagic[8] = {'t', 'v', 'j', 'd', 'o', 'c', '0', '1'};
+constexpr uint64_t kNoKey = ~uint64_t(0);
+
+struct Header {
+    char magic[8];
+    uint64_t textHash;
+    uint64_t textSize;
+    uint64_t bodyHash;  // of everything after the header
+    uint64_t textBytes;
+    uint64_t valueCount;
+};
+
+// A value with its pointers as offsets into the text copy and indices into the values.
+struct Stored {
+    uint64_t key;
+    uint64_t payload;
+    uint32_t keyLength;
+    uint32_t count;
+    uint8_t type;
+    uint8_t pad[7];
+};
+static_assert(sizeof(Stored) == 32);
+
+size_t padded(size_t n) { return (n + 7) & ~size_t(7); }
+
+uint64_t load64(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull,
+                   kP4 = 0x85EBCA77C2B2AE63ull, kP5 = 0x27D4EB2F165667C5ull;
+uint64_t round64(uint64_t acc, uint64_t w) { return rotl(acc + w * kP2, 31) * kP1; }
+uint64_t merge(uint64_t h, uint64_t lane) { return (h ^ round64(0, lane)) * kP1 + kP4; }
+
+}  // namespace
+
+// Four lanes of 8 bytes side by side, so the multiplications overlap.
+uint64_t JsonDoc::hashText(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    uint64_t h;
+    if (text.size() >= 32) {
+        uint64_t a = kP1 + kP2, b = kP2, c = 0, d = 0 - kP1;
+        for (; end - p >= 32; p += 32) {
+            a = round64(a, load64(p));
+            b = round64(b, load64(p + 8));
+            c = round64(c, load64(p + 16));
+            d = round64(d, load64(p + 24));
+        }
+        h = rotl(a, 1) + rotl(b, 7) + rotl(c, 12) + rotl(d, 18);
+        h = merge(merge(merge(merge(h, a), b), c), d);
+    } else {
+        h = kP5;
+    }
+    h += uint64_t(text.size());
+    for (; end - p >= 8; p += 8) h = rotl(h ^ round64(0, load64(p)), 27) * kP1 + kP4;
+    for (; p != end; ++p) h = rotl(h ^ (uint64_t(static_cast<unsigned char>(*p)) * kP5), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
+}
+
+std::string JsonDoc::persisted(uint64_t textHash, size_t textSize) const {
+    std::string out(sizeof(Header) + padded(textBytes_) + values_.size() * sizeof(Stored), '\0');
+    char* body = out.data() + sizeof(Header);
+    if (textBytes_) std::memcpy(body, text_.get(), textBytes_);
+    char* w = body + padded(textBytes_);
+    const char* base = text_.get();
+    for (const JsonValue& v : values_) {
+        Stored s{};
+        s.key = v.key_ ? uint64_t(v.key_ - base) : kNoKey;
+        s.keyLength = v.keyLength_;
+        s.count = v.count_;
+        s.type = uint8_t(v.type_);
+        if (v.is_structured())
+            s.payload = uint64_t(v.first_ - values_.data());
+        else if (v.is_string())
+            s.payload = uint64_t(v.str_ - base);
+        else
+            s.payload = v.u_;
+        std::memcpy(w, &s, sizeof s);
+        w += sizeof s;
+    }
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.textHash = textHash;
+    h.textSize = textSize;
+    h.textBytes = textBytes_;
+    h.valueCount = values_.size();
+    h.bodyHash = hashText(std::string_view(body, out.size() - sizeof(Header)));
+    std::memcpy(out.data(), &h, sizeof h);
+    return out;
+}
+
+bool JsonDoc::restore(std::string_view bytes, uint64_t textHash, size_t textSize, JsonDoc& out) {
+    Header h;
+    if (bytes.size() < sizeof h) return false;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.textHash != textHash || h.textSize != textSize)
+        return false;
+    // Sizes first, each bounded by the bytes there are, so no product or sum below can overflow.
+    const size_t body = bytes.size() - sizeof h;
+    if (h.textBytes > body || h.valueCount == 0 || h.valueCount > body / sizeof(Stored) ||
+        padded(h.textBytes) + h.valueCount * sizeof(Stored) != body)
+        return false;
+    const std::string_view rest = bytes.substr(sizeof h);
+    if (hashText(rest) != h.bodyHash) return false;
+
+    std::unique_ptr<char[]> text(new char[h.textBytes ? h.textBytes : 1]);
+    if (h.textBytes) std::memcpy(text.get(), rest.data(), h.textBytes);
+    std::vector<JsonValue> values(h.valueCount);
+    const char* r = rest.data() + padded(h.textBytes);
+    // Every reference is checked: offsets inside the text, members before their container and in
+    // no other, nesting no deeper than a read allows. So walking what comes back costs what walking
+    // a parsed document does.
+    std::vector<uint16_t> depth(values.size(), 0);
+    std::vector<bool> member(values.size(), false);
+    for (size_t i = 0; i < values.size(); ++i, r += sizeof(Stored)) {
+        Stored s;
+        std::memcpy(&s, r, sizeof s);
+        JsonValue& v = values[i];
+        if (s.type > uint8_t(JsonValue::Type::Object)) return false;
+        v.type_ = JsonValue::Type(s.type);
+        if (s.key != kNoKey) {
+            if (s.key > h.textBytes || s.keyLength > h.textBytes - s.key) return false;
+            v.key_ = text.get() + s.key;
+            v.keyLength_ = s.keyLength;
+        } else if (s.keyLength != 0) {
+            return false;
+        }
+        v.count_ = s.count;
+        if (v.is_structured()) {
+            if (s.payload > i || s.count > i - s.payload) return false;
+            v.first_ = values.data() + s.payload;
+            int deepest = 0;
+            for (size_t k = s.payload; k < s.payload + s.count; ++k) {
+                if (member[k]) return false;
+                member[k] = true;
+                deepest = std::max(deepest, int(depth[k]));
+            }
+            if (deepest + 1 > kMaxDepth) return false;
+            depth[i] = uint16_t(deepest + 1);
+        } else if (v.is_string()) {
+            if (s.payload > h.textBytes || s.count > h.textBytes - s.payload) return false;
+            v.str_ = text.get() + s.payload;
+        } else {
+            if (s.count != 0) return false;
+            v.u_ = s.payload;
+            if (v.is_boolean() && s.payload > 1) return false;
+        }
+    }
+    out.text_ = std::move(text);
+    out.textBytes_ = h.textBytes;
+    out.values_ = std::move(values);
+    return true;
 }
 
 }  // namespace tv

@@ -91,10 +91,21 @@ public:
     // The tree must be no deeper than kMaxDepth.
     static JsonDoc fromTree(const nlohmann::json& tree);
 
+    // A 64-bit hash of a text, quick enough to check a megabyte of content on every load.
+    static uint64_t hashText(std::string_view text);
+
+    // The document as bytes to keep between runs, tied to the text it was read from by `textHash`
+    // (hashText of it) and its size; `restore` takes such bytes back. For documents made by read().
+    std::string persisted(uint64_t textHash, size_t textSize) const;
+    // False (with `out` untouched) for bytes that are not a whole, intact persisted document of a
+    // text with this hash and size: anything else is checked, never trusted.
+    static bool restore(std::string_view bytes, uint64_t textHash, size_t textSize, JsonDoc& out);
+
 private:
     friend struct JsonBuilder;
     static const JsonValue kNull;
     std::unique_ptr<char[]> text_;
+    size_t textBytes_ = 0;
     std::vector<JsonValue> values_;
 };
 

@@ -1,5 +1,10 @@
 #include "platform/scene_io/SceneBuild.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 namespace tv {
 
 using namespace loader;
@@ -262,6 +267,61 @@ SceneFileLoader::~SceneFileLoader() = default;
 
 std::string SceneFileLoader::prefabPath(std::string_view name) { return "prefabs/" + std::string(name) + ".json"; }
 
+std::string SceneFileLoader::keptPath(const std::string& dataDir, std::string_view contentPath) {
+    std::string name(contentPath);
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return (std::filesystem::path(dataDir) / "parsed" / (name + ".doc")).string();
+}
+
+namespace {
+
+std::optional<std::string> readKept(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > 256u * 1024 * 1024) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(size_t(size), '\0');
+    in.read(bytes.data(), std::streamsize(size));
+    if (size_t(in.gcount()) != bytes.size()) return std::nullopt;
+    return bytes;
+}
+
+// Written beside and renamed over, so a reader never meets half a file; a failure only means the
+// next start parses again.
+void writeKept(const std::string& path, const std::string& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string part =
+        path + "." + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(part, path, ec);
+    if (ec) std::filesystem::remove(part, ec);
+}
+
+}  // namespace
+
+bool SceneFileLoader::parse(std::string_view text, std::string_view path, JsonDoc& out, LoadError& err) const {
+    const std::string& dataDir = engine_.desc().dataDir;
+    if (dataDir.empty() || text.size() < kKeepParsedBytes) return JsonText::parse(text, out, err);
+    const std::string kept = keptPath(dataDir, path);
+    const uint64_t hash = JsonDoc::hashText(text);
+    if (std::optional<std::string> bytes = readKept(kept); bytes && JsonDoc::restore(*bytes, hash, text.size(), out))
+        return true;
+    if (!JsonText::parse(text, out, err)) return false;
+    writeKept(kept, out.persisted(hash, text.size()));
+    return true;
+}
+
 const SceneFileLoader::CachedFile& SceneFileLoader::prefabFile(std::string_view name) {
     auto it = prefabs_.find(name);
     if (it != prefabs_.end()) return *it->second;
@@ -272,7 +332,7 @@ const SceneFileLoader::CachedFile& SceneFileLoader::prefabFile(std::string_view 
     if (!text) {
         f->error.code = LoadCode::MissingFile;
         f->error.message = "no prefab '" + std::string(name) + "' (" + path + ")";
-    } else if (!JsonText::parse(*text, f->doc, f->error)) {
+    } else if (!parse(*text, path, f->doc, f->error)) {
         f->error.file = path;
     } else if (!f->doc.root().is_object()) {
         f->error.code = LoadCode::WrongValueType;
@@ -305,7 +365,7 @@ std::unique_ptr<Scene> SceneFileLoader::loadText(std::string_view text, const st
     const size_t before = errors.size();
     JsonDoc parsed;
     LoadError parseError;
-    if (!JsonText::parse(text, parsed, parseError)) {
+    if (!parse(text, file, parsed, parseError)) {
         parseError.file = file;
         errors.push_back(std::move(parseError));
         return nullptr;

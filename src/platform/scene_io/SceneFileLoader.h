@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/JsonDoc.h"
 #include "platform/scene_io/ContentSource.h"
 #include "platform/scene_io/LoadError.h"
 
@@ -43,10 +44,17 @@ public:
     // Lowers the element limit (tests of the limit itself).
     void setElementLimit(size_t n) { elementLimit_ = n; }
 
+    // Content files at least this big are kept parsed in the engine's data folder (when it has
+    // one), under "parsed/", tied to their text by a hash: a later start reads them back instead
+    // of parsing them again.
+    static constexpr size_t kKeepParsedBytes = 32 * 1024;
+    static std::string keptPath(const std::string& dataDir, std::string_view contentPath);
+
 private:
     struct Build;
     struct CachedFile;
     const CachedFile& prefabFile(std::string_view name);
+    bool parse(std::string_view text, std::string_view path, JsonDoc& out, LoadError& err) const;
 
     Engine& engine_;
     const ContentSource& content_;
