@@ -1113,6 +1113,56 @@ TEST_P(Pixels, GlyphsCutToTheirCoverDrawTheSamePixels) {
     EXPECT_EQ(differ, 0);
 }
 
+TEST_P(Pixels, BoxesInFlatAndRimPiecesDrawTheSamePixelsAsWhole) {
+    struct Hud : OverlayDrawer {
+        void drawOverlay(Painter2D& p) override {
+            // Sizes from a thin bar to a panel, square and rounded, solid and see-through, straight
+            // and a little turned, at fractions of a pixel.
+            const Vec2 sizes[] = {{36, 12}, {60, 40}, {100, 96}, {150, 150}, {200, 64}, {120, 230}};
+            float x = 3.3f, y = 4.6f, rowH = 0;
+            int n = 0;
+            for (Vec2 size : sizes)
+                for (Sprite s : {Sprite::Rect, Sprite::RoundedRect, Sprite::Pedal})
+                    for (float turn : {0.f, 0.17f}) {
+                        const Vec2 ex = Vec2(std::cos(turn), std::sin(turn)) * size.x;
+                        const Vec2 ey = Vec2(-std::sin(turn), std::cos(turn)) * size.y;
+                        const float wide = size.x + size.y * std::sin(turn) + 6;
+                        if (x + wide > 1270) x = 3.3f, y += rowH + 6, rowH = 0;
+                        const Vec2 o(x + size.y * std::sin(turn), y);
+                        const Color tint = ++n % 2 ? Color{0.9f, 0.3f, 0.2f, 1} : Color{0.1f, 0.8f, 0.4f, 0.6f};
+                        p.sprite(s, {o, o + ey, o + ex + ey, o + ex}, tint);
+                        x += wide;
+                        rowH = std::max(rowH, size.y + size.x * std::sin(turn));
+                    }
+        }
+    } hud;
+    std::vector<Image> images;
+    std::vector<size_t> sent;
+    for (bool split : {true, false}) {
+        GlScene gs;
+        if (!gs.start(GetParam(), 1280, 720)) GTEST_SKIP() << gs.error;
+        gs.plainSky({0.3f, 0.4f, 0.5f, 1}, {0.3f, 0.4f, 0.5f, 1});
+        gs.camera({0, 0, 0}, {-60, 0, 0});
+        gs.scene->system<RenderSystem>().addOverlay(&hud);
+        auto* painter = dynamic_cast<gl::GlPainter2D*>(&gs.app->renderService().renderer().painter());
+        ASSERT_NE(painter, nullptr);
+        painter->setBoxSplitting(split);
+        images.push_back(gs.frame());
+        sent.push_back(painter->bytesSent());
+        gs.scene->system<RenderSystem>().removeOverlay(&hud);
+    }
+    EXPECT_GT(sent[0], sent[1] * 3 / 2) << "the large straight boxes are drawn in pieces";
+    int lit = 0, differ = 0;
+    for (int y = 0; y < images[1].height; ++y)
+        for (int x = 0; x < images[1].width; ++x) {
+            const Rgb a = rgbAt(images[0], x, y), b = rgbAt(images[1], x, y);
+            lit += b.r > 150 || b.g > 150 ? 1 : 0;
+            differ += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1 ? 1 : 0;
+        }
+    EXPECT_GT(lit, 200000) << "the boxes are drawn";
+    EXPECT_EQ(differ, 0);
+}
+
 // The built-in sprites' part of the atlas is kept in the data folder: a later run reads it and
 // draws exactly the same, and a file that does not fit (damaged, cut short, made by something
 // else, not a cache at all) is never used: the sprites are drawn again and the file rewritten.

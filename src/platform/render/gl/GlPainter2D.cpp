@@ -351,35 +351,45 @@ void GlPainter2D::box(Vec2 origin, Vec2 ex, Vec2 ey, float radius, Color tint) {
     // Pieces pay when their flat inside is large: a software rasteriser spends about as much on a
     // piece as on a hundred rim pixels, so a small box (a pedal's rib, a thin bar) is one quad.
     constexpr float kSplitInside = 1500.f;  // square pixels
-    if (w < 2 * m + 2 || h < 2 * m + 2 || (w - 2 * m) * (h - 2 * m) < kSplitInside) {
+    // Pieces meet at T-junctions (a corner of one on the side of another), where only exact
+    // positions leave no pixel drawn twice or missed: those of a box along the screen's axes.
+    const bool square = (ex.y == 0 && ey.x == 0) || (ex.x == 0 && ey.y == 0);
+    if (!splitBoxes_ || !square || w < 2 * m + 2 || h < 2 * m + 2 || (w - 2 * m) * (h - 2 * m) < kSplitInside) {
         quad({origin, origin + ey, origin + ex + ey, origin + ex}, uvs, tint, params, kWholeQuad, kBox);
         return;
     }
-    // The distance shader is needed only in the corners and along a thin band at the straight
-    // edges (a pixel whose centre is half a pixel inside has full cover); the rest is flat.
-    // Corners from shared fractions, so the pieces meet on exactly the same edges.
+    // The distance shader is needed only along a thin band at the edges (a pixel whose centre is
+    // half a pixel inside has full cover) and where the corners round off; the rest is flat: an
+    // octagon whose cut corners stay a pixel inside each corner's arc. Pieces from shared
+    // fractions, so they meet on exactly the same edges.
     const float band = std::min(m, 2.f);
-    const float x0 = 0, xa = band / w, x1 = m / w, x2 = 1 - m / w, xb = 1 - band / w, x3 = 1;
-    const float y0 = 0, ya = band / h, y1 = m / h, y2 = 1 - m / h, yb = 1 - band / h, y3 = 1;
-    auto at = [&](float lx, float ly) { return origin + ex * lx + ey * ly; };
+    // How far along each edge from the band's corner the octagon's cut begins: its ends lie on
+    // the circle a pixel inside the arc (none when the arc lies within the band).
+    const float r = radius, across = r - band, inner = r - 1;
+    const float cut = across > 0 ? std::max(0.f, across - std::sqrt(std::max(0.f, inner * inner - across * across))) : 0;
+    const float x0 = 0, xa = band / w, xc = (band + cut) / w, xd = 1 - (band + cut) / w, xb = 1 - band / w, x1 = 1;
+    const float y0 = 0, ya = band / h, yc = (band + cut) / h, yd = 1 - (band + cut) / h, yb = 1 - band / h, y1 = 1;
+    auto at = [&](Vec2 l) { return origin + ex * l.x + ey * l.y; };
     int pieces = 0;
-    auto piece = [&](float a, float b, float c, float d, bool flat) {
-        if (b <= a || d <= c) return;
-        quad({at(a, c), at(a, d), at(b, d), at(b, c)}, uvs, tint, params, {Vec2(a, c), Vec2(a, d), Vec2(b, d), Vec2(b, c)},
-             flat ? kFlat : kBox);
+    // Four corners in order around (a triangle repeats its last); nothing when it has no area.
+    auto piece = [&](Vec2 a, Vec2 b, Vec2 c, Vec2 d, Kind kind) {
+        const float area = std::abs((c.x - a.x) * (b.y - d.y) - (b.x - d.x) * (c.y - a.y));
+        if (!(area > 0)) return;
+        quad({at(a), at(b), at(c), at(d)}, uvs, tint, params, {a, b, c, d}, kind);
         ++pieces;
     };
-    piece(x0, x1, y0, y1, false);  // corners
-    piece(x2, x3, y0, y1, false);
-    piece(x0, x1, y2, y3, false);
-    piece(x2, x3, y2, y3, false);
-    piece(x1, x2, y0, ya, false);  // edge bands: bottom, top, left, right
-    piece(x1, x2, yb, y3, false);
-    piece(x0, xa, y1, y2, false);
-    piece(xb, x3, y1, y2, false);
-    piece(x1, x2, ya, yb, true);   // inside: a cross of three
-    piece(xa, x1, y1, y2, true);
-    piece(x2, xb, y1, y2, true);
+    using V = Vec2;
+    piece(V(x0, y0), V(x0, ya), V(x1, ya), V(x1, y0), kBox);  // edge bands: bottom, top, left, right
+    piece(V(x0, yb), V(x0, y1), V(x1, y1), V(x1, yb), kBox);
+    piece(V(x0, ya), V(x0, yb), V(xa, yb), V(xa, ya), kBox);
+    piece(V(xb, ya), V(xb, yb), V(x1, yb), V(x1, ya), kBox);
+    piece(V(xa, ya), V(xa, yc), V(xc, ya), V(xc, ya), kBox);  // the corners the octagon cuts off
+    piece(V(xa, yd), V(xa, yb), V(xc, yb), V(xc, yb), kBox);
+    piece(V(xd, yb), V(xb, yb), V(xb, yd), V(xb, yd), kBox);
+    piece(V(xb, yc), V(xb, ya), V(xd, ya), V(xd, ya), kBox);
+    piece(V(xa, yc), V(xa, yd), V(xb, yd), V(xb, yc), kFlat);  // the octagon: a middle and two ends
+    piece(V(xc, ya), V(xa, yc), V(xb, yc), V(xd, ya), kFlat);
+    piece(V(xa, yd), V(xc, yb), V(xd, yb), V(xb, yd), kFlat);
     quadsDrawn_ -= pieces - 1;     // one box still
     quadsBuilt_ -= pieces - 1;
 }

@@ -49,6 +49,9 @@ public:
     // the part of a character's bitmap (as spriteCover) at an em of `pixelSize`.
     void setGlyphCutting(bool on) { cutGlyphs_ = on; }
     Vec4 glyphCover(uint32_t codepoint, float pixelSize);
+    // Boxes are drawn in pieces, flat where they have full cover; off (for tests: the pixels must
+    // not change), each is one quad worked out per pixel.
+    void setBoxSplitting(bool on) { splitBoxes_ = on; }
     void begin(Vec2 screen);
     // Draws what was batched into the bound framebuffer (viewport already set) and empties the batch.
     void flush();
@@ -141,6 +144,7 @@ private:
     std::array<Vec4, size_t(Sprite::Count)> spriteCover_{};
     bool cutSprites_ = true;
     bool cutGlyphs_ = true;
+    bool splitBoxes_ = true;
     GLint locFlatScreen_ = -1, locBoxScreen_ = -1;
     GLint locScreen_ = -1, locSdf_ = -1;
     size_t vboBytes_ = 0;
