@@ -321,7 +321,7 @@ bool GlRenderer::init(Api::Loader loader, bool es, std::string& error) {
 
     spriteProgram_ = buildProgram(gl::kSpriteVs, gl::kSpriteFs, false, error);
     if (!spriteProgram_) return false;
-    flatProgram_ = buildProgram(gl::kSpriteVs, gl::kSpriteFlatFs, false, error);
+    flatProgram_ = buildProgram(gl::kSpriteFlatVs, gl::kSpriteFlatFs, false, error);
     if (!flatProgram_) return false;
     boxProgram_ = buildProgram(gl::kSpriteVs, gl::kSpriteBoxFs, false, error);
     if (!boxProgram_) return false;

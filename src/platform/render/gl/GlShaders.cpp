@@ -535,8 +535,21 @@ void main() {
 )";
 
 // The inside of a box, where the distance shader would give full cover: its colour, nothing else.
+// The colour is the same at every corner, so it is taken from one (a CPU rasteriser then works
+// out nothing per pixel before blending).
+const char* const kSpriteFlatVs = R"(
+layout(location = 0) in vec2 a_pos;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+flat out vec4 v_color;
+void main() {
+    v_color = a_color;
+    gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 const char* const kSpriteFlatFs = R"(
-in vec4 v_color;
+flat in vec4 v_color;
 layout(location = 0) out vec4 o_color;
 void main() { o_color = v_color; }
 )";

@@ -25,6 +25,7 @@ extern const char* const kShadowFs;
 extern const char* const kSpriteVs;
 extern const char* const kSpriteFs;
 extern const char* const kSpriteBoxFs;
+extern const char* const kSpriteFlatVs;
 extern const char* const kSpriteFlatFs;
 extern const char* const kFullScreenVs;
 extern const char* const kCopyVs;
