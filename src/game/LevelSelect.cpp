@@ -72,9 +72,11 @@ void LevelSelect::SelectLevel(int id) {
     const int price = levelValues[size_t(id)];
     if (coins >= price) {
         show(Locks[size_t(id)], false);
+        // The level before the balance: a write that never reaches the disk (a kill, a full disk)
+        // may then give a level away, but never take the coins for nothing.
+        store.setOn(StoreKey::Level, true, id);
         store.setInt(StoreKey::Coins, coins - price);
         setText(TotalCoins, std::to_string(coins - price));
-        store.setOn(StoreKey::Level, true, id);
         return;
     }
     show(Shop, true);

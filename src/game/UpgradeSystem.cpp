@@ -68,9 +68,10 @@ void UpgradeSystem::upgrade(int& level, StoreKey key, const std::vector<int>& pr
         if (Shop) Shop->setActive(true);
         return;
     }
-    store.setInt(StoreKey::Coins, coins - price);
+    // The step before the balance, as the level list does its purchase.
     ++level;
     store.setInt(key, level, store.getInt(StoreKey::TruckID));
+    store.setInt(StoreKey::Coins, coins - price);
     setText(ScoreTXT, std::to_string(coins - price));
     // The real maximum, the same text the screen shows when it opens.
     setText(levelTxt, levelText(level));

@@ -4,9 +4,11 @@
 
 namespace tv::test {
 
-GameTest::GameTest(bool developmentBuild) : engine(gameDesc(developmentBuild)) {
+GameTest::GameTest(bool developmentBuild) : GameTest(KeyValueStore::openInMemory(), developmentBuild) {}
+
+GameTest::GameTest(std::unique_ptr<KeyValueStore> store, bool developmentBuild) : engine(gameDesc(developmentBuild)) {
     registerGameFlowTypes(engine.types());
-    kv = &engine.addService(KeyValueStore::openInMemory());
+    kv = &engine.addService(std::move(store));
     std::vector<SceneEntry> table;
     for (const GameScene& s : kGameScenes)
         table.push_back({s.buildIndex, std::string(s.name), "scenes/" + std::string(s.name) + ".json"});

@@ -27,6 +27,8 @@ protected:
     static constexpr double kFrame = 1.0 / 60;
 
     explicit GameTest(bool developmentBuild = true);
+    // With this store instead of the in-memory one (a file store, for what reaches the disk).
+    explicit GameTest(std::unique_ptr<KeyValueStore> store, bool developmentBuild = true);
 
     // In the current scene, which a handler's load may have replaced.
     GameObject* make(const std::string& name, GameObject* parent = nullptr) {

@@ -3,6 +3,13 @@
 // checks the store and what shows.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
 #include "GameFixture.h"
 #include "game/ColorLoader.h"
 #include "game/ColorPicker.h"
@@ -32,7 +39,8 @@ struct LevelSelectTest : GameTest {
     std::vector<GameObject*> locks;
     std::vector<Text*> times;
 
-    LevelSelectTest() {
+    explicit LevelSelectTest(std::unique_ptr<KeyValueStore> store = KeyValueStore::openInMemory())
+        : GameTest(std::move(store)) {
         garage->setActive(false);
         shop->setActive(false);
     }
@@ -474,7 +482,8 @@ struct UpgradeTest : GameTest {
     GameObject* shop = make("Shop");
     GameObject* panel = make("UpgradePanel");
 
-    UpgradeTest() {
+    explicit UpgradeTest(std::unique_ptr<KeyValueStore> store = KeyValueStore::openInMemory())
+        : GameTest(std::move(store)) {
         shop->setActive(false);
         panel->setActive(false);
     }
@@ -587,4 +596,74 @@ TEST_F(UpgradeTest, ThePanelOpensOnlyForAnOwnedTractor) {
     EXPECT_TRUE(panel->activeSelf());
     u->ToggleUpgradeMenu(panel);
     EXPECT_FALSE(panel->activeSelf());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A purchase is two writes to the disk (what is bought, the balance). Whatever stops the second
+// (a full disk, the game killed between them) must not leave the coins spent and nothing bought.
+
+namespace {
+
+// A folder of its own for a file store, made before the fixture opens the store in it.
+struct StoreFolder {
+    std::string dir;
+    StoreFolder() {
+        char name[] = "/tmp/tv_purchase_XXXXXX";
+        dir = mkdtemp(name) ? name : "";
+    }
+    ~StoreFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// Runs `act` with room on the disk for exactly one more store write: every write after it fails.
+void withOneWriteLeft(KeyValueStore& kv, const std::function<void()>& act) {
+    const std::string wal = kv.path() + "-wal";
+    const auto before = std::filesystem::file_size(wal);
+    ASSERT_TRUE(kv.setInt("Probe", 1));
+    const auto after = std::filesystem::file_size(wal);
+    ASSERT_GT(after, before) << "each write appends to the write-ahead log";
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit room = old;
+    room.rlim_cur = after + (after - before);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &room), 0);
+    act();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+}
+
+struct LevelPurchaseOnDisk : StoreFolder, LevelSelectTest {
+    LevelPurchaseOnDisk() : LevelSelectTest(KeyValueStore::open(dir)) {}
+};
+
+struct UpgradeOnDisk : StoreFolder, UpgradeTest {
+    UpgradeOnDisk() : UpgradeTest(KeyValueStore::open(dir)) {}
+};
+
+}  // namespace
+
+TEST_F(LevelPurchaseOnDisk, ASecondWriteThatFailsNeverLeavesTheCoinsSpentAndTheLevelLocked) {
+    store().setInt(StoreKey::Coins, 1000);
+    LevelSelect* sel = open();
+    withOneWriteLeft(*kv, [&] { sel->SelectLevel(2); });
+    ASSERT_TRUE(kv->savingFailed()) << "the second write was meant to fail";
+    auto kept = KeyValueStore::open(dir);
+    ASSERT_TRUE(kept);
+    GameStore disk(*kept);
+    EXPECT_TRUE(disk.isOn(StoreKey::Level, 2)) << "the level is written before the coins";
+    EXPECT_EQ(disk.getInt(StoreKey::Coins), 1000);
+}
+
+TEST_F(UpgradeOnDisk, ASecondWriteThatFailsNeverLeavesTheCoinsSpentAndTheStepUnbought) {
+    store().setInt(StoreKey::Coins, 1000);
+    store().setInt(StoreKey::TruckID, 3);
+    UpgradeSystem* u = open();
+    withOneWriteLeft(*kv, [&] { u->EngineUpgrade(); });
+    ASSERT_TRUE(kv->savingFailed()) << "the second write was meant to fail";
+    auto kept = KeyValueStore::open(dir);
+    ASSERT_TRUE(kept);
+    GameStore disk(*kept);
+    EXPECT_EQ(disk.getInt(StoreKey::Engine, 3), 1) << "the step is written before the coins";
+    EXPECT_EQ(disk.getInt(StoreKey::Coins), 1000);
 }
