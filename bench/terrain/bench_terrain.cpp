@@ -7,6 +7,8 @@
 //                             through the GL backend on SDL's offscreen driver
 //   scene.load.terrain        loading a field level on authored 513 maps headless to its first
 //                             frame, first load (maps decoded); .again: later loads (maps kept)
+//   render.terrain_chunks     building every chunk of that level's terrain (vertices, colours and
+//                             level of detail), as a windowed load does before its first frame
 #include "CountingAllocator.h"
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TerrainRenderer.h"
 #include "platform/scene_io/ContentSource.h"
 #include "platform/scene_io/SceneFileLoader.h"
 #include "platform/setup/PlatformSetup.h"
@@ -142,6 +145,38 @@ void loadBench() {
     std::vector<double> again;
     for (int i = 0; i < 5; ++i) again.push_back(once());
     print("scene.load.terrain.again", median(again), "ms");
+
+    Terrain* terrain = nullptr;
+    engine.scene()->forEachObject([&](GameObject& g) {
+        if (!terrain) terrain = g.getComponent<Terrain>();
+    });
+    if (!terrain) {
+        std::fprintf(stderr, "bench_terrain: the field level has no terrain\n");
+        std::exit(1);
+    }
+    TerrainRenderData chunks(terrain->terrainData());
+    std::vector<Vec3> colors;
+    TerrainRenderer::fillLayerColors(terrain->layerColors, colors);
+    chunks.setLayerColors(colors);
+    std::vector<TerrainVertex> scratch;
+    std::vector<double> build;
+    int evenSum = 0;
+    for (int i = 0; i < 9; ++i) {
+        auto t0 = Clock::now();
+        for (int cz = 0; cz < chunks.chunksZ(); ++cz)
+            for (int cx = 0; cx < chunks.chunksX(); ++cx) {
+                float minY = 0, maxY = 0;
+                int even = 0;
+                chunks.buildChunk(cx, cz, scratch, minY, maxY, &even);
+                evenSum += even;
+            }
+        build.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    if (evenSum == 0) {
+        std::fprintf(stderr, "bench_terrain: no chunk of the field is even: the level-of-detail check went untimed\n");
+        std::exit(1);
+    }
+    print("render.terrain_chunks", median(build), "ms");
 }
 
 int uploadBench() {

@@ -104,6 +104,8 @@ Vec4 TerrainRenderData::sampleColor(int col, int row) const {
             int tu = std::clamp(u0 + du, 0, alphaW_ - 1), tv = std::clamp(v0 + dv, 0, alphaH_ - 1);
             size_t base = (size_t(tv) * size_t(alphaW_) + size_t(tu)) * size_t(layers);
             for (int k = 0; k < layers && k < kMaxLayers; ++k) {
+                // Most texels hold one layer; an empty one would add nothing but zeros.
+                if (a[base + size_t(k)] == 0.f) continue;
                 float w = a[base + size_t(k)] * wgt;
                 color += layerColors_[size_t(k)] * w;
                 total += w;
@@ -130,27 +132,43 @@ struct EvenSample {
 // Whether every sample of the chunk lies on the triangles of cells `step` samples wide.
 bool evenAt(const EvenSample* s, int step) {
     constexpr int row = TerrainRenderData::kChunkCells + 1;
+    constexpr int kMaxStep = 1 << (TerrainRenderData::kLevels - 1);
+    // Every cell weighs its corners alike at the same points, so the weights are worked out once.
+    // A corner lands on its own sample (weight 1, the others 0) and always passes: it is left out.
+    struct Point {
+        int offset;            // from the cell's first sample
+        float wa, wb, wc, wd;  // of the corners a, b, c, d
+    };
+    Point points[(kMaxStep + 1) * (kMaxStep + 1)];
+    int count = 0;
+    for (int j = 0; j <= step; ++j)
+        for (int i = 0; i <= step; ++i) {
+            if ((i == 0 || i == step) && (j == 0 || j == step)) continue;
+            const float u = float(i) / float(step), v = float(j) / float(step);
+            // The triangles a-b-c (u >= v) and a-c-d.
+            points[count++] = {j * row + i, u >= v ? 1 - u : 1 - v, u >= v ? u - v : 0.f, u >= v ? v : u,
+                               u >= v ? 0.f : v - u};
+        }
+    // std::fabs rather than glm::abs, whose compare and negate does not vectorise.
     auto near = [](const EvenSample& a, float y, Vec3 n, Vec4 c) {
         if (std::fabs(a.y - y) > kEvenHeight) return false;
-        Vec3 dn = glm::abs(a.normal - n);
-        Vec4 dc = glm::abs(a.color - c);
-        return std::max({dn.x, dn.y, dn.z}) <= kEvenNormal && std::max({dc.x, dc.y, dc.z, dc.w}) <= kEvenColour;
+        const Vec3 dn = a.normal - n;
+        const Vec4 dc = a.color - c;
+        return std::max({std::fabs(dn.x), std::fabs(dn.y), std::fabs(dn.z)}) <= kEvenNormal &&
+               std::max({std::fabs(dc.x), std::fabs(dc.y), std::fabs(dc.z), std::fabs(dc.w)}) <= kEvenColour;
     };
     for (int j0 = 0; j0 < TerrainRenderData::kChunkCells; j0 += step)
         for (int i0 = 0; i0 < TerrainRenderData::kChunkCells; i0 += step) {
-            const EvenSample &a = s[j0 * row + i0], &b = s[j0 * row + i0 + step];
-            const EvenSample &c = s[(j0 + step) * row + i0 + step], &d = s[(j0 + step) * row + i0];
-            for (int j = 0; j <= step; ++j)
-                for (int i = 0; i <= step; ++i) {
-                    const float u = float(i) / float(step), v = float(j) / float(step);
-                    // The triangles a-b-c (u >= v) and a-c-d.
-                    const float wa = u >= v ? 1 - u : 1 - v, wb = u >= v ? u - v : 0.f;
-                    const float wc = u >= v ? v : u, wd = u >= v ? 0.f : v - u;
-                    const float y = a.y * wa + b.y * wb + c.y * wc + d.y * wd;
-                    const Vec3 n = a.normal * wa + b.normal * wb + c.normal * wc + d.normal * wd;
-                    const Vec4 col = a.color * wa + b.color * wb + c.color * wc + d.color * wd;
-                    if (!near(s[(j0 + j) * row + i0 + i], y, n, col)) return false;
-                }
+            const EvenSample* cell = s + j0 * row + i0;
+            const EvenSample &a = cell[0], &b = cell[step];
+            const EvenSample &c = cell[step * row + step], &d = cell[step * row];
+            for (int k = 0; k < count; ++k) {
+                const Point& p = points[k];
+                const float y = a.y * p.wa + b.y * p.wb + c.y * p.wc + d.y * p.wd;
+                const Vec3 n = a.normal * p.wa + b.normal * p.wb + c.normal * p.wc + d.normal * p.wd;
+                const Vec4 col = a.color * p.wa + b.color * p.wb + c.color * p.wc + d.color * p.wd;
+                if (!near(cell[p.offset], y, n, col)) return false;
+            }
         }
     return true;
 }
