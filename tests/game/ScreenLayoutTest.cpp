@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 
 using namespace tv;
 
@@ -310,6 +312,35 @@ TEST_F(ScreenLayout, KeyLabelsShowOnlyOnceAKeyboardIsUsed) {
         });
         if (e.name == "Home" || e.name == "Garage") EXPECT_GT(keys, 0) << e.name;
     }
+}
+
+// The key in a button's corner is drawn faint, over the button's own colour: it must still read
+// there, on a yellow or green button as on a dark one (at least 2 : 1 in luminance contrast).
+static double luminance(Color c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+TEST_F(ScreenLayout, AButtonsKeyHintReadsAgainstTheButton) {
+    int hints = 0;
+    for (const SceneEntry& e : table_) {
+        auto scene = load(e.name);
+        ASSERT_NE(scene, nullptr);
+        scene->forEachObject([&](GameObject& o) {
+            const auto* text = o.getComponent<Text>();
+            if (o.name() != "Key" || !text || !o.transform().parent()) return;
+            const GameObject& button = o.transform().parent()->gameObject();
+            const auto* back = button.getComponent<UiImage>();
+            if (!back || !button.getComponent<Button>()) return;
+            ++hints;
+            const Color b = back->color, t = text->color;
+            const Color drawn{t.a * t.r + (1 - t.a) * b.r, t.a * t.g + (1 - t.a) * b.g, t.a * t.b + (1 - t.a) * b.b, 1};
+            const double l1 = luminance(drawn), l2 = luminance(b);
+            const double contrast = (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+            EXPECT_GE(contrast, 2.0) << e.name << ": \"" << text->text << "\" on " << button.path();
+        });
+    }
+    EXPECT_GT(hints, 20);
 }
 
 // Where words and boxes are drawn, measured with the game's own font.

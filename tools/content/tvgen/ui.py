@@ -97,7 +97,9 @@ def button(name, anchor, pos, size, color=BUTTON, sprite="RoundedRect", text=Non
         # A button's name stays on one line and shrinks to fit the button.
         kids.append(label("Label", text, text_size, text_color, "mc", tp, (w - 8, text_size + 12), fit="Shrink"))
     if key:
-        kids.append(label("Key", key_label(key), 15, "#ffffffa0", "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1),
+        # Faint, in the label's own ink where that is dark (a light button), else white.
+        hint = "#ffffffa0" if text_color == INK else text_color + "a0"
+        kids.append(label("Key", key_label(key), 15, hint, "tr", (-8, -5), (60, 18), "UpperRight", pivot=(1, 1),
                           keyboard_hint=True))
     kids += children or []
     return obj(name, active=active, comps=comps, children=kids)
