@@ -1,7 +1,8 @@
 // A level's headless load, repeated: each sample a fresh game that loads the home menu, runs one
 // frame and then loads the level, as the start-up figures do. For comparing two builds side by side
-// (min/median/max of many samples), not a figure of its own.
-//   bench_loadloop [--runs N] [--levels 2,12,21]
+// (min/median/max of many samples), not a figure of its own. The samples share a data folder, so
+// all but the first of each level are later starts; with --fresh each has a new one (first starts).
+//   bench_loadloop [--runs N] [--levels 2,12,21] [--fresh]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,16 +19,19 @@ using namespace tv;
 int main(int argc, char** argv) {
     int runs = 15;
     std::vector<int> levels = {2, 12, 21};
+    bool fresh = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) {
             runs = std::atoi(argv[++i]);
+        } else if (a == "--fresh") {
+            fresh = true;
         } else if (a == "--levels" && i + 1 < argc) {
             levels.clear();
             std::stringstream ss(argv[++i]);
             for (std::string part; std::getline(ss, part, ',');) levels.push_back(std::atoi(part.c_str()));
         } else {
-            std::fprintf(stderr, "usage: bench_loadloop [--runs N] [--levels 2,12,21]\n");
+            std::fprintf(stderr, "usage: bench_loadloop [--runs N] [--levels 2,12,21] [--fresh]\n");
             return 2;
         }
     }
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> ms(levels.size());
     for (int i = 0; i < runs; ++i)
         for (size_t l = 0; l < levels.size(); ++l) {
+            if (fresh) std::filesystem::remove_all(dir);
             bench::GameOptions o;
             o.dataDir = dir;
             bench::Game g(o);

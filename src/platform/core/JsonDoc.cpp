@@ -618,17 +618,18 @@ bool JsonDoc::restore(std::string_view bytes, uint64_t textHash, size_t textSize
 
     std::unique_ptr<char[]> text(new char[h.textBytes ? h.textBytes : 1]);
     if (h.textBytes) std::memcpy(text.get(), rest.data(), h.textBytes);
-    std::vector<JsonValue> values(h.valueCount);
+    std::vector<JsonValue> values;
+    values.reserve(h.valueCount);
     const char* r = rest.data() + padded(h.textBytes);
     // Every reference is checked: offsets inside the text, members before their container and in
     // no other, nesting no deeper than a read allows. So walking what comes back costs what walking
     // a parsed document does.
-    std::vector<uint16_t> depth(values.size(), 0);
-    std::vector<bool> member(values.size(), false);
-    for (size_t i = 0; i < values.size(); ++i, r += sizeof(Stored)) {
+    std::vector<uint16_t> depth(h.valueCount, 0);
+    std::vector<bool> member(h.valueCount, false);
+    for (size_t i = 0; i < h.valueCount; ++i, r += sizeof(Stored)) {
         Stored s;
         std::memcpy(&s, r, sizeof s);
-        JsonValue& v = values[i];
+        JsonValue& v = values.emplace_back();
         if (s.type > uint8_t(JsonValue::Type::Object)) return false;
         v.type_ = JsonValue::Type(s.type);
         if (s.key != kNoKey) {

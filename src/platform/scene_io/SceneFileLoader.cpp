@@ -276,16 +276,23 @@ std::string SceneFileLoader::keptPath(const std::string& dataDir, std::string_vi
 
 namespace {
 
-std::optional<std::string> readKept(const std::string& path) {
+// Not zeroed first: a megabyte and more per level, all of it written over by the read.
+struct KeptBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+bool readKept(const std::string& path, KeptBytes& out) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > 256u * 1024 * 1024) return std::nullopt;
+    if (ec || size > 256u * 1024 * 1024) return false;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(size_t(size), '\0');
-    in.read(bytes.data(), std::streamsize(size));
-    if (size_t(in.gcount()) != bytes.size()) return std::nullopt;
-    return bytes;
+    if (!in) return false;
+    out.data.reset(new char[size_t(size) + 1]);
+    in.read(out.data.get(), std::streamsize(size));
+    out.size = size_t(in.gcount());
+    return out.size == size_t(size);
 }
 
 // Written beside and renamed over, so a reader never meets half a file; a failure only means the
@@ -315,8 +322,7 @@ bool SceneFileLoader::parse(std::string_view text, std::string_view path, JsonDo
     if (dataDir.empty() || text.size() < kKeepParsedBytes) return JsonText::parse(text, out, err);
     const std::string kept = keptPath(dataDir, path);
     const uint64_t hash = JsonDoc::hashText(text);
-    if (std::optional<std::string> bytes = readKept(kept); bytes && JsonDoc::restore(*bytes, hash, text.size(), out))
-        return true;
+    if (KeptBytes bytes; readKept(kept, bytes) && JsonDoc::restore(bytes.view(), hash, text.size(), out)) return true;
     if (!JsonText::parse(text, out, err)) return false;
     writeKept(kept, out.persisted(hash, text.size()));
     return true;
