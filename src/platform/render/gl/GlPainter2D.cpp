@@ -500,7 +500,8 @@ void GlPainter2D::findGlyphCover(Slot& s, const Font::SdfGlyph& g) {
 std::array<int, 4> GlPainter2D::glyphPart(const Slot& s, float k) const {
     // Texels out from the edge that still give cover at this size.
     const int reach = std::max(1, int(std::ceil(0.5f / k)));
-    if (!cutGlyphs_ || reach > kCoverLevels) return {0, 0, s.width, s.height};
+    // (A bitmap too wide for the byte-sized box, far beyond any em baked, is drawn whole.)
+    if (!cutGlyphs_ || reach > kCoverLevels || s.width > 255 || s.height > 255) return {0, 0, s.width, s.height};
     const auto& b = s.cover[size_t(reach - 1)];
     return {b[0], b[1], b[2], b[3]};
 }
