@@ -1,5 +1,6 @@
 #include "game/LevelRecord.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -28,7 +29,10 @@ void LevelRecord::lateUpdate() {
 
 std::string LevelProgress::timeText(float seconds) {
     if (!(seconds > 0)) return {};
-    const int whole = int(std::lround(seconds));
+    // Cut, not rounded, as the garage's task list shows its times: 118.7 s is 1:58 in both.
+    const double cut = std::floor(double(seconds));
+    if (cut > double(INT_MAX)) return {};
+    const int whole = int(cut);
     char text[24];
     std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
     return text;

@@ -44,7 +44,7 @@ public:
 
     void start() override;
 
-    // "1:05" for 65.2 s; empty for no time.
+    // "1:05" for 65.2 s, the fraction cut; empty for no time.
     static std::string timeText(float seconds);
 };
 

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "GameFixture.h"
 #include "game/ColorLoader.h"
 #include "game/ColorPicker.h"
+#include "game/LevelRecord.h"
 #include "game/LevelSelect.h"
 #include "game/MainUtility.h"
 #include "game/UpgradeSystem.h"
@@ -80,6 +82,19 @@ TEST(LevelSelectText, BestTimeKeepsTheMinutesAsStoredAndDropsTheSecondsFraction)
         {3.5f, 0.2f, "Best Time 03.5:00"}, {0, 59.99f, "Best Time 00:59"}, {10, 9, "Best Time 10:09"},
     };
     for (const Case& c : cases) EXPECT_EQ(LevelSelect::bestTimeText(c.m, c.s), c.text) << c.m << " " << c.s;
+}
+
+// The level list's own short form cuts the fraction like the task list does, so one run never
+// reads as two different seconds on the two lists.
+TEST(LevelSelectText, TheLevelListsShortTimeCutsTheFractionAsTheTaskListDoes) {
+    struct Case {
+        float seconds;
+        const char* text;
+    } cases[] = {
+        {118.7f, "1:58"}, {59.99f, "0:59"}, {65.2f, "1:05"}, {0.4f, "0:00"}, {3600.0f, "60:00"},
+        {0.0f, ""},       {-3.0f, ""},      {std::nanf(""), ""},            {1e30f, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LevelProgress::timeText(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(LevelSelectTest, StartShowsBalanceLocksBestTimesAndTheNightChoice) {
