@@ -277,19 +277,21 @@ def build(night=False):
     fx, fz = local_to_world((sx, sz), sh, 0.0, -kit.FOLLOW_DISTANCE)
     fy = kit.FOLLOW_HEIGHT
     ox, oz = local_to_world((sx, sz), sh, 9.0, -13.0)
-    c = "Canvas/CameraButtons/"
+    # The view buttons ride on the driving screen, so they go with it behind an end card or a pause
+    # page, as the levels' drive panel takes its own.
+    c = SCREEN + "/CameraButtons/"
     objects.append(instance("cameras", name=CAMERAS, overrides={
         "": {"components": {"CameraOpareter": {
             "FallowCameraButton": ref(c + "FollowCam"), "DriverCamButton": ref(c + "DriverCam"),
-            "OrbitCamButton": ref(c + "OrbitCam"), "OrbitCamleftRotate": ref("Canvas/OrbitLeft"),
-            "OrbitCamRightRotate": ref("Canvas/OrbitRight")}}},
+            "OrbitCamButton": ref(c + "OrbitCam"), "OrbitCamleftRotate": ref(SCREEN + "/OrbitLeft"),
+            "OrbitCamRightRotate": ref(SCREEN + "/OrbitRight")}}},
         "FollowCamera": {"position": vec(fx, fy, fz), "rotation": look_rotation((fx, fy, fz), (sx, 0.0, sz))},
         "OrbitPivot/Camera-4-Orbit": {"position": vec(ox, 8.0, oz), "rotation": look_rotation((ox, 8.0, oz), (sx, 0.5, sz)),
                                       "components": {"OrbitCamera": {"viewArea": ref("Canvas/OrbitView")}}},
     }))
     # HOME asks first, as in the levels: a task under way is lost on leaving.
     screen_o = {"Home": {"components": {"Button": {"onClick": [bind(SCREEN, "PauseMenu", "AskHome")]}}},
-                "": controller.pause_overrides(SCREEN)}
+                "": dict(controller.pause_overrides(SCREEN), addChildren=camera_buttons())}
     if night:
         # Night starts with the lamps lit, so the switch starts on its lit face.
         screen_o[controller.LAMPS_ON] = {"active": False}
@@ -303,7 +305,7 @@ def build(night=False):
                                    relay(down=[bind("Canvas/OrbitView", "DragOrbitCamera", "EnableDrag", True)],
                                          up=[bind("Canvas/OrbitView", "DragOrbitCamera", "EnableDrag", False)])])
     objects.append(obj("Canvas", comps=[comp("Canvas", referenceResolution=[1280, 720], screenMatchMode="Expand")],
-                       children=[view, screen] + camera_buttons() + [
+                       children=[view, screen] + [
                            # A dark plate: the sunny sand and sky behind would wash the white gauge out.
                            # Its top edge leaves the strip along the screen's top to the frame counter.
                            obj("TaskPlate", comps=[ui.rect("tc", (0, -24), (600, 100), (0.5, 1)),
