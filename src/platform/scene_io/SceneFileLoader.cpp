@@ -319,7 +319,7 @@ void writeKept(const std::string& path, const std::string& bytes) {
 
 bool SceneFileLoader::parse(std::string_view text, std::string_view path, JsonDoc& out, LoadError& err) const {
     const std::string& dataDir = engine_.desc().dataDir;
-    if (dataDir.empty() || text.size() < kKeepParsedBytes) return JsonText::parse(text, out, err);
+    if (!kKeepParsed || dataDir.empty() || text.size() < kKeepParsedBytes) return JsonText::parse(text, out, err);
     const std::string kept = keptPath(dataDir, path);
     const uint64_t hash = JsonDoc::hashText(text);
     if (KeptBytes bytes; readKept(kept, bytes) && JsonDoc::restore(bytes.view(), hash, text.size(), out)) return true;

@@ -46,7 +46,14 @@ public:
 
     // Content files at least this big are kept parsed in the engine's data folder (when it has
     // one), under "parsed/", tied to their text by a hash: a later start reads them back instead
-    // of parsing them again.
+    // of parsing them again. Not in a browser: its data folder is copied whole to the browser's
+    // storage on every save and back at every page start, megabytes that only the store should be.
+    static constexpr bool kKeepParsed =
+#ifdef TV_WEB
+        false;
+#else
+        true;
+#endif
     static constexpr size_t kKeepParsedBytes = 32 * 1024;
     static std::string keptPath(const std::string& dataDir, std::string_view contentPath);
 
