@@ -13,12 +13,50 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <cstdint>
 #include <random>
 #include <thread>
 
 namespace tv {
 namespace {
+
+// Runs `body` in a child process and gives back the number it reported; a child that dies or
+// reports nothing fails the test.
+int reportFromChild(const std::function<int()>& body) {
+    int report[2];
+    if (pipe(report) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        const int got = body();
+        if (write(report[1], &got, sizeof got) != sizeof got) _exit(6);
+        _exit(0);
+    }
+    close(report[1]);
+    int got = -1;
+    if (pid > 0) EXPECT_EQ(read(report[0], &got, sizeof got), ssize_t(sizeof got));
+    close(report[0]);
+    if (pid < 0) {
+        ADD_FAILURE() << "no fork";
+        return -1;
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return got;
+}
+
+// From here on no file of this process may grow: the way a full disk looks to a writer.
+bool forbidFileGrowth() {
+    rlimit limit{0, 0};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
 
 // Step `i` of run `run`: exactly one store call, decided by (run, i) alone, so the parent can
 // replay the steps the child reported on an in-memory model. Keys are reused so steps overwrite,
@@ -158,34 +196,17 @@ TEST(Durability, AFileSizeLimitIsAFailedWriteNotADeath) {
         ASSERT_TRUE(s);
         ASSERT_TRUE(s->setInt("Coins", 777));
     }
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(report[0]);
+    const int ok = reportFromChild([&] {
         auto s = KeyValueStore::open(dir.path());
-        if (!s) _exit(2);
-        rlimit limit{0, 0};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 1;  // no file may grow any more
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(5);
+        if (!s) return -2;
+        if (!forbidFileGrowth()) return -5;
         int failedAt = -1;
         for (int i = 0; i < 200 && failedAt < 0; ++i)
             if (!s->setInt("Key" + std::to_string(i) + std::string(200, 'x'), i)) failedAt = i;
         double coins = 0;
-        const int ok = failedAt >= 0 && s->savingFailed() && s->storedNumber("Coins", coins) && coins == 777 &&
-                       s->dump().size() == size_t(1 + failedAt);
-        if (write(report[1], &ok, sizeof ok) != sizeof ok) _exit(6);
-        _exit(0);
-    }
-    close(report[1]);
-    int ok = 0;
-    EXPECT_EQ(read(report[0], &ok, sizeof ok), ssize_t(sizeof ok));
-    close(report[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        return int(failedAt >= 0 && s->savingFailed() && s->storedNumber("Coins", coins) && coins == 777 &&
+                   s->dump().size() == size_t(1 + failedAt));
+    });
     EXPECT_EQ(ok, 1);
     auto s = KeyValueStore::open(dir.path());
     ASSERT_TRUE(s);
@@ -205,38 +226,23 @@ TEST(Durability, AStartWithNoRoomToWriteReadsTheProgressAndSavesNothing) {
     }
     const std::string file = dir.file(KeyValueStore::kFileName);
     const std::string before = test::readBytes(file);
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(report[0]);
-        rlimit limit{0, 0};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 1;
+    const int got = reportFromChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(5);
+        if (!forbidFileGrowth()) return -5;
         // Bit by bit, so the parent can say which part failed.
-        int got = 0;
+        int bits = 0;
         std::string error;
         auto s = KeyValueStore::open(dir.path(), &error);
         if (s) {
-            got |= 1;
-            if (s->getInt("Coins") == 777 && s->getFloat("BestTime2") == 16.5f) got |= 2;
-            if (s->savingFailed()) got |= 4;
+            bits |= 1;
+            if (s->getInt("Coins") == 777 && s->getFloat("BestTime2") == 16.5f) bits |= 2;
+            if (s->savingFailed()) bits |= 4;
             double coins = 0;
-            if (!s->setInt("Coins", 5) && s->storedNumber("Coins", coins) && coins == 777) got |= 8;
+            if (!s->setInt("Coins", 5) && s->storedNumber("Coins", coins) && coins == 777) bits |= 8;
         }
-        if (write(report[1], &got, sizeof got) != sizeof got) _exit(6);
-        _exit(0);
-    }
-    close(report[1]);
-    int got = 0;
-    EXPECT_EQ(read(report[0], &got, sizeof got), ssize_t(sizeof got));
-    close(report[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        return bits;
+    });
+    ASSERT_GE(got, 0) << "the child could not set its limit";
     EXPECT_TRUE(got & 1) << "the store did not open";
     EXPECT_TRUE(got & 2) << "the kept progress was not read";
     EXPECT_TRUE(got & 4) << "the store did not say progress cannot be saved";
