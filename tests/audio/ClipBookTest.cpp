@@ -125,7 +125,9 @@ TEST(ClipBook, OneShotsKnowTheirLengthBeforeTheyAreMade) {
             EXPECT_EQ(lazy->samples().size(), want);
             EXPECT_EQ(*made, 1);
             EXPECT_EQ(log.lines(), c.warns ? 1 : 0) << log.text();
-            if (want > 0) EXPECT_EQ(lazy->samples()[want - 1], c.recipeSamples >= want ? 8192 : 0);
+            if (want > 0) {
+                EXPECT_EQ(lazy->samples()[want - 1], c.recipeSamples >= want ? 8192 : 0);
+            }
             *made = 0;
         }
         EXPECT_EQ(b.make("shot")->sampleCount(), want);

@@ -85,7 +85,9 @@ TEST_P(DeviceShapes, WakeKeepsTheDeviceShapeAndTheSixteenByNineFraming) {
     const float half = std::tan(glm::radians(30.f)) * 16.f / 9.f;
     const Vec3 edge = cam->worldToViewportPoint(camObject->transform().position() + Vec3(half * 10, 0, 10));
     EXPECT_LE(edge.x, 1.0f + 1e-4f);
-    if (c.narrower) EXPECT_NEAR(edge.x, 1.0f, 1e-3);
+    if (c.narrower) {
+        EXPECT_NEAR(edge.x, 1.0f, 1e-3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, DeviceShapes,

@@ -310,7 +310,9 @@ TEST_F(ScreenLayout, KeyLabelsShowOnlyOnceAKeyboardIsUsed) {
             ++keys;
             EXPECT_TRUE(text->keyboardHint) << e.name << ": " << o.path() << " shows \"" << text->text << "\" to a finger";
         });
-        if (e.name == "Home" || e.name == "Garage") EXPECT_GT(keys, 0) << e.name;
+        if (e.name == "Home" || e.name == "Garage") {
+            EXPECT_GT(keys, 0) << e.name;
+        }
     }
 }
 
