@@ -49,6 +49,39 @@ TEST(QualityProbe, PicksTheHighestLevelThatHoldsSixtyFramesWithAMargin) {
     }
 }
 
+// Shadows cost a level in play far more than the menu the probe measures, so a level that draws
+// them must leave the wider margin to be kept.
+TEST(QualityProbe, AShadowedLevelHoldsOnlyWithTheWiderMargin) {
+    const double budget = QualityProbe::kBudgetMs;
+    const std::vector<bool> shadowed = {false, false, false, true, true, true};
+    struct Case {
+        const char* machine;
+        int start;
+        std::function<double(int)> ms;
+        int expected;
+    } cases[] = {
+        {"shadows within the menu's margin but not the wider one: down to the first without", 3,
+         [=](int l) { return l >= 3 ? budget * 0.75 : budget * 0.5; }, 2},
+        {"shadows just at the wider margin hold", 3,
+         [=](int l) { return l >= 4 ? 30.0 : l == 3 ? budget * QualityProbe::kShadowHoldShare : 5.0; }, 3},
+        {"a fast machine still climbs through the shadowed levels", 3, [=](int l) { return budget * 0.05 * (l + 1); }, 5},
+        {"climbing into a shadowed level that misses the wider margin: back to the one that held", 2,
+         [=](int l) { return l >= 3 ? budget * 0.7 : budget * 0.3; }, 2},
+        {"levels without shadows keep the menu's margin", 2, [=](int l) { return l >= 3 ? 30.0 : budget * 0.75; }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        QualityProbe p(c.start, 6, shadowed);
+        int level = p.level(), n = 0;
+        while (!p.done() && n < 10000) {
+            level = p.frame(c.ms(level));
+            ++n;
+        }
+        EXPECT_TRUE(p.done());
+        EXPECT_EQ(level, c.expected);
+    }
+}
+
 TEST(QualityProbe, AFewSlowFramesDoNotDecide) {
     // Shader compiles and target reallocations make the first frames after a change slow.
     QualityProbe p(3, 6);

@@ -81,8 +81,11 @@ Application::Application(Engine& engine, RenderService& render, std::unique_ptr<
     resH_ = w.height;
     const EngineDesc& d = engine.desc();
     const int level = startLevel(d, window_ != nullptr);
-    if (d.autoQuality && window_ && QualityProbe::readStored(d.dataDir, int(tv::qualityLevels().size())) < 0)
-        probe_ = std::make_unique<QualityProbe>(level, int(tv::qualityLevels().size()));
+    if (d.autoQuality && window_ && QualityProbe::readStored(d.dataDir, int(tv::qualityLevels().size())) < 0) {
+        std::vector<bool> shadowed;
+        for (const QualityLevel& q : tv::qualityLevels()) shadowed.push_back(q.shadowMapSize > 0);
+        probe_ = std::make_unique<QualityProbe>(level, int(shadowed.size()), std::move(shadowed));
+    }
     render_.setQualityLevel(level, true);
     if (!window_) render_.setDrawableSize(w.width, w.height);
     syncScreen();

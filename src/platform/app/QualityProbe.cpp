@@ -7,8 +7,12 @@
 
 namespace tv {
 
-QualityProbe::QualityProbe(int startLevel, int levelCount)
-    : level_(std::clamp(startLevel, 0, std::max(0, levelCount - 1))), count_(std::max(1, levelCount)) {
+QualityProbe::QualityProbe(int startLevel, int levelCount) : QualityProbe(startLevel, levelCount, {}) {}
+
+QualityProbe::QualityProbe(int startLevel, int levelCount, std::vector<bool> shadowed)
+    : level_(std::clamp(startLevel, 0, std::max(0, levelCount - 1))),
+      count_(std::max(1, levelCount)),
+      shadowed_(std::move(shadowed)) {
     samples_.reserve(kSampleFrames);
 }
 
@@ -22,7 +26,8 @@ int QualityProbe::frame(double ms) {
     lastMedian_ = samples_[samples_.size() / 2];
     samples_.clear();
     seen_ = 0;
-    const bool holds = lastMedian_ <= kBudgetMs * kHoldShare;
+    const bool shadows = size_t(level_) < shadowed_.size() && shadowed_[size_t(level_)];
+    const bool holds = lastMedian_ <= kBudgetMs * (shadows ? kShadowHoldShare : kHoldShare);
     if (!holds) {
         if (raised_ || level_ == 0) {
             // Back to the last level that held (or nothing lower to try).
