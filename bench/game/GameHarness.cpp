@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -76,6 +77,32 @@ bool Game::load(int buildIndex) {
     LoadResult r = engine_->loadSceneNow(*e);
     if (!r.ok()) error_ = r.message;
     return r.ok();
+}
+
+double timeLevelLoad(const std::string& dataDir, int buildIndex, std::string& error) {
+    GameOptions o;
+    o.dataDir = dataDir;
+    Game g(o);
+    if (!g.ok() || !g.load(0)) {
+        error = g.error();
+        return -1;
+    }
+    g.engine().frame(1.0 / 60);
+    const double t0 = nowMs();
+    if (!g.load(buildIndex)) {
+        error = g.error();
+        return -1;
+    }
+    const double ms = nowMs() - t0;
+    g.engine().frame(1.0 / 60);
+    return ms;
+}
+
+std::vector<int> parseList(const char* text) {
+    std::vector<int> out;
+    std::stringstream ss(text);
+    for (std::string n; std::getline(ss, n, ',');) out.push_back(std::atoi(n.c_str()));
+    return out;
 }
 
 bool Game::loadText(const std::string& json, const std::string& name) {

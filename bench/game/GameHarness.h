@@ -3,6 +3,7 @@
 // for benchmarks that play real scenes in process.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
@@ -32,6 +33,12 @@ private:
     std::string ownDir_;
     bool ok_ = false;
 };
+
+// ms to load level `buildIndex` headless from the home menu of a fresh start with its data in
+// `dataDir` (its first frame run); negative, with the reason in `error`, when it cannot load.
+double timeLevelLoad(const std::string& dataDir, int buildIndex, std::string& error);
+// A list of numbers written "2,12,21".
+std::vector<int> parseList(const char* text);
 
 double nowMs();
 // Median and 99th percentile of a list of samples.

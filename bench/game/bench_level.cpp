@@ -346,17 +346,12 @@ void startupFigures(int quality, const std::vector<int>& levels) {
     double loadHeadless = 0;
     const std::string headlessDir = freshDir("headless");
     std::vector<std::vector<double>> ms(levels.size());
+    std::string error;
     for (int i = 0; i < kLoads; ++i)
         for (size_t l = 0; l < levels.size(); ++l) {
-            bench::GameOptions o;
-            o.dataDir = headlessDir;
-            bench::Game g(o);
-            if (!g.ok() || !g.load(0)) return;
-            g.engine().frame(kFrame);
-            const double t0 = bench::nowMs();
-            if (!g.load(levels[l])) return;
-            ms[l].push_back(bench::nowMs() - t0);
-            g.engine().frame(kFrame);
+            const double t = bench::timeLevelLoad(headlessDir, levels[l], error);
+            if (t < 0) return;
+            ms[l].push_back(t);
         }
     for (size_t l = 0; l < levels.size(); ++l) {
         std::printf("load.level.headless.L%d: %.1f ms\n", levels[l], bench::median(ms[l]));
@@ -408,11 +403,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
-        else if (a == "--levels" && i + 1 < argc) {
-            levels.clear();
-            std::stringstream ss(argv[++i]);
-            for (std::string n; std::getline(ss, n, ',');) levels.push_back(std::atoi(n.c_str()));
-        } else if (a == "--no-probe") probe = false;
+        else if (a == "--levels" && i + 1 < argc) levels = bench::parseList(argv[++i]);
+        else if (a == "--no-probe") probe = false;
         else if (a == "--quality" && i + 1 < argc) only = std::atoi(argv[++i]);
         else if (a == "--startup") startupOnly = true;
         else if (a == "--headless") headless = true;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,9 +26,7 @@ int main(int argc, char** argv) {
         } else if (a == "--fresh") {
             fresh = true;
         } else if (a == "--levels" && i + 1 < argc) {
-            levels.clear();
-            std::stringstream ss(argv[++i]);
-            for (std::string part; std::getline(ss, part, ',');) levels.push_back(std::atoi(part.c_str()));
+            levels = bench::parseList(argv[++i]);
         } else {
             std::fprintf(stderr, "usage: bench_loadloop [--runs N] [--levels 2,12,21] [--fresh]\n");
             return 2;
@@ -40,21 +37,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i)
         for (size_t l = 0; l < levels.size(); ++l) {
             if (fresh) std::filesystem::remove_all(dir);
-            bench::GameOptions o;
-            o.dataDir = dir;
-            bench::Game g(o);
-            if (!g.ok() || !g.load(0)) {
-                std::fprintf(stderr, "%s\n", g.error().c_str());
+            std::string error;
+            const double t = bench::timeLevelLoad(dir, levels[l], error);
+            if (t < 0) {
+                std::fprintf(stderr, "%s\n", error.c_str());
                 return 1;
             }
-            g.engine().frame(1.0 / 60);
-            const double t0 = bench::nowMs();
-            if (!g.load(levels[l])) {
-                std::fprintf(stderr, "%s\n", g.error().c_str());
-                return 1;
-            }
-            ms[l].push_back(bench::nowMs() - t0);
-            g.engine().frame(1.0 / 60);
+            ms[l].push_back(t);
         }
     std::filesystem::remove_all(dir);
     for (size_t l = 0; l < levels.size(); ++l)
